@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what the program needs, builds it and starts it. Without a `driver` file a demo market is
+# generated into ./demo-data/ first and `driver` is pointed at it.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh $(cat scripts/packages.txt)
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target kestrova-cli
+
+cli=build/release/src/kestrova-cli
+if [ ! -f driver ]; then
+  echo "No driver file: generating the demo market into ./demo-data/"
+  "$cli" demo-data demo-data
+  printf '"%s/demo-data/"\r\n' "$PWD" > driver
+fi
+"$cli" series 1004

@@ -1,0 +1,48 @@
+#include "cli/arguments.h"
+
+#include <charconv>
+
+namespace kestrova {
+
+std::optional<std::string> CliArgs::Value(const std::string& name) const {
+  auto it = values.find(name);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
+                                    const std::set<std::string>& valueOptions,
+                                    const std::set<std::string>& flagOptions, std::string& error) {
+  CliArgs args;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word.rfind("--", 0) != 0) {
+      if (args.command.empty()) {
+        args.command = word;
+      } else {
+        args.positional.push_back(word);
+      }
+    } else if (flagOptions.count(word)) {
+      args.flags.insert(word);
+    } else if (valueOptions.count(word)) {
+      if (i + 1 >= words.size()) {
+        error = "option " + word + " needs a value";
+        return std::nullopt;
+      }
+      args.values[word] = words[++i];
+    } else {
+      error = "unknown option " + word;
+      return std::nullopt;
+    }
+  }
+  return args;
+}
+
+std::optional<long> ParseWholeNumber(const std::string& text, long low, long high) {
+  long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+}  // namespace kestrova

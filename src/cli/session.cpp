@@ -1,0 +1,35 @@
+#include "cli/session.h"
+
+#include "data/calendar.h"
+
+namespace kestrova {
+
+bool OpenDataDir(const CliArgs& args, Workspace& ws, std::ostream& err) {
+  if (std::optional<std::string> dir = args.Value("--data-dir")) {
+    ws.DataDir = *dir;
+    if (ws.DataDir.empty() || ws.DataDir.back() != '/') ws.DataDir += '/';
+    return true;
+  }
+  Status status = ReadDataDir(ws.DataDir);
+  if (!status) err << "kestrova-cli: " << status.message() << "\n";
+  return status.ok();
+}
+
+std::optional<int16_t> ChooseTimeFrame(const CliArgs& args, std::ostream& err) {
+  std::string name = args.Value("--timeframe").value_or("daily");
+  for (int16_t tf : {kDaily, kWeekly, kMonthly}) {
+    if (name == TimeFrameName(tf)) return tf;
+  }
+  err << "kestrova-cli: --timeframe must be daily, weekly or monthly, not '" << name << "'\n";
+  return std::nullopt;
+}
+
+const char* TimeFrameName(int16_t timeFrame) {
+  switch (timeFrame) {
+    case kWeekly: return "weekly";
+    case kMonthly: return "monthly";
+    default: return "daily";
+  }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,20 @@
+#pragma once
+// What every kestrova-cli subcommand does first: find the data directory and the time frame.
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/arguments.h"
+#include "data/workspace.h"
+
+namespace kestrova {
+
+// The data directory from --data-dir (a trailing '/' added when missing), else from the `driver`
+// file in the current directory. On failure writes one line to `err` and returns false.
+bool OpenDataDir(const CliArgs& args, Workspace& ws, std::ostream& err);
+// The time frame from --timeframe (daily when absent); nullopt after an error line for a bad value.
+std::optional<int16_t> ChooseTimeFrame(const CliArgs& args, std::ostream& err);
+const char* TimeFrameName(int16_t timeFrame);
+
+}  // namespace kestrova

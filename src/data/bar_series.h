@@ -1,0 +1,34 @@
+#pragma once
+// Loading the 300 bars of one code from its price file, and the split adjustment.
+
+#include <cstdint>
+#include <string>
+
+#include "data/workspace.h"
+
+namespace kestrova {
+
+constexpr std::size_t kPriceRecordSize = 26;
+
+// The bars of a code as a caller-owned set of arrays (the breadth ratio loads two such sets).
+struct PriceArrays {
+  Series Open{}, High{}, Low{}, Close{};
+  VolumeSeries Volume{};
+  PctSeries AdjustPct{};
+};
+
+// The group digit of a code: codes 1..1000 in group 0, 1001..2000 in group 1, and so on.
+int CodeGroup(int code);
+// DataDir + L + "/" + G + "/" + L + C for a whole-number code.
+std::string PriceFilePath(const std::string& dataDir, int16_t timeFrame, int code);
+
+// Reads and repairs the price file of bars.CurrentCode; sets LastBar and FirstBar. A missing file or
+// missing records read as empty bars.
+void LoadBarSeries(const std::string& dataDir, int16_t timeFrame, BarSeries& bars);
+// The same into the caller's arrays; only bars.LastBar and bars.FirstBar change in `bars`.
+void LoadSeriesInto(const std::string& dataDir, int16_t timeFrame, float code, PriceArrays& out,
+                    BarSeries& bars);
+// Sets the adjusted prices: every bar before a bar with a percentage p is scaled by 1 / (1 + p/100).
+void AdjustBarSeries(BarSeries& bars);
+
+}  // namespace kestrova

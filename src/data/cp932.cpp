@@ -1,0 +1,97 @@
+#include "data/cp932.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert CP932");
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts `in`; at an unconvertible sequence appends `replacement` and skips `skip(rest)` bytes.
+  template <typename Skip>
+  std::string Convert(std::string_view in, std::string_view replacement, Skip skip) {
+    std::string out;
+    out.reserve(in.size() * 2);
+    char buffer[256];
+    char* src = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    while (left > 0) {
+      char* dst = buffer;
+      std::size_t room = sizeof buffer;
+      std::size_t rc = iconv(cd_, &src, &left, &dst, &room);
+      out.append(buffer, static_cast<std::size_t>(dst - buffer));
+      if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+      out += replacement;
+      std::size_t n = std::min(left, skip(std::string_view(src, left)));
+      src += n;
+      left -= n;
+    }
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::string DecodeCp932(std::string_view bytes) {
+  Converter converter("UTF-8", "CP932");
+  return converter.Convert(bytes, kReplacement, [](std::string_view) { return std::size_t{1}; });
+}
+
+std::string EncodeCp932(std::string_view utf8) {
+  Converter converter("CP932", "UTF-8");
+  return converter.Convert(utf8, "?", [](std::string_view rest) {
+    std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(rest[0]));
+    std::size_t i = 1;
+    while (i < n && i < rest.size() && IsContinuation(static_cast<unsigned char>(rest[i]))) ++i;
+    return i;
+  });
+}
+
+std::size_t CountChars(std::string_view utf8) {
+  std::size_t count = 0;
+  for (unsigned char c : utf8) count += IsContinuation(c) ? 0 : 1;
+  return count;
+}
+
+std::string FirstChars(std::string_view utf8, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < utf8.size(); ++i) {
+    if (!IsContinuation(static_cast<unsigned char>(utf8[i])) && seen++ == count) break;
+  }
+  return std::string(utf8.substr(0, i));
+}
+
+std::string FitToChars(std::string_view utf8, std::size_t count) {
+  std::string text = FirstChars(utf8, count);
+  text.append(count - CountChars(text), ' ');
+  return text;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,108 @@
+#include "data/data_writer.h"
+
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+#include "data/bar_series.h"
+#include "data/calendar.h"
+#include "data/cp932.h"
+#include "data/file_io.h"
+#include "data/formats.h"
+#include "data/stock_table.h"
+
+namespace kestrova {
+
+namespace {
+
+template <typename T>
+void AppendLittleEndian(std::string& out, T value) {
+  char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  out.append(bytes, sizeof value);
+}
+
+Status WriteOrFail(const std::string& path, const std::string& bytes) {
+  return WriteWholeFile(path, bytes) ? Status::Ok() : Status::Fail("ファイルを書き込めません: " + path);
+}
+
+std::string FloatLines(const std::vector<float>& values) {
+  std::string text;
+  for (float value : values) text += FormatShortestFloat(value) + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+std::string EncodeNameField(std::string_view utf8) {
+  std::string field;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t next = i + 1;
+    while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
+    std::string encoded = EncodeCp932(utf8.substr(i, next - i));
+    if (field.size() + encoded.size() > kNameChars) break;
+    field += encoded;
+    i = next;
+  }
+  field.resize(kNameChars, ' ');
+  return field;
+}
+
+std::string EncodePriceRecord(const PriceRecord& record) {
+  std::string bytes;
+  bytes.reserve(kPriceRecordSize);
+  AppendLittleEndian(bytes, record.open);
+  AppendLittleEndian(bytes, record.high);
+  AppendLittleEndian(bytes, record.low);
+  AppendLittleEndian(bytes, record.close);
+  AppendLittleEndian(bytes, record.volume);
+  AppendLittleEndian(bytes, record.adjustPct);
+  return bytes;
+}
+
+Status WriteDriverFile(const std::string& driverPath, const std::string& dataDir) {
+  return WriteOrFail(driverPath, "\"" + dataDir + "\"\r\n");
+}
+
+Status WriteCalendar(const std::string& dataDir, int16_t timeFrame, const std::vector<float>& stored) {
+  return WriteOrFail(dataDir + CalendarFileName(timeFrame), FloatLines(stored));
+}
+
+Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code,
+                      const std::vector<PriceRecord>& records) {
+  std::string path = PriceFilePath(dataDir, timeFrame, code);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::string bytes;
+  bytes.reserve(records.size() * kPriceRecordSize);
+  for (const PriceRecord& record : records) bytes += EncodePriceRecord(record);
+  return WriteOrFail(path, bytes);
+}
+
+Status WriteStockTable(const std::string& dataDir, const std::vector<float>& codes) {
+  return WriteOrFail(StockTablePath(dataDir), FloatLines(codes));
+}
+
+Status WriteNameFiles(const std::string& dataDir, const std::vector<std::pair<int, std::string>>& stocks) {
+  std::vector<std::string> files(10);
+  for (std::string& file : files) {
+    for (int record = 0; record < 1000; ++record) {
+      AppendLittleEndian(file, 0.0f);
+      file.append(kNameChars, ' ');
+    }
+  }
+  for (const auto& [code, name] : stocks) {
+    if (code < 1 || code > 9999) continue;
+    std::string record;
+    AppendLittleEndian(record, static_cast<float>(code));
+    record += EncodeNameField(name);
+    files[CodeGroup(code)].replace((NameRecordNumber(code) - 1) * kNameRecordSize, kNameRecordSize, record);
+  }
+  for (int group = 0; group < 10; ++group) {
+    Status status = WriteOrFail(NameFilePath(dataDir, group), files[group]);
+    if (!status) return status;
+  }
+  return Status::Ok();
+}
+
+}  // namespace kestrova

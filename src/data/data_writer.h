@@ -1,0 +1,36 @@
+#pragma once
+// Writes a data directory in the formats the market-data application keeps: calendars, price files,
+// the stock table and the name files. The demo market and the test fixtures are made with it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/status.h"
+
+namespace kestrova {
+
+struct PriceRecord {
+  float open = 0, high = 0, low = 0, close = 0;
+  double volume = 0;
+  int16_t adjustPct = 0;
+};
+
+// A name as the 16-byte CP932 field of a name record: cut at a whole character, padded with blanks.
+std::string EncodeNameField(std::string_view utf8);
+// One 26-byte price record, little-endian.
+std::string EncodePriceRecord(const PriceRecord& record);
+
+Status WriteDriverFile(const std::string& driverPath, const std::string& dataDir);
+// Up to 300 stored dates (yymmdd), one per line.
+Status WriteCalendar(const std::string& dataDir, int16_t timeFrame, const std::vector<float>& stored);
+// Records for slots 1, 2, ...; the folders are created as needed.
+Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code,
+                      const std::vector<PriceRecord>& records);
+Status WriteStockTable(const std::string& dataDir, const std::vector<float>& codes);
+// index0..index9 with 1000 records each; a record that holds no stock carries code 0.
+Status WriteNameFiles(const std::string& dataDir, const std::vector<std::pair<int, std::string>>& stocks);
+
+}  // namespace kestrova

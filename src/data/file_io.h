@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file reads: every file is opened, read completely and closed inside one call.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace kestrova {
+
+// The whole content of a file, or nullopt when it cannot be opened.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// Up to `length` bytes from byte `offset`; fewer when the file is shorter, nullopt when it cannot be opened.
+std::optional<std::string> ReadFileRange(const std::string& path, std::size_t offset, std::size_t length);
+
+}  // namespace kestrova
+
+namespace kestrova {
+
+// Creates or replaces a file with `bytes`; false when it cannot be written completely.
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace kestrova

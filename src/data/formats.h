@@ -1,0 +1,22 @@
+#pragma once
+// The number formats that screens, files and printouts show.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// The shortest decimal text that reads back to the same value (1234, 1234.5).
+std::string FormatShortestFloat(float value);
+std::string FormatShortestDouble(double value);
+// "0000/00/00": 20051230 as 2005/12/30.
+std::string FormatDateSlashes(int32_t yyyymmdd);
+// "00/00/00" on the last six digits: 20051230 as 05/12/30.
+std::string FormatShortDate(int32_t yyyymmdd);
+// "#####0": rounded to a whole number, halves away from zero (12.5 as 13, -12.5 as -13).
+std::string FormatWhole(double value);
+// "@@@@"-style fields: right-aligned in `width` characters; a longer text is kept whole.
+std::string AlignRight(std::string_view text, std::size_t width);
+
+}  // namespace kestrova

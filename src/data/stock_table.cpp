@@ -1,0 +1,47 @@
+#include "data/stock_table.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "data/bar_series.h"
+#include "data/cp932.h"
+#include "data/file_io.h"
+
+namespace kestrova {
+
+Status StockTableReader::Open(const std::string& dataDir) {
+  std::string path = StockTablePath(dataDir);
+  std::optional<std::string> text = ReadWholeFile(path);
+  if (!text) {
+    items_.reset();
+    return Status::Fail("銘柄表を開けません: " + path);
+  }
+  items_.emplace(std::move(*text));
+  return Status::Ok();
+}
+
+std::string StockTablePath(const std::string& dataDir) { return dataDir + "KARAURI.TBL"; }
+
+std::string NameFilePath(const std::string& dataDir, int group) {
+  return dataDir + "index" + std::to_string(group);
+}
+
+int NameRecordNumber(int code) { return code - 1000 * CodeGroup(code); }
+
+bool LookupStockName(const std::string& dataDir, float code, std::string& name) {
+  std::string record = std::string(4, '\0') + std::string(kNameChars, ' ');
+  bool valid = code >= 1 && code <= 9999 && code == std::floor(code);
+  if (valid) {
+    int whole = static_cast<int>(code);
+    std::size_t offset = (NameRecordNumber(whole) - 1) * kNameRecordSize;
+    std::string bytes = ReadFileRange(NameFilePath(dataDir, CodeGroup(whole)), offset, kNameRecordSize)
+                            .value_or(std::string());
+    if (bytes.size() == kNameRecordSize) record = bytes;
+  }
+  name = FitToChars(DecodeCp932(std::string_view(record).substr(4)), kNameChars);
+  float stored;
+  std::memcpy(&stored, record.data(), sizeof stored);
+  return valid && stored == code;
+}
+
+}  // namespace kestrova

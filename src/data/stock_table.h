@@ -1,0 +1,37 @@
+#pragma once
+// The stock table "KARAURI.TBL" and the stock name files index0..index9.
+
+#include <optional>
+#include <string>
+
+#include "data/status.h"
+#include "data/text_items.h"
+
+namespace kestrova {
+
+constexpr std::size_t kNameRecordSize = 20;
+constexpr std::size_t kNameChars = 16;
+
+// Reads the codes of the stock table one item at a time, in table order.
+class StockTableReader {
+ public:
+  // Opens, reads and closes the table; fails with a message naming it when it cannot be opened.
+  Status Open(const std::string& dataDir);
+  bool AtEnd() { return !items_ || items_->AtEnd(); }
+  float NextCode() { return static_cast<float>(items_->NextNumber()); }
+
+ private:
+  std::optional<TextItemReader> items_;
+};
+
+std::string StockTablePath(const std::string& dataDir);
+// "index" + group digit in the data directory.
+std::string NameFilePath(const std::string& dataDir, int group);
+// The record number of a code in its group's name file, 1..1000.
+int NameRecordNumber(int code);
+
+// Reads the name record of `code`; `name` always receives 16 characters. True exactly when the record
+// carries the same code. A missing or short file, or a code outside 1..9999, gives false.
+bool LookupStockName(const std::string& dataDir, float code, std::string& name);
+
+}  // namespace kestrova

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/cp932.h"
+#include "data/text_items.h"
+
+namespace kestrova {
+namespace {
+
+TEST(ParseLeadingNumber, ReadsTheLongestLeadingDecimalNumber) {
+  struct Case { const char* text; std::optional<double> value; };
+  const Case cases[] = {
+      {"12", 12},          {"  -3.5e2x", -350}, {"+7.25", 7.25}, {"12abc", 12}, {".5", 0.5},
+      {"1e", 1},           {"6.5 ", 6.5},       {"abc", std::nullopt},         {"", std::nullopt},
+      {"-", std::nullopt}, {".", std::nullopt}, {"1e999", HUGE_VAL},           {"1e-999", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseLeadingNumber(c.text), c.value) << c.text;
+}
+
+TEST(TextItemReader, SplitsNumbersAtCommasBlanksAndLineEnds) {
+  TextItemReader items("1,2 3\r\n4 , 5\n\n,x7,\r\n");
+  std::vector<double> read;
+  while (!items.AtEnd()) read.push_back(items.NextNumber());
+  // The empty item after the blank line reads as 0, as does the non-numeric "x7".
+  EXPECT_EQ(read, (std::vector<double>{1, 2, 3, 4, 5, 0, 0}));
+}
+
+TEST(TextItemReader, ReadsQuotedAndPlainTextItems) {
+  TextItemReader items("  \"C:/data, main/\" ,plain text  ,last\r\n");
+  EXPECT_EQ(items.NextText(), "C:/data, main/");
+  EXPECT_EQ(items.NextText(), "plain text");
+  EXPECT_EQ(items.NextText(), "last");
+  EXPECT_TRUE(items.AtEnd());
+  EXPECT_EQ(items.NextText(), "");
+  EXPECT_EQ(items.NextNumber(), 0);
+}
+
+TEST(TextItemReader, UnterminatedQuoteRunsToTheEnd) {
+  TextItemReader items("\"/data/dir");
+  EXPECT_EQ(items.NextText(), "/data/dir");
+  EXPECT_TRUE(items.AtEnd());
+}
+
+TEST(Cp932, RoundTripsJapaneseText) {
+  const std::string name = "日本製作所ＡＢ１ｶﾅ";
+  std::string bytes = EncodeCp932(name);
+  EXPECT_EQ(bytes.size(), 18u);  // 8 double-byte characters and two half-width katakana
+  EXPECT_EQ(DecodeCp932(bytes), name);
+}
+
+TEST(Cp932, InvalidOrCutSequencesBecomeReplacementCharacters) {
+  EXPECT_EQ(DecodeCp932("A\x82"), "A\xEF\xBF\xBD");                     // cut lead byte
+  EXPECT_EQ(DecodeCp932("\xFF" "B"), "\xEF\xBF\xBD" "B");               // never a lead byte
+  EXPECT_EQ(EncodeCp932("a\xF0\x9F\x98\x80" "b"), "a?b");              // emoji has no CP932 form
+  EXPECT_EQ(EncodeCp932("\xE3\x81"), "?");                              // cut UTF-8
+}
+
+TEST(Cp932, CountsAndFitsCharactersNotBytes) {
+  EXPECT_EQ(CountChars("日本a"), 3u);
+  EXPECT_EQ(FirstChars("日本製作所", 2), "日本");
+  EXPECT_EQ(FirstChars("ab", 7), "ab");
+  EXPECT_EQ(FitToChars("日本", 4), "日本  ");
+  EXPECT_EQ(FitToChars("日本製作所", 3), "日本製");
+}
+
+}  // namespace
+}  // namespace kestrova

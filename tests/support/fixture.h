@@ -1,0 +1,19 @@
+#pragma once
+// Small data directories for tests, written with the same writer as the demo market.
+
+#include <cstdint>
+#include <vector>
+
+#include "data/data_writer.h"
+
+namespace kestrova::testing {
+
+// `count` weekday dates from `firstYyyymmdd` on, as stored in a calendar file (yymmdd).
+std::vector<float> WeekdayCalendar(int32_t firstYyyymmdd, int count = 300);
+
+// A bar with the same open, high, low and close.
+PriceRecord FlatBar(float price, double volume = 1000);
+// 300 records: `price` from slot `first` to slot `last`, empty elsewhere.
+std::vector<PriceRecord> FlatSeries(float price, int first = 1, int last = 300, double volume = 1000);
+
+}  // namespace kestrova::testing
