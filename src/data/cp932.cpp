@@ -28,12 +28,23 @@ class Converter {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert CP932");
   }
   ~Converter() { iconv_close(cd_); }
+
+  // One converter per direction and thread: opening a conversion costs more than converting a name.
+  static Converter& Cp932ToUtf8() {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+  }
+  static Converter& Utf8ToCp932() {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+  }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
   // Converts `in`; at an unconvertible sequence appends `replacement` and skips `skip(rest)` bytes.
   template <typename Skip>
   std::string Convert(std::string_view in, std::string_view replacement, Skip skip) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.reserve(in.size() * 2);
     char buffer[256];
@@ -60,13 +71,11 @@ class Converter {
 }  // namespace
 
 std::string DecodeCp932(std::string_view bytes) {
-  Converter converter("UTF-8", "CP932");
-  return converter.Convert(bytes, kReplacement, [](std::string_view) { return std::size_t{1}; });
+  return Converter::Cp932ToUtf8().Convert(bytes, kReplacement, [](std::string_view) { return std::size_t{1}; });
 }
 
 std::string EncodeCp932(std::string_view utf8) {
-  Converter converter("CP932", "UTF-8");
-  return converter.Convert(utf8, "?", [](std::string_view rest) {
+  return Converter::Utf8ToCp932().Convert(utf8, "?", [](std::string_view rest) {
     std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(rest[0]));
     std::size_t i = 1;
     while (i < n && i < rest.size() && IsContinuation(static_cast<unsigned char>(rest[i]))) ++i;

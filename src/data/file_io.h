@@ -1,5 +1,6 @@
 #pragma once
-// Whole-file reads: every file is opened, read completely and closed inside one call.
+// Whole-file reads and writes: every file is opened, read or written completely and closed inside
+// one call; nothing is cached between calls.
 
 #include <cstddef>
 #include <optional>
@@ -11,11 +12,6 @@ namespace kestrova {
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // Up to `length` bytes from byte `offset`; fewer when the file is shorter, nullopt when it cannot be opened.
 std::optional<std::string> ReadFileRange(const std::string& path, std::size_t offset, std::size_t length);
-
-}  // namespace kestrova
-
-namespace kestrova {
-
 // Creates or replaces a file with `bytes`; false when it cannot be written completely.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
