@@ -15,7 +15,7 @@ void Rsi(int p, int q, Series& output, const Series& input, const BarSeries& bar
 // Writes RciSlot into output slots p .. LastBar.
 void Rci(int p, Series& output, int n, const Series& input, const BarSeries& bars);
 // Sorts values[1..n] into descending order with the product's iterative quicksort, applying every
-// exchange to positions[1..n] as well. The arrays are indexed from 1 (index 0 unused).
+// exchange to positions[1..n] as well. The arrays are indexed from 1 (index 0 unused); n <= 300.
 void RankDescending(int n, float* values, int* positions);
 // (rsi + (rci + 100) / 2) / 2, in double precision, rounded once to single.
 float ComboOsc(float rsi, float rci);
