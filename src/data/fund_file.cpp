@@ -1,0 +1,80 @@
+#include "data/fund_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "data/text_items.h"
+
+namespace kestrova {
+
+namespace {
+
+void AppendFloat(std::string& out, float value) {
+  char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  out.append(bytes, sizeof value);
+}
+
+// The value of a cell text that is a number as a whole (blanks around it allowed).
+std::optional<float> CellNumber(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  std::size_t last = text.find_last_not_of(' ');
+  if (first == std::string::npos) return std::nullopt;
+  std::string_view body(text.data() + first, last - first + 1);
+  if (body.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
+  std::optional<double> value = ParseLeadingNumber(body);
+  if (!value) return std::nullopt;
+  return static_cast<float>(*value);
+}
+
+bool WriteRecordAt(int fd, int slot, const std::string& record) {
+  return ::pwrite(fd, record.data(), record.size(), static_cast<off_t>(FundRecordOffset(slot))) ==
+         static_cast<ssize_t>(record.size());
+}
+
+}  // namespace
+
+std::optional<int> AnswerToInteger(std::string_view answer) {
+  std::optional<double> value = ParseLeadingNumber(answer);
+  if (!value) return 0;
+  double rounded = std::nearbyint(*value);
+  if (!(rounded >= -32768 && rounded <= 32767)) return std::nullopt;
+  return static_cast<int>(rounded);
+}
+
+std::string FundFilePath(int fund) { return "INPTMP" + std::to_string(fund); }
+
+std::size_t FundRecordOffset(int slot) { return kFundRecordSize * static_cast<std::size_t>(slot) - 1; }
+
+std::string EncodeFundRecord(float code, int32_t searchDate, float close) {
+  std::string record;
+  AppendFloat(record, code);
+  AppendFloat(record, static_cast<float>(searchDate - 20000000));
+  AppendFloat(record, close);
+  record.append(kFundRecordSize - record.size(), '\0');
+  return record;
+}
+
+FundWriteOutcome WriteFundRecords(const std::string& path, int firstSlot, int32_t searchDate,
+                                  const std::vector<FundRow>& rows) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return FundWriteOutcome::kStopped;
+  FundWriteOutcome outcome = FundWriteOutcome::kWritten;
+  int slot = firstSlot;
+  for (const FundRow& row : rows) {
+    std::optional<float> code = CellNumber(row.code);
+    std::optional<float> close = CellNumber(row.close);
+    if (!code || !close || !WriteRecordAt(fd, slot, EncodeFundRecord(*code, searchDate, *close))) {
+      outcome = FundWriteOutcome::kStopped;
+      break;
+    }
+    if (++slot > kFundSlots) break;
+  }
+  if (::close(fd) != 0) outcome = FundWriteOutcome::kStopped;
+  return outcome;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,70 @@
+#include "data/result_file.h"
+
+#include <cmath>
+#include <limits>
+
+#include "data/cp932.h"
+#include "data/file_io.h"
+#include "data/formats.h"
+#include "data/text_items.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::size_t kPrintZone = 14;
+
+// A number as a print statement writes it: a blank in place of the sign when positive, then a blank.
+std::string PrintedNumber(long value) { return (value < 0 ? "" : " ") + std::to_string(value) + " "; }
+
+// The next print zone after `text`.
+void AdvanceToNextZone(std::string& text) {
+  text.append((kPrintZone - text.size() % kPrintZone) % kPrintZone, ' ');
+}
+
+int ToInt(double value) {
+  if (!(std::fabs(value) < std::numeric_limits<int>::max())) return 0;
+  return static_cast<int>(std::nearbyint(value));
+}
+
+}  // namespace
+
+std::string ResultFilePath(const std::string& dataDir) { return dataDir + "Kestrova.csv"; }
+
+std::string FormatResultText(int32_t searchDate, const std::vector<ResultEntry>& entries) {
+  std::string text = PrintedNumber(searchDate);
+  AdvanceToNextZone(text);
+  text += PrintedNumber(static_cast<long>(entries.size())) + "\r\n";
+  for (const ResultEntry& e : entries) {
+    text += std::to_string(e.number) + "," + std::to_string(e.code) + ",\"" + e.name + "\"," +
+            FormatShortestFloat(e.close) + "\r\n";
+  }
+  return text;
+}
+
+Status WriteResultFile(const std::string& dataDir, int32_t searchDate, const std::vector<ResultEntry>& entries) {
+  std::string path = ResultFilePath(dataDir);
+  if (ReplaceFile(path, EncodeCp932(FormatResultText(searchDate, entries)))) return Status::Ok();
+  return Status::Fail("結果ファイルを書き込めません: " + path);
+}
+
+ResultFileContent ReadResultFile(const std::string& dataDir) {
+  ResultFileContent content;
+  std::optional<std::string> bytes = ReadWholeFile(ResultFilePath(dataDir));
+  if (!bytes) return content;
+  content.found = true;
+  TextItemReader items(DecodeCp932(*bytes));
+  content.searchDate = ToInt(items.NextNumber());
+  content.count = ToInt(items.NextNumber());
+  for (int row = 0; row < content.count && !items.AtEnd(); ++row) {
+    ResultEntry entry;
+    entry.number = ToInt(items.NextNumber());
+    entry.code = ToInt(items.NextNumber());
+    entry.name = items.NextText();
+    entry.close = static_cast<float>(items.NextNumber());
+    content.entries.push_back(std::move(entry));
+  }
+  return content;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,34 @@
+#pragma once
+// The market phase on the day under the date cursor: refused for too little history, a bottom zone
+// or a technical rebound. The phase chooses only the wording of the announcement; the search that
+// follows is the same.
+
+#include <string>
+
+#include "data/workspace.h"
+
+namespace kestrova {
+
+enum class MarketPhase { kRefused, kBottomZone, kTechnicalRebound };
+
+// The message box to show: OK alone for a refusal, OK and Cancel for an announcement.
+struct PhaseDecision {
+  MarketPhase phase = MarketPhase::kRefused;
+  int searchBar = 0;
+  std::string title;
+  std::string text;
+};
+
+// The slot searched: CursorX + 20, rounded to the nearest whole number with halves to even.
+int SearchBarOf(float cursorX);
+// A V-shaped bottom of the breadth ratio at or below 70 on slot a - 1.
+bool BreadthVBottom(const Series& breadth, int a);
+bool TurnRule(const Workspace& ws, int a);
+bool DeepDeclineRule(const Workspace& ws, int a);
+
+// Judges the day: refuses slots of 100 or less and slots outside the calendar; otherwise tests the
+// breadth ratio and, unless it shows a V-bottom, loads series 1004, runs the indicator pass and the
+// 60-bar high scan, and applies the two rules.
+PhaseDecision MarketPhaseCheck(Workspace& ws);
+
+}  // namespace kestrova

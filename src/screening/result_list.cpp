@@ -1,0 +1,79 @@
+#include "screening/result_list.h"
+
+#include <algorithm>
+
+#include "data/bar_series.h"
+#include "data/calendar.h"
+#include "data/formats.h"
+#include "data/result_file.h"
+#include "data/text_items.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string Caption(const ResultFileContent& content) {
+  if (!content.found) return "検索結果がありません。";
+  return "検索日：" + FormatDateSlashes(content.searchDate) + "　合格銘柄数：" + std::to_string(content.count);
+}
+
+ResultRow FileColumns(const ResultEntry& entry) {
+  return {std::to_string(entry.number), std::to_string(entry.code), entry.name, FormatShortestFloat(entry.close),
+          "", "", "", ""};
+}
+
+double CellValue(const std::string& text) { return ParseLeadingNumber(text).value_or(0); }
+
+void FillLaterHighColumns(ResultRow& row, const Workspace& ws, int s) {
+  float close = static_cast<float>(CellValue(row[3]));
+  LaterHigh later = FindLaterHigh(ws.bars, s);
+  row[4] = FormatShortestFloat(later.high);
+  row[5] = FormatWhole(static_cast<float>(later.high - close));
+  row[6] = FormatShortDate(ws.calendar.CalendarDate[later.slot]);
+  row[7] = std::to_string(later.slot - s - 1);
+}
+
+}  // namespace
+
+const std::array<std::string, kResultColumns>& ResultHeaders() {
+  static const std::array<std::string, kResultColumns> headers = {
+      "No.", "CODE", "－合格銘柄名－", "検索日終値", "その後の最高値", "損益(円)", "最高値日付", "日柄"};
+  return headers;
+}
+
+Status LoadDailyCalendar(Workspace& ws) {
+  ws.TimeFrame = kDaily;
+  return LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar);
+}
+
+ResultList ReadResultList(Workspace& ws) {
+  ResultFileContent content = ReadResultFile(ws.DataDir);
+  ws.ResultSearchDate = content.searchDate;
+  ResultList list{content.found, Caption(content), {}};
+  for (const ResultEntry& entry : content.entries) list.rows.push_back(FileColumns(entry));
+  return list;
+}
+
+LaterHigh FindLaterHigh(const BarSeries& bars, int s) {
+  LaterHigh later{bars.AdjHigh[s + 1], s + 1};
+  int end = std::min(s + kLaterHighBars, kSlots);
+  for (int j = s + 2; j <= end; ++j) {
+    if (bars.AdjHigh[j] > later.high) later = {bars.AdjHigh[j], j};
+  }
+  return later;
+}
+
+void ComputeLaterHighs(Workspace& ws, std::vector<ResultRow>& rows, const std::function<void(int)>& rowDone) {
+  ws.ResultSearchSlot = FindCalendarSlot(ws.calendar, ws.ResultSearchDate);
+  int s = ws.ResultSearchSlot;
+  if (s == -1 || s == kSlots) return;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ws.bars.CurrentCode = static_cast<float>(static_cast<int>(CellValue(rows[i][1])));
+    LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
+    AdjustBarSeries(ws.bars);
+    FillLaterHighColumns(rows[i], ws, s);
+    if (rowDone) rowDone(static_cast<int>(i));
+  }
+}
+
+}  // namespace kestrova

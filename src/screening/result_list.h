@@ -1,0 +1,44 @@
+#pragma once
+// The result list a trader reads: the stocks of the result file with how each went on after the search
+// day (the highest adjusted high within the next 61 daily bars, the gain to it, its date and the bars
+// it took), as the texts of the eight grid columns.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/status.h"
+#include "data/workspace.h"
+
+namespace kestrova {
+
+constexpr int kResultColumns = 8;
+constexpr int kLaterHighBars = 61;
+using ResultRow = std::array<std::string, kResultColumns>;
+
+// "No.", "CODE", "－合格銘柄名－", ... in column order.
+const std::array<std::string, kResultColumns>& ResultHeaders();
+
+struct ResultList {
+  bool found = false;  // false when there is no result file
+  std::string caption;
+  std::vector<ResultRow> rows;  // columns 0..3 from the file; 4..7 once the later highs are computed
+};
+
+struct LaterHigh {
+  float high = 0;
+  int slot = 0;
+};
+
+// Sets TimeFrame to daily and loads the daily calendar, as building the list does first.
+Status LoadDailyCalendar(Workspace& ws);
+// Reads the result file into rows and publishes its search date in ws.ResultSearchDate.
+ResultList ReadResultList(Workspace& ws);
+// The highest AdjHigh of slots s + 1 .. min(s + 61, 300); the earliest slot among equal highs.
+LaterHigh FindLaterHigh(const BarSeries& bars, int s);
+// Publishes ws.ResultSearchSlot and, unless it is -1 or 300, loads every listed stock and fills
+// columns 4..7 of its row, calling rowDone(row index) after each row.
+void ComputeLaterHighs(Workspace& ws, std::vector<ResultRow>& rows, const std::function<void(int)>& rowDone);
+
+}  // namespace kestrova

@@ -1,0 +1,88 @@
+#include "screening/screening_run.h"
+
+#include <cmath>
+
+#include "data/bar_series.h"
+#include "data/calendar.h"
+#include "data/formats.h"
+#include "data/stock_table.h"
+#include "indicators/oscillators.h"
+#include "screening/market_phase.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr float kFirstStockCode = 1301;
+constexpr int kHistoryBars = 100;
+constexpr float kPriceFloor = 50;
+constexpr double kVolumeFloor = 500;
+constexpr float kOversold = 20;
+constexpr int kRsiOffset = 15, kRsiLength = 14, kRciFirst = 9, kRciLength = 9;
+
+void Show(const std::function<void(const std::string&)>& label, const std::string& text) {
+  if (label) label(text);
+}
+
+std::string StockLabel(int counter, float code, const std::string& name) {
+  return "[" + std::to_string(counter) + "]" + FormatShortestFloat(code) + name;
+}
+
+bool TradesEnough(int s, const BarSeries& bars) {
+  double volume = 0;
+  for (int slot = s - kHistoryBars + 1; slot <= s; ++slot) volume += bars.Volume[slot];
+  return volume / kHistoryBars >= kVolumeFloor;
+}
+
+// The combined oscillator at slot s, as the full RSI and RCI series would hold it there.
+float ComboOscAt(int s, const BarSeries& bars) {
+  int lastBar = static_cast<int>(bars.LastBar);
+  bool rsiWritten = s >= static_cast<int>(bars.FirstBar) + kRsiOffset - 1 && s <= lastBar;
+  bool rciWritten = s >= kRciFirst && s <= lastBar;
+  float rsi = rsiWritten ? RsiSlot(kRsiLength, bars.AdjClose, s) : 0;
+  float rci = rciWritten ? RciSlot(kRciLength, bars.AdjClose, s) : 0;
+  return ComboOsc(rsi, rci);
+}
+
+// Judges the stock in `bars` when its history before slot s is long enough.
+bool JudgeStock(int s, const BarSeries& bars) {
+  return s - bars.FirstBar > kHistoryBars && StockCriterion(s, bars);
+}
+
+}  // namespace
+
+bool StockCriterion(int s, const BarSeries& bars) {
+  if (bars.OpenRaw[s] > bars.CloseRaw[s] || bars.CloseRaw[s] < kPriceFloor) return false;
+  if (!TradesEnough(s, bars)) return false;
+  return ComboOscAt(s, bars) <= kOversold;
+}
+
+ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress) {
+  ScreeningOutcome outcome;
+  outcome.searchBar = SearchBarOf(ws.CursorX);
+  int s = outcome.searchBar;
+  if (s < 1 || s > kSlots) {
+    outcome.status = Status::Fail("検索日がカレンダーの範囲外です: " + std::to_string(s));
+    return outcome;
+  }
+  outcome.searchDate = ws.calendar.CalendarDate[s];
+  Show(progress.showDate, FormatDateSlashes(outcome.searchDate));
+  StockTableReader table;
+  if (outcome.status = table.Open(ws.DataDir); !outcome.status) return outcome;
+  std::string name;
+  for (int item = 1; !table.AtEnd(); ++item) {
+    ws.bars.CurrentCode = table.NextCode();
+    if (ws.bars.CurrentCode < kFirstStockCode || !LookupStockName(ws.DataDir, ws.bars.CurrentCode, name)) continue;
+    Show(progress.showItem, StockLabel(item, ws.bars.CurrentCode, name));
+    LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
+    AdjustBarSeries(ws.bars);
+    if (!JudgeStock(s, ws.bars)) continue;
+    int number = static_cast<int>(outcome.passes.size()) + 1;
+    outcome.passes.push_back({number, static_cast<int>(ws.bars.CurrentCode), name, ws.bars.AdjClose[s]});
+    Show(progress.showPass, StockLabel(number, ws.bars.CurrentCode, name));
+  }
+  outcome.status = WriteResultFile(ws.DataDir, outcome.searchDate, outcome.passes);
+  return outcome;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,37 @@
+#pragma once
+// The screening run: every stock of the stock table judged on the searched slot, the passing stocks
+// written to the result file.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/result_file.h"
+#include "data/status.h"
+#include "data/workspace.h"
+
+namespace kestrova {
+
+// The three texts of the progress window, each shown as soon as it changes.
+struct ScreeningProgress {
+  std::function<void(const std::string&)> showDate;  // the search date, yyyy/mm/dd
+  std::function<void(const std::string&)> showItem;  // "[item]" + code + name of the stock being judged
+  std::function<void(const std::string&)> showPass;  // "[pass count]" + code + name of the last pass
+};
+
+struct ScreeningOutcome {
+  Status status = Status::Ok();
+  int searchBar = 0;
+  int32_t searchDate = 0;
+  std::vector<ResultEntry> passes;
+};
+
+// A stock passes on slot s when it closed at or above its open at 50 or more, traded 500 or more per
+// bar over the 100 bars to s, and its combined RSI/RCI oscillator stands at 20 or below.
+bool StockCriterion(int s, const BarSeries& bars);
+
+// Screens the stock table on slot CursorX + 20 and replaces the result file. A missing stock table or
+// a result file that cannot be written is reported, and the previous result file stays as it was.
+ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress);
+
+}  // namespace kestrova
