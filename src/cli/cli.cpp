@@ -4,6 +4,8 @@
 #include <map>
 
 #include "cli/arguments.h"
+#include "cli/results_command.h"
+#include "cli/screen_command.h"
 #include "cli/series_command.h"
 
 namespace kestrova {
@@ -19,6 +21,9 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"series", {{"--data-dir", "--timeframe"}, {}, RunSeriesCommand}},
+      {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand}},
+      {"results", {{"--data-dir"}, {}, RunResultsCommand}},
+      {"fund", {{"--data-dir"}, {}, RunFundCommand}},
   };
   return commands;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace kestrova {
 
@@ -45,6 +46,17 @@ std::string ReadAt(int fd, std::size_t offset, std::size_t length) {
   return bytes;
 }
 
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -65,15 +77,17 @@ std::optional<std::string> ReadFileRange(const std::string& path, std::size_t of
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  return file.get() >= 0 && WriteAll(file.get(), bytes) && file.Close();
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".XXXXXX";
+  FileDescriptor file(::mkstemp(temp.data()));
   if (file.get() < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return file.Close();
+  bool written = ::fchmod(file.get(), 0644) == 0 && WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+  if (file.Close() && written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
 }
 
 }  // namespace kestrova

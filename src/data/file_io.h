@@ -14,5 +14,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 std::optional<std::string> ReadFileRange(const std::string& path, std::size_t offset, std::size_t length);
 // Creates or replaces a file with `bytes`; false when it cannot be written completely.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that `path` holds
+// either its old or its new content, never a part. On failure the temporary file is removed.
+bool ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace kestrova

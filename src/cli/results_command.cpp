@@ -1,0 +1,83 @@
+#include "cli/results_command.h"
+
+#include "cli/cli.h"
+#include "cli/session.h"
+#include "data/fund_file.h"
+#include "data/result_file.h"
+#include "screening/result_list.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string JoinCells(const ResultRow& row) {
+  std::string line;
+  for (int column = 0; column < kResultColumns; ++column) {
+    if (column > 0) line += ',';
+    line += column == 2 ? "\"" + row[column] + "\"" : row[column];
+  }
+  return line;
+}
+
+// Reads the result file into `list`; false after an error line when there is none.
+bool ReadResultsOrReport(Workspace& ws, ResultList& list, std::ostream& err) {
+  if (Status status = LoadDailyCalendar(ws); !status) {
+    err << "kestrova-cli: " << status.message() << "\n";
+    return false;
+  }
+  list = ReadResultList(ws);
+  if (!list.found) err << "kestrova-cli: 結果ファイルがありません: " << ResultFilePath(ws.DataDir) << "\n";
+  return list.found;
+}
+
+// A fund number or first slot given as an input-box answer, within [low, high].
+std::optional<int> AnswerInRange(const std::string& answer, int low, int high) {
+  std::optional<int> value = AnswerToInteger(answer);
+  if (!value || *value < low || *value > high) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+int PrintResultList(Workspace& ws, std::ostream& out, std::ostream& err) {
+  ResultList list;
+  if (!ReadResultsOrReport(ws, list, err)) return kExitFailure;
+  ComputeLaterHighs(ws, list.rows, {});
+  std::string text = list.caption + "\n";
+  for (int column = 0; column < kResultColumns; ++column) text += ResultHeaders()[column] + (column + 1 < kResultColumns ? "," : "\n");
+  for (const ResultRow& row : list.rows) text += JoinCells(row) + "\n";
+  out << text;
+  return kExitOk;
+}
+
+int RunResultsCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
+  if (!args.positional.empty()) {
+    err << "kestrova-cli: results takes no arguments\n";
+    return kExitBadArguments;
+  }
+  Workspace ws;
+  if (!OpenDataDir(args, ws, err)) return kExitFailure;
+  return PrintResultList(ws, out, err);
+}
+
+int RunFundCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
+  std::optional<int> fund = args.positional.size() == 2 ? AnswerInRange(args.positional[0], 1, kFundCount) : std::nullopt;
+  std::optional<int> first = args.positional.size() == 2 ? AnswerInRange(args.positional[1], 1, kFundSlots) : std::nullopt;
+  if (!fund || !first) {
+    err << "kestrova-cli: fund needs N (1-50) and FIRST (1-999)\n";
+    return kExitBadArguments;
+  }
+  Workspace ws;
+  ResultList list;
+  if (!OpenDataDir(args, ws, err) || !ReadResultsOrReport(ws, list, err)) return kExitFailure;
+  std::vector<FundRow> rows;
+  for (const ResultRow& row : list.rows) rows.push_back({row[1], row[3]});
+  if (WriteFundRecords(FundFilePath(*fund), *first, ws.ResultSearchDate, rows) != FundWriteOutcome::kWritten) {
+    err << "kestrova-cli: ファンドファイルに書き込めません: " << FundFilePath(*fund) << "\n";
+    return kExitFailure;
+  }
+  out << "登録しました。\n";
+  return kExitOk;
+}
+
+}  // namespace kestrova

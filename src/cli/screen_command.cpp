@@ -1,0 +1,66 @@
+#include "cli/screen_command.h"
+
+#include "cli/cli.h"
+#include "cli/results_command.h"
+#include "cli/session.h"
+#include "data/calendar.h"
+#include "indicators/breadth.h"
+#include "screening/market_phase.h"
+#include "screening/screening_run.h"
+
+namespace kestrova {
+
+namespace {
+
+// The slot named by --slot or --date; nullopt after an error line.
+std::optional<int> ChooseSlot(const CliArgs& args, const Calendar& calendar, std::ostream& err) {
+  std::optional<std::string> slot = args.Value("--slot");
+  std::optional<std::string> date = args.Value("--date");
+  if (slot.has_value() == date.has_value()) {
+    err << "kestrova-cli: screen needs either --date YYYYMMDD or --slot N\n";
+    return std::nullopt;
+  }
+  if (slot) {
+    std::optional<long> value = ParseWholeNumber(*slot, 1, kSlots);
+    if (!value) err << "kestrova-cli: --slot must be a slot from 1 to 300, not '" << *slot << "'\n";
+    return value;
+  }
+  std::optional<long> yyyymmdd = ParseWholeNumber(*date, 0, 99991231);
+  int found = yyyymmdd ? FindCalendarSlot(calendar, static_cast<int32_t>(*yyyymmdd)) : -1;
+  if (found == -1) {
+    err << "kestrova-cli: --date " << *date << " is not a date of the daily calendar\n";
+    return std::nullopt;
+  }
+  return found;
+}
+
+}  // namespace
+
+int RunScreenCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
+  Workspace ws;
+  if (!OpenDataDir(args, ws, err)) return kExitFailure;
+  ws.TimeFrame = kDaily;
+  if (Status status = LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar); !status) {
+    err << "kestrova-cli: " << status.message() << "\n";
+    return kExitFailure;
+  }
+  ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
+  std::optional<int> slot = ChooseSlot(args, ws.calendar, err);
+  if (!slot) return kExitBadArguments;
+  ws.CursorX = static_cast<float>(*slot - 20);
+
+  PhaseDecision decision = MarketPhaseCheck(ws);
+  out << decision.title << "\n" << decision.text << "\n";
+  if (decision.phase == MarketPhase::kRefused) return kExitRefused;
+  if (args.Has("--judge-only")) return kExitOk;
+
+  ScreeningOutcome outcome = ScreeningRun(ws, {});
+  if (!outcome.status) {
+    err << "kestrova-cli: " << outcome.status.message() << "\n";
+    return kExitFailure;
+  }
+  out << "\n";
+  return PrintResultList(ws, out, err);
+}
+
+}  // namespace kestrova

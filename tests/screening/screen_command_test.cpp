@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli.h"
+#include "data/file_io.h"
+#include "data/fund_file.h"
+#include "data/result_file.h"
+#include "market_fixture.h"
+
+namespace kestrova {
+namespace {
+
+using testing::FallThenRise;
+using testing::kSlot20051230;
+using testing::MarketFixture;
+
+struct CliRun {
+  int code;
+  std::string out, err;
+};
+
+class ScreenCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    market.AddStock(1301, "極洋", FallThenRise(2000, 5, kSlot20051230, 10));
+    market.AddStock(1302, "上昇建設", FallThenRise(100, -1, 300, 1));
+    market.WriteTable({1301, 1302});
+  }
+  CliRun RunCli(std::vector<std::string> args) {
+    args.insert(args.end(), {"--data-dir", market.dir()});
+    std::ostringstream out, err;
+    int code = kestrova::RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+  }
+  MarketFixture market;
+};
+
+const char* kListing =
+    "検索日：2005/12/30　合格銘柄数：1\n"
+    "No.,CODE,－合格銘柄名－,検索日終値,その後の最高値,損益(円),最高値日付,日柄\n"
+    "1,1301,\"極洋              \",705,1105,400,06/02/24,39\n";
+
+TEST_F(ScreenCommandTest, SearchesTheDayAndListsThePasses) {
+  for (const char* option : {"--slot", "--date"}) {
+    std::string value = option == std::string("--slot") ? "260" : "20051230";
+    CliRun run = RunCli({"screen", option, value});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("技術的反発検索：2005/12/30\n技術的な反発が期待できそうな銘柄を検索します。\n\n") + kListing);
+  }
+  CliRun results = RunCli({"results"});
+  EXPECT_EQ(results.code, 0);
+  EXPECT_EQ(results.out, kListing);
+}
+
+TEST_F(ScreenCommandTest, JudgeOnlyWritesNothing) {
+  CliRun run = RunCli({"screen", "--slot", "101", "--judge-only"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "技術的反発検索：2005/05/23\n技術的な反発が期待できそうな銘柄を検索します。\n");
+  EXPECT_FALSE(ReadWholeFile(ResultFilePath(market.dir())).has_value());
+}
+
+TEST_F(ScreenCommandTest, RefusalsAndBadDaysHaveTheirExitCodes) {
+  CliRun refused = RunCli({"screen", "--slot", "100"});
+  EXPECT_EQ(refused.code, 3);
+  EXPECT_EQ(refused.out, "検索不可：2005/05/20\n保有している過去データが足りないため、この日付では検索出来ません。\n");
+  struct Case { std::vector<std::string> args; const char* mentions; };
+  const Case cases[] = {{{"screen", "--slot", "0"}, "--slot"},          {{"screen", "--slot", "301"}, "--slot"},
+                        {{"screen", "--date", "20051231"}, "20051231"}, {{"screen"}, "--date"},
+                        {{"screen", "--slot", "260", "--date", "20051230"}, "--date"}};
+  for (const Case& c : cases) {
+    CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.code, 2) << c.mentions;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(ReadWholeFile(ResultFilePath(market.dir())).has_value());
+}
+
+TEST_F(ScreenCommandTest, ResultsWithoutAResultFileFail) {
+  CliRun run = RunCli({"results"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("Kestrova.csv"), std::string::npos);
+}
+
+TEST_F(ScreenCommandTest, FundRegistersTheListIntoTheWorkingDirectory) {
+  ASSERT_EQ(RunCli({"screen", "--slot", "260"}).code, 0);
+  testing::TempDir work;
+  testing::ScopedCurrentDir cwd(work.path());
+  CliRun run = RunCli({"fund", "7.5", "1"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "登録しました。\n");
+  EXPECT_EQ(ReadWholeFile(work.path() + "INPTMP8"), std::string(39, '\0') + EncodeFundRecord(1301, 20051230, 705));
+  for (auto [fund, first] : {std::pair{"0", "1"}, {"51", "1"}, {"1", "0"}, {"1", "1000"}, {"99999", "1"}}) {
+    EXPECT_EQ(RunCli({"fund", fund, first}).code, 2) << fund << " " << first;
+  }
+  EXPECT_FALSE(ReadWholeFile(work.path() + "INPTMP1").has_value());
+}
+
+}  // namespace
+}  // namespace kestrova
