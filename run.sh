@@ -15,4 +15,4 @@ if [ ! -f driver ]; then
   "$cli" demo-data demo-data
   printf '"%s/demo-data/"\r\n' "$PWD" > driver
 fi
-"$cli" series 1004
+"$cli" screen --slot 300
