@@ -17,21 +17,7 @@ std::string Caption(const ResultFileContent& content) {
   return "検索日：" + FormatDateSlashes(content.searchDate) + "　合格銘柄数：" + std::to_string(content.count);
 }
 
-ResultRow FileColumns(const ResultEntry& entry) {
-  return {std::to_string(entry.number), std::to_string(entry.code), entry.name, FormatShortestFloat(entry.close),
-          "", "", "", ""};
-}
-
 double CellValue(const std::string& text) { return ParseLeadingNumber(text).value_or(0); }
-
-void FillLaterHighColumns(ResultRow& row, const Workspace& ws, int s) {
-  float close = static_cast<float>(CellValue(row[3]));
-  LaterHigh later = FindLaterHigh(ws.bars, s);
-  row[4] = FormatShortestFloat(later.high);
-  row[5] = FormatWhole(static_cast<float>(later.high - close));
-  row[6] = FormatShortDate(ws.calendar.CalendarDate[later.slot]);
-  row[7] = std::to_string(later.slot - s - 1);
-}
 
 }  // namespace
 
@@ -39,6 +25,11 @@ const std::array<std::string, kResultColumns>& ResultHeaders() {
   static const std::array<std::string, kResultColumns> headers = {
       "No.", "CODE", "－合格銘柄名－", "検索日終値", "その後の最高値", "損益(円)", "最高値日付", "日柄"};
   return headers;
+}
+
+ResultRow FileColumns(const ResultEntry& entry) {
+  return {std::to_string(entry.number), std::to_string(entry.code), entry.name, FormatShortestFloat(entry.close),
+          "", "", "", ""};
 }
 
 Status LoadDailyCalendar(Workspace& ws) {
@@ -63,6 +54,15 @@ LaterHigh FindLaterHigh(const BarSeries& bars, int s) {
   return later;
 }
 
+void FillLaterHighColumns(ResultRow& row, const BarSeries& bars, const Calendar& calendar, int s) {
+  float close = static_cast<float>(CellValue(row[3]));
+  LaterHigh later = FindLaterHigh(bars, s);
+  row[4] = FormatShortestFloat(later.high);
+  row[5] = FormatWhole(static_cast<float>(later.high - close));
+  row[6] = FormatShortDate(calendar.CalendarDate[later.slot]);
+  row[7] = std::to_string(later.slot - s - 1);
+}
+
 void ComputeLaterHighs(Workspace& ws, std::vector<ResultRow>& rows, const std::function<void(int)>& rowDone) {
   ws.ResultSearchSlot = FindCalendarSlot(ws.calendar, ws.ResultSearchDate);
   int s = ws.ResultSearchSlot;
@@ -71,7 +71,7 @@ void ComputeLaterHighs(Workspace& ws, std::vector<ResultRow>& rows, const std::f
     ws.bars.CurrentCode = static_cast<float>(static_cast<int>(CellValue(rows[i][1])));
     LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
     AdjustBarSeries(ws.bars);
-    FillLaterHighColumns(rows[i], ws, s);
+    FillLaterHighColumns(rows[i], ws.bars, ws.calendar, s);
     if (rowDone) rowDone(static_cast<int>(i));
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/result_file.h"
 #include "data/status.h"
 #include "data/workspace.h"
 
@@ -37,6 +38,10 @@ Status LoadDailyCalendar(Workspace& ws);
 ResultList ReadResultList(Workspace& ws);
 // The highest AdjHigh of slots s + 1 .. min(s + 61, 300); the earliest slot among equal highs.
 LaterHigh FindLaterHigh(const BarSeries& bars, int s);
+// Columns 0..3 of a result file entry; columns 4..7 empty.
+ResultRow FileColumns(const ResultEntry& entry);
+// Fills columns 4..7 of a row whose close stands in column 3 from the loaded bars of its stock.
+void FillLaterHighColumns(ResultRow& row, const BarSeries& bars, const Calendar& calendar, int s);
 // Publishes ws.ResultSearchSlot and, unless it is -1 or 300, loads every listed stock and fills
 // columns 4..7 of its row, calling rowDone(row index) after each row.
 void ComputeLaterHighs(Workspace& ws, std::vector<ResultRow>& rows, const std::function<void(int)>& rowDone);
