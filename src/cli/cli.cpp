@@ -4,9 +4,11 @@
 #include <map>
 
 #include "cli/arguments.h"
+#include "cli/breadth_command.h"
 #include "cli/results_command.h"
 #include "cli/screen_command.h"
 #include "cli/series_command.h"
+#include "cli/study_command.h"
 
 namespace kestrova {
 
@@ -20,10 +22,12 @@ struct Command {
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
-      {"series", {{"--data-dir", "--timeframe"}, {}, RunSeriesCommand}},
+      {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand}},
+      {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand}},
       {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand}},
       {"results", {{"--data-dir"}, {}, RunResultsCommand}},
       {"fund", {{"--data-dir"}, {}, RunFundCommand}},
+      {"study", {{"--data-dir", "--from", "--to", "--format"}, {}, RunStudyCommand}},
   };
   return commands;
 }

@@ -69,16 +69,25 @@ bool DeepDeclineRule(const Workspace& ws, int a) {
          c.CandleDir[a] == 1 && c.DirAdjHigh[a] == 1 && c.CrossRawElasticShort[a] == 1;
 }
 
-PhaseDecision MarketPhaseCheck(Workspace& ws) {
-  int a = SearchBarOf(ws.CursorX);
-  if (a <= kMinimumSlot || a > kSlots) return Refusal(ws, a);
-  if (BreadthVBottom(ws.BreadthRatio, a)) return Announcement(ws, a, true);
+void LoadMarketIndicators(Workspace& ws) {
   ws.bars.CurrentCode = kMarketCode;
   LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
   AdjustBarSeries(ws.bars);
   IndicatorPass(ws.bars, ws.indicators, ws.codes);
   ScanHighs(ws.bars, ws.BarsSinceHigh60);
-  return Announcement(ws, a, TurnRule(ws, a) || DeepDeclineRule(ws, a));
+}
+
+bool IsBottomZone(const Workspace& ws, int a) {
+  return BreadthVBottom(ws.BreadthRatio, a) || TurnRule(ws, a) || DeepDeclineRule(ws, a);
+}
+
+PhaseDecision MarketPhaseCheck(Workspace& ws) {
+  int a = SearchBarOf(ws.CursorX);
+  if (a <= kMinimumSlot || a > kSlots) return Refusal(ws, a);
+  // A V-bottom of the breadth ratio decides alone; the market series is not even loaded.
+  if (BreadthVBottom(ws.BreadthRatio, a)) return Announcement(ws, a, true);
+  LoadMarketIndicators(ws);
+  return Announcement(ws, a, IsBottomZone(ws, a));
 }
 
 }  // namespace kestrova

@@ -26,6 +26,12 @@ bool BreadthVBottom(const Series& breadth, int a);
 bool TurnRule(const Workspace& ws, int a);
 bool DeepDeclineRule(const Workspace& ws, int a);
 
+// Loads series 1004, runs the indicator pass and the 60-bar high scan: the state both rules read.
+void LoadMarketIndicators(Workspace& ws);
+// The rules on slot a once the market indicators are loaded: a bottom zone when the breadth ratio
+// shows a V-bottom or either rule holds.
+bool IsBottomZone(const Workspace& ws, int a);
+
 // Judges the day: refuses slots of 100 or less and slots outside the calendar; otherwise tests the
 // breadth ratio and, unless it shows a V-bottom, loads series 1004, runs the indicator pass and the
 // 60-bar high scan, and applies the two rules.

@@ -13,7 +13,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr float kFirstStockCode = 1301;
 constexpr int kHistoryBars = 100;
 constexpr float kPriceFloor = 50;
 constexpr double kVolumeFloor = 500;
@@ -44,11 +43,6 @@ float ComboOscAt(int s, const BarSeries& bars) {
   return ComboOsc(rsi, rci);
 }
 
-// Judges the stock in `bars` when its history before slot s is long enough.
-bool JudgeStock(int s, const BarSeries& bars) {
-  return s - bars.FirstBar > kHistoryBars && StockCriterion(s, bars);
-}
-
 }  // namespace
 
 bool StockCriterion(int s, const BarSeries& bars) {
@@ -56,6 +50,8 @@ bool StockCriterion(int s, const BarSeries& bars) {
   if (!TradesEnough(s, bars)) return false;
   return ComboOscAt(s, bars) <= kOversold;
 }
+
+bool JudgeStock(int s, const BarSeries& bars) { return s - bars.FirstBar > kHistoryBars && StockCriterion(s, bars); }
 
 ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress) {
   ScreeningOutcome outcome;

@@ -26,9 +26,14 @@ struct ScreeningOutcome {
   std::vector<ResultEntry> passes;
 };
 
+// Codes below this one are market series and indexes, never screened.
+constexpr float kFirstStockCode = 1301;
+
 // A stock passes on slot s when it closed at or above its open at 50 or more, traded 500 or more per
 // bar over the 100 bars to s, and its combined RSI/RCI oscillator stands at 20 or below.
 bool StockCriterion(int s, const BarSeries& bars);
+// The criterion for a stock with more than 100 bars of history before slot s; false for a shorter one.
+bool JudgeStock(int s, const BarSeries& bars);
 
 // Screens the stock table on slot CursorX + 20 and replaces the result file. A missing stock table or
 // a result file that cannot be written is reported, and the previous result file stays as it was.

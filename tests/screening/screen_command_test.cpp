@@ -96,5 +96,26 @@ TEST_F(ScreenCommandTest, FundRegistersTheListIntoTheWorkingDirectory) {
   EXPECT_FALSE(ReadWholeFile(work.path() + "INPTMP1").has_value());
 }
 
+TEST_F(ScreenCommandTest, StudyListsEveryDaysPassesAfterItsSummary) {
+  CliRun run = RunCli({"study", "--from", "259", "--to", "261", "--format", "csv"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "# 検証 2005/12/29〜2006/01/02\n"
+            "局面,日数,合格数,成功率(%),+5%到達(%),+10%到達(%),損益中央値(%),日柄中央値\n"
+            "底値圏,0,0,0.0,0.0,0.0,0.00,0.0\n"
+            "技術的反発,3,3,100.0,100.0,100.0,55.63,39.0\n"
+            "全体,3,3,100.0,100.0,100.0,55.63,39.0\n"
+            "\n"
+            "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars\n"
+            "259,2005/12/29,技術的反発,1301,\"極洋              \",710,1105,395,06/02/24,40\n"
+            "260,2005/12/30,技術的反発,1301,\"極洋              \",705,1105,400,06/02/24,39\n"
+            "261,2006/01/02,技術的反発,1301,\"極洋              \",715,1105,390,06/02/24,38\n");
+  for (std::vector<std::string> args : {std::vector<std::string>{"study", "--from", "100"},
+                                        {"study", "--to", "300"}, {"study", "--from", "200", "--to", "150"},
+                                        {"study", "--format", "xml"}}) {
+    EXPECT_EQ(RunCli(args).code, 2) << args[1];
+  }
+}
+
 }  // namespace
 }  // namespace kestrova

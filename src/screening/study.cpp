@@ -1,0 +1,115 @@
+#include "screening/study.h"
+
+#include <algorithm>
+
+#include "data/bar_series.h"
+#include "data/calendar.h"
+#include "data/formats.h"
+#include "data/stock_table.h"
+#include "screening/screening_run.h"
+
+namespace kestrova {
+
+namespace {
+
+std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to) {
+  LoadMarketIndicators(ws);
+  std::vector<StudyDay> days;
+  for (int s = from; s <= to; ++s) {
+    MarketPhase phase = IsBottomZone(ws, s) ? MarketPhase::kBottomZone : MarketPhase::kTechnicalRebound;
+    days.push_back({s, ws.calendar.CalendarDate[s], phase, 0, 0});
+  }
+  return days;
+}
+
+// The pass as the result list of a search on day.slot shows it.
+StudyPass ListPass(const Workspace& ws, StudyDay& day, const std::string& name) {
+  const BarSeries& bars = ws.bars;
+  StudyPass pass;
+  pass.slot = day.slot;
+  pass.phase = day.phase;
+  pass.close = bars.AdjClose[day.slot];
+  pass.row = FileColumns({++day.passes, static_cast<int>(bars.CurrentCode), name, pass.close});
+  int listed = FindCalendarSlot(ws.calendar, day.date);
+  pass.hasLater = listed != -1 && listed != kSlots;
+  if (!pass.hasLater) return pass;
+  FillLaterHighColumns(pass.row, bars, ws.calendar, listed);
+  LaterHigh later = FindLaterHigh(bars, listed);
+  pass.laterHigh = later.high;
+  pass.barsToHigh = later.slot - listed - 1;
+  day.successes += later.high > pass.close;
+  return pass;
+}
+
+void JudgeStockOnEveryDay(const Workspace& ws, std::vector<StudyDay>& days, const std::string& name,
+                          std::vector<std::vector<StudyPass>>& passesByDay) {
+  for (std::size_t d = 0; d < days.size(); ++d) {
+    int s = days[d].slot;
+    if (JudgeStock(s, ws.bars)) {
+      passesByDay[d].push_back(ListPass(ws, days[d], name));
+    }
+  }
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::size_t middle = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + middle, values.end());
+  if (values.size() % 2 == 1) return values[middle];
+  double upper = values[middle];
+  return (upper + *std::max_element(values.begin(), values.begin() + middle)) / 2;
+}
+
+double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
+
+}  // namespace
+
+Status RunStudy(Workspace& ws, int from, int to, StudyResult& result,
+                const std::function<void(int item, float code)>& progress) {
+  result = StudyResult{};
+  from = std::max(from, kStudyFirstSlot);
+  to = std::min(to, kStudyLastSlot);
+  StockTableReader table;
+  if (Status status = table.Open(ws.DataDir); !status) return status;
+  result.days = JudgeDays(ws, from, to);
+  std::vector<std::vector<StudyPass>> passesByDay(result.days.size());
+  std::string name;
+  for (int item = 1; !table.AtEnd(); ++item) {
+    ws.bars.CurrentCode = table.NextCode();
+    if (progress) progress(item, ws.bars.CurrentCode);
+    if (ws.bars.CurrentCode < kFirstStockCode || !LookupStockName(ws.DataDir, ws.bars.CurrentCode, name)) continue;
+    LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
+    AdjustBarSeries(ws.bars);
+    JudgeStockOnEveryDay(ws, result.days, name, passesByDay);
+  }
+  for (std::vector<StudyPass>& day : passesByDay) {
+    std::move(day.begin(), day.end(), std::back_inserter(result.passes));
+  }
+  return Status::Ok();
+}
+
+StudySummary SummarizeStudy(const StudyResult& result, const MarketPhase* phase) {
+  StudySummary summary;
+  for (const StudyDay& day : result.days) summary.days += !phase || day.phase == *phase;
+  int successes = 0, reach5 = 0, reach10 = 0;
+  std::vector<double> gains, bars;
+  for (const StudyPass& pass : result.passes) {
+    if (phase && pass.phase != *phase) continue;
+    ++summary.passes;
+    if (!pass.hasLater) continue;
+    double gainPct = (static_cast<double>(pass.laterHigh) - pass.close) / pass.close * 100;
+    successes += pass.laterHigh > pass.close;
+    reach5 += gainPct >= 5;
+    reach10 += gainPct >= 10;
+    gains.push_back(gainPct);
+    bars.push_back(pass.barsToHigh);
+  }
+  summary.successShare = Percent(successes, summary.passes);
+  summary.reach5Share = Percent(reach5, summary.passes);
+  summary.reach10Share = Percent(reach10, summary.passes);
+  summary.medianGainPct = Median(gains);
+  summary.medianBars = Median(bars);
+  return summary;
+}
+
+}  // namespace kestrova
