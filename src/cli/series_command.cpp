@@ -5,6 +5,9 @@
 #include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/formats.h"
+#include "indicators/indicator_pass.h"
+#include "indicators/oscillators.h"
+#include "screening/high_scan.h"
 
 namespace kestrova {
 
@@ -13,6 +16,43 @@ namespace {
 constexpr const char* kSeriesHeader =
     "Slot,CalendarRaw,CalendarDate,OpenRaw,HighRaw,LowRaw,CloseRaw,Volume,AdjustPct,AdjOpen,AdjHigh,"
     "AdjLow,AdjClose";
+
+constexpr const char* kIndicatorHeader =
+    ",CostShort,CostMid,CostLong,RawElasticShort,RawElasticMid,RawElasticLong,ElasticShort,ElasticMid,"
+    "ElasticLong,MShort,MMid,CrossRawElasticShort,DirElasticShort,DirElasticMid,DirElasticLong,DirMShort,DirMMid,"
+    "CrossCostShortMid,BarsSinceDeadCross,CandleDir,DirAdjHigh,DirAdjLow,CrossElasticShortMid,CrossElasticMidLong,"
+    "CrossElasticShortLong,BarsSinceHigh60,Rsi,Rci,ComboOsc";
+
+// The two oscillators of the stock criterion and their combination, in working series that start at 0.
+struct StockOscillators {
+  Series rsi{}, rci{}, combo{};
+};
+
+// What the market phase check computes for its series (indicator pass with state codes, 60-bar
+// highs) and what the stock criterion computes for a stock (RSI, RCI and their combination).
+StockOscillators ComputeIndicators(Workspace& ws) {
+  IndicatorPass(ws.bars, ws.indicators, ws.codes);
+  ScanHighs(ws.bars, ws.BarsSinceHigh60);
+  StockOscillators osc;
+  Rsi(15, 14, osc.rsi, ws.bars.AdjClose, ws.bars);
+  Rci(9, osc.rci, 9, ws.bars.AdjClose, ws.bars);
+  for (int slot = 1; slot <= kSlots; ++slot) osc.combo[slot] = ComboOsc(osc.rsi[slot], osc.rci[slot]);
+  return osc;
+}
+
+void AppendIndicatorCells(std::string& line, const Workspace& ws, const StockOscillators& osc, int slot) {
+  const IndicatorSeries& i = ws.indicators;
+  const StateCodes& c = ws.codes;
+  for (const Series* series :
+       {&i.CostShort, &i.CostMid, &i.CostLong, &i.RawElasticShort, &i.RawElasticMid, &i.RawElasticLong,
+        &i.ElasticShort, &i.ElasticMid, &i.ElasticLong, &i.MShort, &i.MMid, &c.CrossRawElasticShort,
+        &c.DirElasticShort, &c.DirElasticMid, &c.DirElasticLong, &c.DirMShort, &c.DirMMid, &c.CrossCostShortMid,
+        &c.BarsSinceDeadCross, &c.CandleDir, &c.DirAdjHigh, &c.DirAdjLow, &c.CrossElasticShortMid,
+        &c.CrossElasticMidLong, &c.CrossElasticShortLong, &ws.BarsSinceHigh60, &osc.rsi, &osc.rci, &osc.combo}) {
+    line += ',';
+    line += FormatShortestFloat((*series)[slot]);
+  }
+}
 
 void AppendSeriesRow(std::string& line, const Workspace& ws, int slot) {
   const BarSeries& b = ws.bars;
@@ -50,12 +90,17 @@ int RunSeriesCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
   ws.bars.CurrentCode = static_cast<float>(*code);
   LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
   AdjustBarSeries(ws.bars);
+  const bool withIndicators = args.Has("--indicators");
+  StockOscillators osc;
+  if (withIndicators) osc = ComputeIndicators(ws);
 
   std::string text = "# code=" + std::to_string(*code) + " timeframe=" + TimeFrameName(ws.TimeFrame) +
                      " first_bar=" + FormatShortestFloat(ws.bars.FirstBar) +
-                     " last_bar=" + FormatShortestFloat(ws.bars.LastBar) + "\n" + kSeriesHeader + "\n";
+                     " last_bar=" + FormatShortestFloat(ws.bars.LastBar) + "\n" + kSeriesHeader +
+                     (withIndicators ? kIndicatorHeader : "") + "\n";
   for (int slot = 1; slot <= kSlots; ++slot) {
     AppendSeriesRow(text, ws, slot);
+    if (withIndicators) AppendIndicatorCells(text, ws, osc, slot);
     text += '\n';
   }
   out << text;
