@@ -9,11 +9,7 @@
 namespace kestrova {
 namespace {
 
-using testing::FlatSeries;
-using testing::kUntouched;
-using testing::MarkedSeries;
-using testing::SlotRange;
-using testing::WrittenSlots;
+using namespace testing;  // the fixtures of kestrova::testing
 
 // Closes of 90 against closes of 100: every 20-bar sum pair is 1800 / 2000, a ratio of 90.
 TEST(ComputeBreadthRatio, WritesTheSlotsWithAPositiveDenominatorUpToLastBar) {

@@ -7,12 +7,7 @@
 namespace kestrova {
 namespace {
 
-using testing::kUntouched;
-using testing::MakeBars;
-using testing::MarkedSeries;
-using testing::SlotRange;
-using testing::WavyBars;
-using testing::WrittenSlots;
+using namespace testing;  // the fixtures of kestrova::testing
 
 struct NamedIndicator { const char* name; Series IndicatorSeries::*series; };
 struct NamedCode { const char* name; Series StateCodes::*series; };

@@ -9,10 +9,7 @@
 namespace kestrova {
 namespace {
 
-using testing::MakeBars;
-using testing::MarkedSeries;
-using testing::SlotRange;
-using testing::WrittenSlots;
+using namespace testing;  // the fixtures of kestrova::testing
 
 // A series holding `closes` in slots 1, 2, ...
 Series Closes(const std::vector<float>& closes) {

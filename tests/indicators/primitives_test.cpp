@@ -8,12 +8,7 @@
 namespace kestrova {
 namespace {
 
-using testing::kUntouched;
-using testing::MakeBars;
-using testing::MarkedSeries;
-using testing::SlotRange;
-using testing::WavyBars;
-using testing::WrittenSlots;
+using namespace testing;  // the fixtures of kestrova::testing
 
 constexpr float kTwoTo24 = 16777216.f;  // above it a float cannot hold every whole number
 
