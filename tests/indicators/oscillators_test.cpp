@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include "bars_fixture.h"
@@ -65,6 +66,17 @@ TEST(RankDescending, SortsAndCarriesThePositions) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, SlotRange(1, n));
   }
+}
+
+// A damaged price file may hold NaN: every comparison with it fails, which stops both scans, so the
+// sort still ends with every position kept.
+TEST(RankDescending, EndsWithNaNValues) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> values = {0, nan, 3, nan, 1, 2, nan, 2, 5, nan};
+  std::vector<int> positions = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  RankDescending(9, values.data(), positions.data());
+  std::sort(positions.begin() + 1, positions.end());
+  EXPECT_EQ(std::vector<int>(positions.begin() + 1, positions.end()), SlotRange(1, 9));
 }
 
 TEST(Rsi, ComparesTheAverageRiseAndFall) {
