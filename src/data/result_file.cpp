@@ -15,7 +15,11 @@ namespace {
 constexpr std::size_t kPrintZone = 14;
 
 // A number as a print statement writes it: a blank in place of the sign when positive, then a blank.
-std::string PrintedNumber(long value) { return (value < 0 ? "" : " ") + std::to_string(value) + " "; }
+std::string PrintedNumber(long value) {
+  std::string text(value < 0 ? 0 : 1, ' ');
+  text.append(std::to_string(value)).push_back(' ');
+  return text;
+}
 
 // The next print zone after `text`.
 void AdvanceToNextZone(std::string& text) {

@@ -24,7 +24,8 @@ void Show(const std::function<void(const std::string&)>& label, const std::strin
 }
 
 std::string StockLabel(int counter, float code, const std::string& name) {
-  return "[" + std::to_string(counter) + "]" + FormatShortestFloat(code) + name;
+  std::string label = "[";
+  return label.append(std::to_string(counter)).append("]").append(FormatShortestFloat(code)).append(name);
 }
 
 bool TradesEnough(int s, const BarSeries& bars) {
