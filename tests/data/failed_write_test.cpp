@@ -1,0 +1,114 @@
+// Writes that fail part way, for real: a child process runs the command under a file-size limit
+// (RLIMIT_FSIZE, with SIGXFSZ ignored), so write() stops at the limit with EFBIG exactly as on a
+// full disk. Permission bits would not do: the tests may run as root.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "data/file_io.h"
+#include "data/fund_file.h"
+#include "data/result_file.h"
+#include "screening/market_fixture.h"
+#include "support/temp_dir.h"
+
+namespace kestrova {
+namespace {
+
+using testing::FallThenRise;
+using testing::kSlot20051230;
+using testing::MarketFixture;
+using testing::ScopedCurrentDir;
+
+struct ChildRun {
+  int code = -1;
+  std::string err;
+};
+
+// Runs the command line in a child process whose files may not grow beyond `limit` bytes; gives its
+// exit code and what it wrote to its error stream.
+ChildRun RunCliWithFileSizeLimit(rlim_t limit, const std::vector<std::string>& args) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeEnds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit size{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(100);
+    std::ostringstream out, err;
+    int code = RunCli(args, out, err);
+    std::string text = err.str();
+    if (::write(pipeEnds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(101);
+    ::_exit(code);
+  }
+  ::close(pipeEnds[1]);
+  ChildRun run;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
+  ::close(pipeEnds[0]);
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+  return run;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FailedWrite, ResultFileCutShortKeepsThePreviousOneAndLeavesNoTemporaryFile) {
+  MarketFixture market;
+  market.AddStock(1301, "極洋", FallThenRise(2000, 5, kSlot20051230, 10));
+  market.WriteTable({1301});
+  ASSERT_TRUE(WriteResultFile(market.dir(), 20050103, {{1, 9999, "前回の結果      ", 1234.5f}}));
+  const std::string previous = *ReadWholeFile(ResultFilePath(market.dir()));
+  const std::vector<std::string> entries = DirectoryEntries(market.dir());
+  const std::vector<std::string> screen = {"screen", "--slot", "260", "--data-dir", market.dir()};
+
+  // The new file holds a header of 19 bytes and one row: 30 bytes stops it inside the row.
+  ChildRun cut = RunCliWithFileSizeLimit(30, screen);
+  EXPECT_EQ(cut.code, kExitFailure);
+  EXPECT_NE(cut.err.find("結果ファイルを書き込めません: " + ResultFilePath(market.dir())), std::string::npos)
+      << cut.err;
+  EXPECT_EQ(ReadWholeFile(ResultFilePath(market.dir())), previous);
+  EXPECT_EQ(DirectoryEntries(market.dir()), entries);
+
+  // The same search with room to write replaces the file: the limit alone made it fail.
+  ChildRun roomy = RunCliWithFileSizeLimit(1 << 20, screen);
+  EXPECT_EQ(roomy.code, kExitOk) << roomy.err;
+  EXPECT_NE(ReadWholeFile(ResultFilePath(market.dir())), previous);
+  EXPECT_EQ(DirectoryEntries(market.dir()), entries);
+}
+
+TEST(FailedWrite, FundFileCutShortKeepsTheRecordsWrittenAndItsLength) {
+  MarketFixture market;
+  std::vector<ResultEntry> rows;
+  for (int i = 1; i <= 4; ++i) rows.push_back({i, 1300 + i, "銘柄            ", 100.0f * i});
+  ASSERT_TRUE(WriteResultFile(market.dir(), 20051230, rows));
+  ScopedCurrentDir inDataDir(market.dir());
+  // Slots 1 to 10 hold records of an earlier hand-over; the file is 440 bytes long.
+  const std::string old(40 * 11, 'x');
+  ASSERT_TRUE(WriteWholeFile(FundFilePath(7), old));
+
+  // From slot 9: slots 9 and 10 lie below byte 439, slot 11 begins there and cannot be written.
+  ChildRun cut = RunCliWithFileSizeLimit(439, {"fund", "7", "9", "--data-dir", market.dir()});
+  EXPECT_EQ(cut.code, kExitFailure);
+  EXPECT_NE(cut.err.find("INPTMP7"), std::string::npos) << cut.err;
+  std::string expected = old;
+  expected.replace(FundRecordOffset(9), kFundRecordSize, EncodeFundRecord(1301, 20051230, 100));
+  expected.replace(FundRecordOffset(10), kFundRecordSize, EncodeFundRecord(1302, 20051230, 200));
+  EXPECT_EQ(ReadWholeFile(FundFilePath(7)), expected);
+}
+
+}  // namespace
+}  // namespace kestrova
