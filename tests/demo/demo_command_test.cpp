@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -12,63 +13,61 @@ namespace {
 
 using testing::TempDir;
 
-struct CliRun {
-  int code;
-  std::string out, err;
+// Runs `demo-data ARGS...` and keeps what it printed.
+class DemoCommandTest : public ::testing::Test {
+ protected:
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "demo-data");
+    out.str("");
+    err.str("");
+    return RunCli(args, out, err);
+  }
+  int ErrorLines() const {
+    std::string text = err.str();
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
+  std::ostringstream out, err;
+  TempDir dir;
 };
 
-CliRun RunCommand(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int code = RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
-int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
-
-TEST(DemoCommandTest, WritesTheMarketAndSummarisesIt) {
-  TempDir dir;
+TEST_F(DemoCommandTest, WritesTheMarketAndSummarisesIt) {
   std::string target = dir.path() + "new/market";  // created with its parent
-  CliRun run = RunCommand({"demo-data", target, "--stocks", "5", "--seed", "3", "--last-date", "20250614"});
-  ASSERT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_EQ(run.out, "5 stocks, daily/weekly/monthly bars, 2000/07/31 to 2025/06/13 (daily from 2024/03/25) in " +
-                         target + "/\n");
-  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(Run({target, "--stocks", "5", "--seed", "3", "--last-date", "20250614"}), kExitOk) << err.str();
+  EXPECT_EQ(out.str(), "5 stocks, daily/weekly/monthly bars, 2000/07/31 to 2025/06/13 (daily from 2024/03/25) in " +
+                           target + "/\n");
+  EXPECT_EQ(err.str(), "");
   Calendar calendar;
   ASSERT_TRUE(LoadCalendar(target + "/", kWeekly, calendar));
   EXPECT_EQ(calendar.CalendarDate[300], 20250613);  // Saturday steps back to Friday
 }
 
-TEST(DemoCommandTest, BadArgumentsExitWithOneLine) {
-  TempDir dir;
+TEST_F(DemoCommandTest, BadArgumentsExitWithOneLine) {
   const std::vector<std::vector<std::string>> cases = {
-      {"demo-data"},
-      {"demo-data", "a", "b"},
-      {"demo-data", dir.path(), "--stocks", "0"},
-      {"demo-data", dir.path(), "--stocks", "8001"},
-      {"demo-data", dir.path(), "--stocks", "12x"},
-      {"demo-data", dir.path(), "--seed", "-1"},
-      {"demo-data", dir.path(), "--last-date", "20250230"},
-      {"demo-data", dir.path(), "--last-date", "19961231"},
-      {"demo-data", dir.path(), "--last-date", "2025-06-13"},
-      {"demo-data", dir.path(), "--stocks"},
-      {"demo-data", dir.path(), "--data-dir", "x"},
+      {},
+      {"a", "b"},
+      {dir.path(), "--stocks", "0"},
+      {dir.path(), "--stocks", "8001"},
+      {dir.path(), "--stocks", "12x"},
+      {dir.path(), "--seed", "-1"},
+      {dir.path(), "--last-date", "20250230"},
+      {dir.path(), "--last-date", "19961231"},
+      {dir.path(), "--last-date", "2025-06-13"},
+      {dir.path(), "--stocks"},
+      {dir.path(), "--data-dir", "x"},
   };
   for (const auto& args : cases) {
-    CliRun run = RunCommand(args);
-    EXPECT_EQ(run.code, kExitBadArguments) << args.back();
-    EXPECT_EQ(LineCount(run.err), 1) << run.err;
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Run(args), kExitBadArguments) << (args.empty() ? "" : args.back());
+    EXPECT_EQ(ErrorLines(), 1) << err.str();
+    EXPECT_EQ(out.str(), "");
   }
   EXPECT_FALSE(ReadWholeFile(dir.path() + "date.day"));
 }
 
-TEST(DemoCommandTest, WriteFailureExitsWithOne) {
-  TempDir dir;
+TEST_F(DemoCommandTest, WriteFailureExitsWithOne) {
   ASSERT_TRUE(WriteWholeFile(dir.path() + "file", "x"));
-  CliRun run = RunCommand({"demo-data", dir.path() + "file", "--stocks", "3"});
-  EXPECT_EQ(run.code, kExitFailure);
-  EXPECT_EQ(LineCount(run.err), 1) << run.err;
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Run({dir.path() + "file", "--stocks", "3"}), kExitFailure);
+  EXPECT_EQ(ErrorLines(), 1) << err.str();
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace
