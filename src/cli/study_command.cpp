@@ -73,7 +73,7 @@ std::string SummaryText(const StudyResult& result, const char* separator) {
 std::string PassLines(const Workspace& ws, const StudyResult& result) {
   std::string text = "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars\n";
   for (const StudyPass& pass : result.passes) {
-    const ResultRow& row = pass.row;
+    ResultRow row = StudyPassRow(pass, ws.calendar);
     text += std::to_string(pass.slot) + "," + FormatDateSlashes(ws.calendar.CalendarDate[pass.slot]) + "," +
             PhaseName(pass.phase) + "," + row[1] + ",\"" + row[2] + "\"," + row[3] + "," + row[4] + "," + row[5] +
             "," + row[6] + "," + row[7] + "\n";

@@ -54,9 +54,8 @@ LaterHigh FindLaterHigh(const BarSeries& bars, int s) {
   return later;
 }
 
-void FillLaterHighColumns(ResultRow& row, const BarSeries& bars, const Calendar& calendar, int s) {
+void FillLaterHighColumns(ResultRow& row, const LaterHigh& later, const Calendar& calendar, int s) {
   float close = static_cast<float>(CellValue(row[3]));
-  LaterHigh later = FindLaterHigh(bars, s);
   row[4] = FormatShortestFloat(later.high);
   row[5] = FormatWhole(static_cast<float>(later.high - close));
   row[6] = FormatShortDate(calendar.CalendarDate[later.slot]);
@@ -71,7 +70,7 @@ void ComputeLaterHighs(Workspace& ws, std::vector<ResultRow>& rows, const std::f
     ws.bars.CurrentCode = static_cast<float>(static_cast<int>(CellValue(rows[i][1])));
     LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
     AdjustBarSeries(ws.bars);
-    FillLaterHighColumns(rows[i], ws.bars, ws.calendar, s);
+    FillLaterHighColumns(rows[i], FindLaterHigh(ws.bars, s), ws.calendar, s);
     if (rowDone) rowDone(static_cast<int>(i));
   }
 }

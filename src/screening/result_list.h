@@ -40,8 +40,8 @@ ResultList ReadResultList(Workspace& ws);
 LaterHigh FindLaterHigh(const BarSeries& bars, int s);
 // Columns 0..3 of a result file entry; columns 4..7 empty.
 ResultRow FileColumns(const ResultEntry& entry);
-// Fills columns 4..7 of a row whose close stands in column 3 from the loaded bars of its stock.
-void FillLaterHighColumns(ResultRow& row, const BarSeries& bars, const Calendar& calendar, int s);
+// Fills columns 4..7 of a row whose close stands in column 3 with the later high after slot s.
+void FillLaterHighColumns(ResultRow& row, const LaterHigh& later, const Calendar& calendar, int s);
 // Publishes ws.ResultSearchSlot and, unless it is -1 or 300, loads every listed stock and fills
 // columns 4..7 of its row, calling rowDone(row index) after each row.
 void ComputeLaterHighs(Workspace& ws, std::vector<ResultRow>& rows, const std::function<void(int)>& rowDone);

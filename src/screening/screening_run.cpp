@@ -34,14 +34,17 @@ bool TradesEnough(int s, const BarSeries& bars) {
   return volume / kHistoryBars >= kVolumeFloor;
 }
 
-// The combined oscillator at slot s, as the full RSI and RCI series would hold it there.
-float ComboOscAt(int s, const BarSeries& bars) {
+// Whether the combined oscillator at slot s, as the full RSI and RCI series would hold it there,
+// stands at 20 or below. The RCI is at least -100, so the combined value is at least half the RSI:
+// an RSI clearly above 40 decides without the RCI.
+bool IsOversold(int s, const BarSeries& bars) {
   int lastBar = static_cast<int>(bars.LastBar);
   bool rsiWritten = s >= static_cast<int>(bars.FirstBar) + kRsiOffset - 1 && s <= lastBar;
   bool rciWritten = s >= kRciFirst && s <= lastBar;
   float rsi = rsiWritten ? RsiSlot(kRsiLength, bars.AdjClose, s) : 0;
+  if (rsi > 2 * kOversold + 0.01f) return false;
   float rci = rciWritten ? RciSlot(kRciLength, bars.AdjClose, s) : 0;
-  return ComboOsc(rsi, rci);
+  return ComboOsc(rsi, rci) <= kOversold;
 }
 
 }  // namespace
@@ -49,7 +52,7 @@ float ComboOscAt(int s, const BarSeries& bars) {
 bool StockCriterion(int s, const BarSeries& bars) {
   if (bars.OpenRaw[s] > bars.CloseRaw[s] || bars.CloseRaw[s] < kPriceFloor) return false;
   if (!TradesEnough(s, bars)) return false;
-  return ComboOscAt(s, bars) <= kOversold;
+  return IsOversold(s, bars);
 }
 
 bool JudgeStock(int s, const BarSeries& bars) { return s - bars.FirstBar > kHistoryBars && StockCriterion(s, bars); }

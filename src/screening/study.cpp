@@ -17,27 +17,23 @@ std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to) {
   std::vector<StudyDay> days;
   for (int s = from; s <= to; ++s) {
     MarketPhase phase = IsBottomZone(ws, s) ? MarketPhase::kBottomZone : MarketPhase::kTechnicalRebound;
-    days.push_back({s, ws.calendar.CalendarDate[s], phase, 0, 0});
+    int32_t date = ws.calendar.CalendarDate[s];
+    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, 0, 0});
   }
   return days;
 }
 
-// The pass as the result list of a search on day.slot shows it.
+// The pass as the result file and the result list of a search on day.slot hold it.
 StudyPass ListPass(const Workspace& ws, StudyDay& day, const std::string& name) {
   const BarSeries& bars = ws.bars;
   StudyPass pass;
   pass.slot = day.slot;
   pass.phase = day.phase;
-  pass.close = bars.AdjClose[day.slot];
-  pass.row = FileColumns({++day.passes, static_cast<int>(bars.CurrentCode), name, pass.close});
-  int listed = FindCalendarSlot(ws.calendar, day.date);
-  pass.hasLater = listed != -1 && listed != kSlots;
-  if (!pass.hasLater) return pass;
-  FillLaterHighColumns(pass.row, bars, ws.calendar, listed);
-  LaterHigh later = FindLaterHigh(bars, listed);
-  pass.laterHigh = later.high;
-  pass.barsToHigh = later.slot - listed - 1;
-  day.successes += later.high > pass.close;
+  pass.entry = {++day.passes, static_cast<int>(bars.CurrentCode), name, bars.AdjClose[day.slot]};
+  pass.listedSlot = day.listedSlot;
+  if (!pass.HasLater()) return pass;
+  pass.later = FindLaterHigh(bars, pass.listedSlot);
+  day.successes += pass.later.high > pass.entry.close;
   return pass;
 }
 
@@ -88,6 +84,12 @@ Status RunStudy(Workspace& ws, int from, int to, StudyResult& result,
   return Status::Ok();
 }
 
+ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar) {
+  ResultRow row = FileColumns(pass.entry);
+  if (pass.HasLater()) FillLaterHighColumns(row, pass.later, calendar, pass.listedSlot);
+  return row;
+}
+
 StudySummary SummarizeStudy(const StudyResult& result, const MarketPhase* phase) {
   StudySummary summary;
   for (const StudyDay& day : result.days) summary.days += !phase || day.phase == *phase;
@@ -96,13 +98,14 @@ StudySummary SummarizeStudy(const StudyResult& result, const MarketPhase* phase)
   for (const StudyPass& pass : result.passes) {
     if (phase && pass.phase != *phase) continue;
     ++summary.passes;
-    if (!pass.hasLater) continue;
-    double gainPct = (static_cast<double>(pass.laterHigh) - pass.close) / pass.close * 100;
-    successes += pass.laterHigh > pass.close;
+    if (!pass.HasLater()) continue;
+    double close = pass.entry.close;
+    double gainPct = (pass.later.high - close) / close * 100;
+    successes += pass.later.high > pass.entry.close;
     reach5 += gainPct >= 5;
     reach10 += gainPct >= 10;
     gains.push_back(gainPct);
-    bars.push_back(pass.barsToHigh);
+    bars.push_back(pass.BarsToHigh());
   }
   summary.successShare = Percent(successes, summary.passes);
   summary.reach5Share = Percent(reach5, summary.passes);

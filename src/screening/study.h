@@ -18,20 +18,22 @@ namespace kestrova {
 constexpr int kStudyFirstSlot = 101;
 constexpr int kStudyLastSlot = 299;
 
-// One stock that a search on `slot` would pass, as its result list row would show it.
+// One stock that a search on `slot` would pass, with what its result list row would show.
 struct StudyPass {
   int slot = 0;
   MarketPhase phase = MarketPhase::kTechnicalRebound;
-  ResultRow row;           // the eight cell texts of the result list (No. is the pass number of the day)
-  float close = 0;
-  float laterHigh = 0;     // 0 with no later bars
-  int barsToHigh = 0;
-  bool hasLater = false;   // false when the day has no later-high window
+  ResultEntry entry;       // as the result file of that day would hold it
+  int listedSlot = -1;     // the slot the result list finds for the day's date; -1 or 300: no later high
+  LaterHigh later;         // the later high after listedSlot
+
+  bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
+  int BarsToHigh() const { return later.slot - listedSlot - 1; }
 };
 
 struct StudyDay {
   int slot = 0;
   int32_t date = 0;
+  int listedSlot = -1;  // the slot the result list finds for the date
   MarketPhase phase = MarketPhase::kTechnicalRebound;
   int passes = 0;
   int successes = 0;  // passes whose later high lies above the search-day close
@@ -56,6 +58,9 @@ struct StudyResult {
 // number and code of each stock as it is read. Fails when the stock table cannot be read.
 Status RunStudy(Workspace& ws, int from, int to, StudyResult& result,
                 const std::function<void(int item, float code)>& progress = {});
+
+// The eight cell texts that the result list of the pass's day shows for it.
+ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
 
 // Summaries over the days of one phase, and over all days.
 StudySummary SummarizeStudy(const StudyResult& result, const MarketPhase* phase);

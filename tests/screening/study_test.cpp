@@ -71,7 +71,7 @@ TEST_F(StudyTest, AgreesWithASearchOnEachDay) {
     ComputeLaterHighs(ws, list.rows, {});
     std::vector<ResultRow> studiedRows;
     for (const StudyPass& pass : study.passes) {
-      if (pass.slot == s) studiedRows.push_back(pass.row);
+      if (pass.slot == s) studiedRows.push_back(StudyPassRow(pass, studied.calendar));
     }
     EXPECT_EQ(studiedRows, list.rows) << "slot " << s;
     EXPECT_EQ(study.days[s - 101].passes, static_cast<int>(list.rows.size()));
@@ -91,7 +91,7 @@ TEST_F(StudyTest, SummarisesPerPhase) {
   EXPECT_EQ(bottoms.passes + rebounds.passes, all.passes);
   EXPECT_EQ(all.passes, static_cast<int>(study.passes.size()));
   int successes = 0;
-  for (const StudyPass& pass : study.passes) successes += pass.laterHigh > pass.close;
+  for (const StudyPass& pass : study.passes) successes += pass.later.high > pass.entry.close;
   EXPECT_DOUBLE_EQ(all.successShare, 100.0 * successes / all.passes);
   EXPECT_GE(all.successShare, all.reach5Share);
   EXPECT_GE(all.reach5Share, all.reach10Share);
@@ -99,12 +99,14 @@ TEST_F(StudyTest, SummarisesPerPhase) {
 
 TEST(SummarizeStudy, TakesMediansOfGainAndBars) {
   StudyResult study;
-  study.days = {{101, 0, MarketPhase::kBottomZone, 4, 0}};
+  study.days = {{101, 0, 101, MarketPhase::kBottomZone, 4, 0}};
   for (auto [close, high, bars] : {std::tuple{100.0f, 110.0f, 3}, {100.0f, 90.0f, 0}, {100.0f, 104.0f, 10},
                                    {100.0f, 130.0f, 20}}) {
     StudyPass pass;
     pass.phase = MarketPhase::kBottomZone;
-    pass.close = close, pass.laterHigh = high, pass.barsToHigh = bars, pass.hasLater = true;
+    pass.entry.close = close;
+    pass.listedSlot = 101;
+    pass.later = {high, 101 + bars + 1};
     study.passes.push_back(pass);
   }
   StudySummary summary = SummarizeStudy(study, nullptr);

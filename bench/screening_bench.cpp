@@ -1,0 +1,119 @@
+// The screening run, the result list and the signal study against the floor of their file I/O: a
+// baseline that only opens, reads and closes the same name records and price files in the same order.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "data/bar_series.h"
+#include "data/calendar.h"
+#include "data/file_io.h"
+#include "data/stock_table.h"
+#include "demo/demo_market.h"
+#include "indicators/breadth.h"
+#include "screening/result_list.h"
+#include "screening/screening_run.h"
+#include "screening/study.h"
+
+namespace kestrova {
+namespace {
+
+// A 4000-stock demo market, generated once, after start-up with the cursor on the day after the
+// breadth ratio's lowest point (a day with many oversold stocks).
+struct Market {
+  Market() {
+    dir = (std::filesystem::temp_directory_path() / "kestrova-bench-screening/").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (!GenerateDemoMarket(dir, {4000, 1, 20261211})) std::abort();
+    ws.DataDir = dir;
+    if (!LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar)) std::abort();
+    ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
+    int lowest = static_cast<int>(std::min_element(ws.BreadthRatio.begin() + 101, ws.BreadthRatio.end() - 1) -
+                                  ws.BreadthRatio.begin());
+    ws.CursorX = static_cast<float>(lowest + 1 - 20);
+  }
+  ~Market() { std::filesystem::remove_all(dir); }
+  std::string dir;
+  Workspace ws;  // benchmarks copy it, so each starts from the same state
+};
+
+Market& DemoMarket() {
+  static Market market;
+  return market;
+}
+
+void BM_ScreeningRun(benchmark::State& state) {
+  Workspace ws = DemoMarket().ws;
+  std::size_t passes = 0;
+  for (auto _ : state) passes = ScreeningRun(ws, {}).passes.size();
+  state.counters["passes"] = static_cast<double>(passes);
+}
+BENCHMARK(BM_ScreeningRun)->Unit(benchmark::kMillisecond);
+
+void BM_ScreeningReadFloor(benchmark::State& state) {
+  const Workspace& ws = DemoMarket().ws;
+  for (auto _ : state) {
+    StockTableReader table;
+    if (!table.Open(ws.DataDir)) std::abort();
+    while (!table.AtEnd()) {
+      float code = table.NextCode();
+      if (code < 1301 || code > 9999) continue;
+      int whole = static_cast<int>(code);
+      std::string name = NameFilePath(ws.DataDir, CodeGroup(whole));
+      benchmark::DoNotOptimize(ReadFileRange(name, (NameRecordNumber(whole) - 1) * kNameRecordSize, kNameRecordSize));
+      benchmark::DoNotOptimize(ReadFileRange(PriceFilePath(ws.DataDir, kDaily, whole), 0, kSlots * kPriceRecordSize));
+    }
+  }
+}
+BENCHMARK(BM_ScreeningReadFloor)->Unit(benchmark::kMillisecond);
+
+// The result list of the run above, read as the result window reads it; publishes its search date.
+std::vector<ResultRow> ListedRows(Workspace& ws) {
+  static const bool searched = [] {
+    Workspace search = DemoMarket().ws;
+    return ScreeningRun(search, {}).status.ok();
+  }();
+  std::vector<ResultRow> rows = ReadResultList(ws).rows;
+  if (!searched || FindCalendarSlot(ws.calendar, ws.ResultSearchDate) < 1) std::abort();
+  return rows;
+}
+
+void BM_ResultList(benchmark::State& state) {
+  Workspace ws = DemoMarket().ws;
+  std::vector<ResultRow> listed = ListedRows(ws);
+  for (auto _ : state) {
+    std::vector<ResultRow> rows = listed;
+    ComputeLaterHighs(ws, rows, {});
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["rows"] = static_cast<double>(listed.size());
+}
+BENCHMARK(BM_ResultList)->Unit(benchmark::kMillisecond);
+
+void BM_ResultListReadFloor(benchmark::State& state) {
+  Workspace ws = DemoMarket().ws;
+  std::vector<ResultRow> listed = ListedRows(ws);
+  for (auto _ : state) {
+    for (const ResultRow& row : listed) {
+      benchmark::DoNotOptimize(
+          ReadFileRange(PriceFilePath(ws.DataDir, kDaily, std::stoi(row[1])), 0, kSlots * kPriceRecordSize));
+    }
+  }
+}
+BENCHMARK(BM_ResultListReadFloor)->Unit(benchmark::kMillisecond);
+
+// The signal study over days 101..299 reads each file once: its floor is that of one search.
+void BM_Study(benchmark::State& state) {
+  Workspace ws = DemoMarket().ws;
+  StudyResult result;
+  for (auto _ : state) {
+    if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, result)) std::abort();
+  }
+  state.counters["passes"] = static_cast<double>(result.passes.size());
+}
+BENCHMARK(BM_Study)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kestrova
