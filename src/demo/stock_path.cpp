@@ -15,6 +15,7 @@ constexpr int kTakeoverDays = 35;        // a tender offer is announced this lon
 constexpr int kDeclineDays = 40;         // the slide before a delisting without an offer
 constexpr int kListingDays = 60;         // new listings move more wildly at first
 constexpr std::array<int, 6> kSmallSplits = {10, 20, 50, 100, 100, 200};
+constexpr std::array<int, 3> kConsolidations = {-50, -80, -90};
 
 struct PathState {
   double price = 0;      // the stock's value on the current share scale, before ticks
@@ -47,7 +48,7 @@ bool IsHalted(const StockProfile& stock, int day) {
 }
 
 // A split that brings a high price back to the low thousands, a 10:1 or 5:1 consolidation of a
-// price in the tens of yen, or now and then a small split.
+// price in the tens of yen, now and then a small split, and rarely a consolidation of a low price.
 int DrawEventPct(const StockProfile& stock, double price, DemoRandom& rng) {
   if (price > stock.splitAbove) {
     if (!rng.Chance(0.004)) return 0;
@@ -57,7 +58,9 @@ int DrawEventPct(const StockProfile& stock, double price, DemoRandom& rng) {
     return 100;
   }
   if (stock.consolidates && price < 40) return rng.Chance(0.003) ? (rng.Chance(0.7) ? -90 : -80) : 0;
-  if (price > 500 && rng.Chance(0.00012)) return kSmallSplits[rng.Below(static_cast<int>(kSmallSplits.size()))];
+  double draw = rng.Uniform();
+  if (price > 500 && draw < 0.00012) return kSmallSplits[rng.Below(static_cast<int>(kSmallSplits.size()))];
+  if (stock.consolidates && price < 300 && draw < 0.00004) return kConsolidations[rng.Below(3)];
   return 0;
 }
 

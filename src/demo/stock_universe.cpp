@@ -43,7 +43,7 @@ StockProfile DrawProfile(int code, int dayCount, uint64_t seed, DemoRandom& rng)
   stock.volatility = traits.volatility * rng.LogNormal(1.0, 0.25);
   stock.startPrice = rng.Chance(0.06) ? rng.LogNormal(6000, 0.5) : rng.LogNormal(700, 0.85);
   stock.shares = rng.LogNormal(3e10, 1.4) / stock.startPrice;
-  stock.turnover = rng.LogNormal(0.004, 0.6);
+  stock.turnover = rng.LogNormal(0.0015, 0.6);
   stock.splitAbove = rng.Chance(0.15) ? kNeverSplits : rng.Between(12000, 30000);
   stock.listDay = rng.Chance(0.7) ? 0 : rng.Below(std::max(1, dayCount - kScriptedDays));
   stock.endDay = dayCount;
