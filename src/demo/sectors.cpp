@@ -4,9 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "data/cp932.h"
+
 namespace kestrova {
 
 namespace {
+
+constexpr std::size_t kNameWidth = 8;  // full-width characters in the 16-byte name field
 
 struct Sector {
   SectorTraits traits;
@@ -84,16 +88,15 @@ const SectorTraits& TraitsOfSector(int sector) { return Sectors()[sector].traits
 
 std::string CompanyName(int sector, DemoRandom& rng) {
   std::string_view suffix = Pick(Sectors()[sector].suffixes, rng);
-  double form = rng.Uniform();
   std::string name;
-  if (form < 0.55) {
+  if (rng.Chance(0.6)) {
     name = Pick(kPlaces, rng);
     if (rng.Chance(0.35)) name += Pick(kMiddles, rng);
   } else {
     name = Pick(kKatakana, rng);
   }
-  name += form > 0.9 ? std::string_view("ホールディングス") : suffix;
-  return name;
+  name += rng.Chance(0.08) ? std::string_view("ホールディングス") : suffix;
+  return FirstChars(name, kNameWidth);
 }
 
 }  // namespace kestrova

@@ -17,7 +17,7 @@ int SectorCount();
 // The sector of a stock code (codes run in industry blocks: 1400s construction, 8300s banks, ...).
 int SectorOfCode(int code);
 const SectorTraits& TraitsOfSector(int sector);
-// A company name such as 東邦精工化学 or サンワ電機, cut by the name field to 8 full-width characters.
+// A company name such as 東邦精工化学 or サンワ電機, cut to the 8 full-width characters of the name field.
 std::string CompanyName(int sector, DemoRandom& rng);
 
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "demo/market_factors.h"
 #include "demo/random.h"
@@ -32,11 +33,21 @@ std::vector<int> ChooseCodes(int count, DemoRandom& rng) {
   return codes;
 }
 
-StockProfile DrawProfile(int code, int dayCount, uint64_t seed, DemoRandom& rng) {
+// No two companies share a name (as long as the words allow).
+std::string UniqueCompanyName(int sector, std::set<std::string>& used, DemoRandom& rng) {
+  std::string name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = CompanyName(sector, rng);
+    if (used.insert(name).second) break;
+  }
+  return name;
+}
+
+StockProfile DrawProfile(int code, int dayCount, uint64_t seed, std::set<std::string>& usedNames, DemoRandom& rng) {
   StockProfile stock;
   stock.code = code;
   stock.sector = SectorOfCode(code);
-  stock.name = CompanyName(stock.sector, rng);
+  stock.name = UniqueCompanyName(stock.sector, usedNames, rng);
   const SectorTraits& traits = TraitsOfSector(stock.sector);
   stock.beta = traits.beta * rng.Between(0.7, 1.3);
   stock.sectorLoad = rng.Between(0.6, 1.4);
@@ -126,7 +137,8 @@ StockUniverse CreateStockUniverse(int stockCount, int dayCount, uint64_t seed) {
     codes.erase(it);
   }
   std::sort(universe.namelessCodes.begin(), universe.namelessCodes.end());
-  for (int code : codes) universe.stocks.push_back(DrawProfile(code, dayCount, seed, rng));
+  std::set<std::string> usedNames;
+  for (int code : codes) universe.stocks.push_back(DrawProfile(code, dayCount, seed, usedNames, rng));
   AssignRoles(universe.stocks, dayCount, rng);
   return universe;
 }
