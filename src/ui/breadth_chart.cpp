@@ -1,0 +1,111 @@
+#include "ui/breadth_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/bar_series.h"
+#include "data/calendar.h"
+#include "data/file_io.h"
+#include "data/formats.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr double kTopMargin = 1.05;
+constexpr double kBottomMargin = 0.95;
+constexpr int kNumeratorCode = 1014;
+constexpr int kDenominatorCode = 1015;
+
+int MonthOf(int32_t yyyymmdd) { return yyyymmdd / 100 % 100; }
+
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value);
+  return text.size() < 2 ? "0" + text : text;
+}
+
+// The slots v = 20 .. lastBar - 1 whose segment runs to v + 1, within the calendar.
+int LastSegmentSlot(int lastBar) { return std::min(lastBar, kSlots) - 1; }
+
+}  // namespace
+
+ChartRange BreadthChartRange(const Series& breadth, const std::vector<int>& written) {
+  ChartRange range;
+  for (int v : written) {
+    if (breadth[v] > range.ChartTop) range.ChartTop = breadth[v];
+    if (breadth[v] < range.ChartBottom) range.ChartBottom = breadth[v];
+  }
+  range.ChartTop = static_cast<float>(range.ChartTop * kTopMargin);
+  range.ChartBottom = static_cast<float>(range.ChartBottom * kBottomMargin);
+  return range;
+}
+
+std::vector<int> ScaleGridValues() {
+  std::vector<int> values;
+  for (int y = 40; y <= 180; y += 10) values.push_back(y);
+  return values;
+}
+
+std::vector<RatioSegment> BreadthSegments(const Series& breadth, int lastBar) {
+  std::vector<RatioSegment> segments;
+  for (int v = kCursorOffset; v <= LastSegmentSlot(lastBar); ++v) {
+    segments.push_back({static_cast<float>(v - kCursorOffset), breadth[v], breadth[v + 1], breadth[v] >= breadth[v + 1]});
+  }
+  return segments;
+}
+
+std::vector<MonthMark> MonthMarks(const Calendar& calendar, int lastBar) {
+  std::vector<MonthMark> marks;
+  int32_t previous = calendar.CalendarDate[kCursorOffset];
+  for (int v = kCursorOffset; v <= LastSegmentSlot(lastBar); ++v) {
+    int32_t date = calendar.CalendarDate[v];
+    if (MonthOf(date) == MonthOf(previous)) continue;
+    marks.push_back({static_cast<float>(v - kCursorOffset), TwoDigits(MonthOf(date))});
+    previous = date;
+  }
+  return marks;
+}
+
+float LastBarCursorX(int lastBar) {
+  return static_cast<float>(std::max(std::min(lastBar, kSlots) - kCursorOffset, 0));
+}
+
+float PointerCursorX(double x) { return static_cast<float>(std::nearbyint(x)); }
+
+float MovedCursorX(float lineX, CursorKey key) {
+  float x = std::nearbyint(lineX);
+  switch (key) {
+    case CursorKey::kLeft: return x - 1;
+    case CursorKey::kRight: return x + 1;
+    case CursorKey::kUp: return x - 10;
+    case CursorKey::kDown: return x + 10;
+  }
+  return x;
+}
+
+bool LabelFollowsCursor(float x) { return x >= 0 && x <= kLastCursorX; }
+
+std::string FormatRatio(float ratio) {
+  // A float times 100 needs at most 31 significant bits, so the product is exact in double and the
+  // rounding sees the stored value itself.
+  double hundredths = std::round(static_cast<double>(ratio) * 100);
+  if (!(std::fabs(hundredths) < 1e17)) return FormatShortestFloat(ratio);
+  auto whole = static_cast<int64_t>(std::fabs(hundredths));
+  std::string text = std::to_string(whole / 100) + "." + TwoDigits(static_cast<int>(whole % 100));
+  return hundredths < 0 ? "-" + text : text;
+}
+
+std::string CursorLabelText(const Calendar& calendar, const Series& breadth, int slot) {
+  float ratio = slot >= 1 && slot <= kSlots ? breadth[slot] : 0;
+  return FormatDateSlashes(CalendarDateAt(calendar, slot)) + " " + FormatRatio(ratio);
+}
+
+Status CheckBreadthFiles(const std::string& dataDir, int16_t timeFrame) {
+  for (int code : {kNumeratorCode, kDenominatorCode}) {
+    std::string path = PriceFilePath(dataDir, timeFrame, code);
+    if (!ReadFileRange(path, 0, 0)) return Status::Fail("騰落レシオの価格ファイルを開けません: " + path);
+  }
+  return Status::Ok();
+}
+
+}  // namespace kestrova

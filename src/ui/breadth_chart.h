@@ -1,0 +1,66 @@
+#pragma once
+// What the main window draws and where its date cursor stands, worked out without a window: the
+// chart's vertical range, the ratio segments, the month marks, the cursor's moves and its label.
+// Chart x runs from 0 to 300, one unit per calendar slot, x = slot - 20.
+
+#include <string>
+#include <vector>
+
+#include "data/status.h"
+#include "data/workspace.h"
+
+namespace kestrova {
+
+constexpr int kCursorOffset = 20;
+constexpr float kChartWidth = 300;
+constexpr float kLastCursorX = kSlots - kCursorOffset;
+
+struct ChartRange {
+  float ChartTop = 0;
+  float ChartBottom = 170;
+};
+
+// The largest ratio written in this drawing (at least 0) times 1.05 at the top, the smallest (at
+// most 170) times 0.95 at the bottom.
+ChartRange BreadthChartRange(const Series& breadth, const std::vector<int>& written);
+
+// The values of the scale's grid lines: 40, 50, ..., 180.
+std::vector<int> ScaleGridValues();
+
+// The box from (x, from) to (x + 1, to) between the ratios of two neighbouring slots; a falling or
+// unchanged ratio gives a filled box, a rising one an outline.
+struct RatioSegment {
+  float x = 0;
+  float from = 0;
+  float to = 0;
+  bool filled = false;
+};
+std::vector<RatioSegment> BreadthSegments(const Series& breadth, int lastBar);
+
+// The two month digits written at x where the month changes; the mark's line stands at x - 1.
+struct MonthMark {
+  float x = 0;
+  std::string digits;
+};
+std::vector<MonthMark> MonthMarks(const Calendar& calendar, int lastBar);
+
+// Where a drawing leaves the cursor: on the last bar, or at 0 when LastBar is below 21.
+float LastBarCursorX(int lastBar);
+// The pointer's x rounded to the nearest whole number, halves to the even neighbour.
+float PointerCursorX(double x);
+
+enum class CursorKey { kLeft, kRight, kUp, kDown };
+// One step of the arrow keys from the cursor line's x: 1 to the sides, 10 up (left) and down (right).
+float MovedCursorX(float lineX, CursorKey key);
+
+// The label follows the cursor only while x lies between 0 and 280.
+bool LabelFollowsCursor(float x);
+// The ratio as "##0.00": at least one digit before the point, two after it, halves away from zero.
+std::string FormatRatio(float ratio);
+// "yyyy/mm/dd" and the ratio of a slot, one blank between them.
+std::string CursorLabelText(const Calendar& calendar, const Series& breadth, int slot);
+
+// Both breadth series (1014 and 1015) have a price file; a missing one is named in the message.
+Status CheckBreadthFiles(const std::string& dataDir, int16_t timeFrame);
+
+}  // namespace kestrova

@@ -1,0 +1,96 @@
+#include "ui/desktop.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <QWidget>
+#include <QWindow>
+
+#include "ui/twips.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr double kDefaultPoints = 9.75;
+constexpr int kExposeWaitMs = 1000;
+
+double ScreenDotsPerInch() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInch() : 96.0;
+}
+
+void InstallQtTranslation(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(QLocale::Japanese), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
+}
+
+bool IsExposed(QWidget* window) {
+  QWindow* handle = window->windowHandle();
+  return handle && handle->isExposed();
+}
+
+}  // namespace
+
+int Twips(int twips) { return TwipsToPixels(twips, ScreenDotsPerInch()); }
+
+QRect TwipRect(int left, int top, int width, int height) {
+  return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+QSize TwipSize(int width, int height) { return QSize(Twips(width), Twips(height)); }
+
+void SetBackColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, color);
+  palette.setColor(QPalette::Button, color);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+void SetForeColor(QWidget* widget, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, color);
+  palette.setColor(QPalette::ButtonText, color);
+  widget->setPalette(palette);
+}
+
+QFont GothicFont(double points, bool bold) {
+  QFont font("ＭＳ ゴシック");
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+void PrepareApplication(QApplication& app) {
+  QFont::insertSubstitutions("ＭＳ ゴシック", {"IPAGothic"});
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  InstallQtTranslation(app);
+  QApplication::setFont(GothicFont(kDefaultPoints));
+}
+
+void CentreOnScreen(QWidget* window) {
+  QScreen* screen = window->screen();
+  if (!screen) return;
+  QRect area = screen->availableGeometry();
+  window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void ShowNow(QWidget* window) {
+  window->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!IsExposed(window) && waited.elapsed() < kExposeWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+  window->repaint();
+}
+
+}  // namespace kestrova

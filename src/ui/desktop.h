@@ -1,0 +1,34 @@
+#pragma once
+// The small helpers every window uses: twips on the screen, colours, the product's font, centring,
+// and showing a window at once while a long operation keeps the user-interface thread.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+class QApplication;
+class QWidget;
+
+namespace kestrova {
+
+// Twips in pixels of the primary screen's logical resolution.
+int Twips(int twips);
+QRect TwipRect(int left, int top, int width, int height);
+QSize TwipSize(int width, int height);
+
+// The background of a window, label or button, painted in full.
+void SetBackColor(QWidget* widget, const QColor& color);
+void SetForeColor(QWidget* widget, const QColor& color);
+
+// "ＭＳ ゴシック" at a point size such as 9.75 (kept fractional), optionally bold.
+QFont GothicFont(double points, bool bold = false);
+
+// Font substitution, Japanese button texts of Qt's own dialogs, the style and the default font.
+void PrepareApplication(QApplication& app);
+
+void CentreOnScreen(QWidget* window);
+// Shows a window and paints it before returning, handling no user input meanwhile.
+void ShowNow(QWidget* window);
+
+}  // namespace kestrova

@@ -1,0 +1,29 @@
+#include "ui/dialogs.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kestrova {
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, const std::string& title, MessageButtons buttons,
+                                             QWidget* parent) {
+  QMessageBox::StandardButtons shown = QMessageBox::Ok;
+  if (buttons == MessageButtons::kOkCancel) shown |= QMessageBox::Cancel;
+  auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString::fromStdString(title),
+                                           QString::fromStdString(text), shown, parent);
+  box->setDefaultButton(QMessageBox::Ok);
+  return box;
+}
+
+bool QtDialogs::MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) {
+  return BuildMessageBox(text, title, buttons, parent_)->exec() == QMessageBox::Ok;
+}
+
+std::string QtDialogs::InputBox(const std::string& prompt, const std::string& title, const std::string& preset) {
+  bool ok = false;
+  QString answer = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
+                                         QLineEdit::Normal, QString::fromStdString(preset), &ok);
+  return ok ? answer.toStdString() : std::string();
+}
+
+}  // namespace kestrova

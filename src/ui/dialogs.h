@@ -1,0 +1,40 @@
+#pragma once
+// The modal boxes the program asks its questions with. The program shows Qt's message and input
+// boxes; tests give prepared answers through their own implementation.
+
+#include <memory>
+#include <string>
+
+class QMessageBox;
+class QWidget;
+
+namespace kestrova {
+
+enum class MessageButtons { kOk, kOkCancel };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A box without icon; true when the answer is OK.
+  virtual bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) = 0;
+  // The text entered, or an empty text when the box was cancelled.
+  virtual std::string InputBox(const std::string& prompt, const std::string& title, const std::string& preset) = 0;
+};
+
+// The message box as QtDialogs shows it, not yet shown (a screenshot can render it).
+std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, const std::string& title, MessageButtons buttons,
+                                             QWidget* parent);
+
+class QtDialogs : public Dialogs {
+ public:
+  // The boxes are centred over `parent` once it is set, over the screen before.
+  void SetParent(QWidget* parent) { parent_ = parent; }
+
+  bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) override;
+  std::string InputBox(const std::string& prompt, const std::string& title, const std::string& preset) override;
+
+ private:
+  QWidget* parent_ = nullptr;
+};
+
+}  // namespace kestrova

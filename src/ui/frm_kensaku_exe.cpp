@@ -1,0 +1,43 @@
+#include "ui/frm_kensaku_exe.h"
+
+#include <QLabel>
+
+#include "ui/desktop.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::array<const char*, 3> kDesignTexts = {"日付", "進行中銘柄", "合格銘柄"};
+constexpr std::array<int, 3> kLabelTops = {120, 480, 840};
+
+}  // namespace
+
+frmKensakuExe::frmKensakuExe(Workspace& ws, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      ws_(ws) {
+  setWindowTitle("検索実行中");
+  setFixedSize(TwipSize(5295, 1275));
+  SetBackColor(this, QColor(255, 255, 192));
+  for (std::size_t Index = 0; Index < Label1.size(); ++Index) {
+    Label1[Index] = new QLabel(kDesignTexts[Index], this);
+    Label1[Index]->setGeometry(TwipRect(120, kLabelTops[Index], 5055, 255));
+    SetBackColor(Label1[Index], QColor(255, 192, 192));
+  }
+}
+
+ScreeningOutcome frmKensakuExe::Run() {
+  CentreOnScreen(this);
+  ShowNow(this);
+  ScreeningProgress progress{[this](const std::string& text) { ShowText(0, text); },
+                             [this](const std::string& text) { ShowText(1, text); },
+                             [this](const std::string& text) { ShowText(2, text); }};
+  return ScreeningRun(ws_, progress);
+}
+
+void frmKensakuExe::ShowText(int Index, const std::string& text) {
+  Label1[Index]->setText(QString::fromStdString(text));
+  Label1[Index]->repaint();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,34 @@
+#pragma once
+// The progress window of a search: the searched date, the stock being judged and the last stock that
+// passed, each repainted as soon as its text changes while the screening keeps the thread.
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "data/workspace.h"
+#include "screening/screening_run.h"
+
+class QLabel;
+
+namespace kestrova {
+
+class frmKensakuExe : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmKensakuExe(Workspace& ws, QWidget* parent = nullptr);
+
+  // The load handler: centres and shows the window, then screens the stock table on the cursor's day
+  // and writes the result file.
+  ScreeningOutcome Run();
+
+  std::array<QLabel*, 3> Label1;
+
+ private:
+  void ShowText(int Index, const std::string& text);
+
+  Workspace& ws_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,198 @@
+#include "ui/frm_kestrova.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "data/calendar.h"
+#include "indicators/breadth.h"
+#include "screening/market_phase.h"
+#include "ui/breadth_chart.h"
+#include "ui/desktop.h"
+#include "ui/dialogs.h"
+#include "ui/frm_kensaku_exe.h"
+#include "ui/frm_result.h"
+#include "ui/picture_box.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kChartTopTwips = 720;
+const char* const kProgramTitle = "Velmora";
+const QColor kFallingColor(0, 0, 255);
+const QColor kRisingColor(255, 0, 0);
+const QColor kCursorColor(255, 0, 255);
+
+QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& place, const QColor& color) {
+  auto* button = new QPushButton(caption, parent);
+  button->setFont(GothicFont(11.25, true));
+  button->setGeometry(place);
+  SetBackColor(button, color);
+  return button;
+}
+
+}  // namespace
+
+frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
+    : Command1{MakeButton(this, "開始", TwipRect(120, 120, 1095, 495), QColor(255, 224, 192)),
+               MakeButton(this, "結果", TwipRect(1440, 120, 1095, 495), QColor(255, 192, 192))},
+      Picture1{new PictureBox(this)},
+      Line1(new LineControl(Picture1[0], kCursorColor)),
+      Label1(new QLabel("0000/00/00 000.00", this)),
+      ws_(ws),
+      dialogs_(dialogs) {
+  setWindowTitle(kProgramTitle);
+  setFont(GothicFont(9.75));
+  resize(TwipSize(12120, 6930));
+  SetBackColor(this, QColor(224, 224, 224));
+  Picture1[0]->move(0, Twips(kChartTopTwips));
+  Label1->setFont(GothicFont(12, true));
+  Label1->move(Twips(7920), Twips(120));
+  SetBackColor(Label1, Qt::white);
+  Label1->adjustSize();
+  for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
+    connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
+  }
+  connect(Picture1[0], &PictureBox::MouseMove, this,
+          [this](Qt::MouseButtons buttons, double x, double) { Picture1_MouseMove(buttons, x); });
+  connect(Picture1[0], &PictureBox::KeyDown, this, &frmKestrova::Picture1_KeyDown);
+  setFocusProxy(Picture1[0]);
+}
+
+Status frmKestrova::Load() {
+  CentreOnScreen(this);
+  if (Status status = ReadDataDir(ws_.DataDir); !status) return status;
+  ws_.TimeFrame = kDaily;
+  if (Status status = LoadCalendar(ws_.DataDir, ws_.TimeFrame, ws_.calendar); !status) return status;
+  return CheckBreadthFiles(ws_.DataDir, ws_.TimeFrame);
+}
+
+void frmKestrova::DrawBreadthChart() {
+  if (height() <= 0) return;
+  PictureBox* chart = Picture1[0];
+  chart->Cls();
+  int top = Twips(kChartTopTwips);
+  chart->setGeometry(0, top, width(), height() - top);
+  std::vector<int> written = ComputeBreadthRatio(ws_.DataDir, ws_.TimeFrame, ws_.BreadthRatio, ws_.bars);
+  int lastBar = static_cast<int>(ws_.bars.LastBar);
+  ChartRange range = BreadthChartRange(ws_.BreadthRatio, written);
+  ChartTop = range.ChartTop;
+  ChartBottom = range.ChartBottom;
+  chart->Scale(0, ChartTop, kChartWidth, ChartBottom);
+  DrawScale();
+  DrawMonthsAndSegments(lastBar);
+  chart->SetDrawWidth(1);
+  float x = LastBarCursorX(lastBar);
+  Line1->Move(x, ChartTop, x, ChartBottom);
+  ws_.CursorX = x;
+  ShowLabel(static_cast<int>(x) + kCursorOffset);
+}
+
+// The grid lines with their values at the right edge, each value centred on its line.
+void frmKestrova::DrawScale() {
+  PictureBox* chart = Picture1[0];
+  double w = chart->TextWidth("300"), h = chart->TextHeight("300");
+  for (int y : ScaleGridValues()) {
+    chart->Line(0, y, kChartWidth - w, y, chart->ForeColor());
+    chart->SetCurrentPosition(kChartWidth - w, y - h / 2);
+    chart->Print(QString::number(y));
+  }
+}
+
+// Slot by slot: the month mark where the month changes, then the segment to the next slot.
+void frmKestrova::DrawMonthsAndSegments(int lastBar) {
+  PictureBox* chart = Picture1[0];
+  std::vector<MonthMark> marks = MonthMarks(ws_.calendar, lastBar);
+  auto mark = marks.begin();
+  for (const RatioSegment& segment : BreadthSegments(ws_.BreadthRatio, lastBar)) {
+    if (mark != marks.end() && mark->x == segment.x) {
+      chart->SetCurrentPosition(mark->x, ChartTop);
+      chart->Print(QString::fromStdString(mark->digits));
+      chart->SetDrawWidth(1);
+      chart->Line(mark->x - 1, ChartBottom, mark->x - 1, ChartTop, chart->ForeColor());
+      ++mark;
+    }
+    chart->Box(segment.x, segment.from, segment.x + 1, segment.to, segment.filled ? kFallingColor : kRisingColor,
+               segment.filled);
+  }
+}
+
+void frmKestrova::PlaceCursor(float x) {
+  Line1->Move(x, ChartTop, x, ChartBottom);
+  ws_.CursorX = x;
+  if (LabelFollowsCursor(x)) ShowLabel(static_cast<int>(x) + kCursorOffset);
+}
+
+void frmKestrova::ShowLabel(int slot) {
+  Label1->setText(QString::fromStdString(CursorLabelText(ws_.calendar, ws_.BreadthRatio, slot)));
+  Label1->adjustSize();
+}
+
+frmResult* frmKestrova::ResultWindow() const { return result_; }
+
+void frmKestrova::resizeEvent(QResizeEvent*) { DrawBreadthChart(); }
+
+void frmKestrova::closeEvent(QCloseEvent* event) {
+  if (result_) result_->close();
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void frmKestrova::Picture1_MouseMove(Qt::MouseButtons buttons, double x) {
+  if (buttons != Qt::LeftButton) return;
+  PlaceCursor(PointerCursorX(x));
+}
+
+void frmKestrova::Picture1_KeyDown(int key) {
+  CursorKey step;
+  switch (key) {
+    case Qt::Key_Left: step = CursorKey::kLeft; break;
+    case Qt::Key_Right: step = CursorKey::kRight; break;
+    case Qt::Key_Up: step = CursorKey::kUp; break;
+    case Qt::Key_Down: step = CursorKey::kDown; break;
+    default: return;
+  }
+  PlaceCursor(MovedCursorX(static_cast<float>(Line1->X1()), step));
+}
+
+void frmKestrova::Command1_Click(int Index) {
+  if (Index == 0 && !StartSearch()) return;
+  ShowResult();
+}
+
+bool frmKestrova::StartSearch() {
+  PhaseDecision decision = MarketPhaseCheck(ws_);
+  if (decision.phase == MarketPhase::kRefused) {
+    dialogs_.MessageBox(decision.text, decision.title, MessageButtons::kOk);
+    return false;
+  }
+  if (!dialogs_.MessageBox(decision.text, decision.title, MessageButtons::kOkCancel)) {
+    Picture1[0]->setFocus();
+    return false;
+  }
+  ScreeningOutcome outcome;
+  {
+    frmKensakuExe progress(ws_, this);
+    outcome = progress.Run();
+  }
+  if (!outcome.status) {
+    dialogs_.MessageBox(outcome.status.message(), kProgramTitle, MessageButtons::kOk);
+    return false;
+  }
+  return true;
+}
+
+// Building the list happens only when the window is not open; an open one only comes to the front.
+void frmKestrova::ShowResult() {
+  if (result_ && result_->isVisible()) {
+    result_->raise();
+    result_->activateWindow();
+    return;
+  }
+  result_ = new frmResult(ws_, this);
+  result_->Load();
+}
+
+}  // namespace kestrova

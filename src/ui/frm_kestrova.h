@@ -1,0 +1,68 @@
+#pragma once
+// The main window: the market breadth ratio over the calendar with the magenta date cursor, moved by
+// the mouse (left button) or the arrow keys, the cursor day's date and ratio, and the two buttons that
+// start a search on that day and show the result list. Closing it ends the program.
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+#include "data/status.h"
+#include "data/workspace.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kestrova {
+
+class Dialogs;
+class LineControl;
+class PictureBox;
+class frmResult;
+
+class frmKestrova : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmKestrova(Workspace& ws, Dialogs& dialogs);
+
+  // The load handler: centres the window, reads the data directory from `driver`, sets the daily time
+  // frame and loads its calendar. A failure names the file at fault; the program then ends.
+  Status Load();
+  // Erases and redraws the chart from freshly computed ratios and puts the cursor on the last bar.
+  void DrawBreadthChart();
+  // Moves the cursor line to x; the label follows while the cursor stays on the chart.
+  void PlaceCursor(float x);
+
+  // The result window while it is open.
+  frmResult* ResultWindow() const;
+
+  std::array<QPushButton*, 2> Command1;
+  std::array<PictureBox*, 1> Picture1;
+  LineControl* Line1;
+  QLabel* Label1;
+  float ChartTop = 0;
+  float ChartBottom = 170;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Command1_Click(int Index);
+  void Picture1_MouseMove(Qt::MouseButtons buttons, double x);
+  void Picture1_KeyDown(int key);
+
+  void DrawScale();
+  void DrawMonthsAndSegments(int lastBar);
+  void ShowLabel(int slot);
+  // The market phase check and, on OK, the screening run in its progress window; true when it ran.
+  bool StartSearch();
+  void ShowResult();
+
+  Workspace& ws_;
+  Dialogs& dialogs_;
+  QPointer<frmResult> result_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,146 @@
+#include "ui/frm_result.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "ui/desktop.h"
+#include "ui/flex_grid.h"
+#include "ui/frm_wait.h"
+#include "ui/result_rules.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kGridTop = 480;
+
+QStringList HeaderTexts() {
+  QStringList headers;
+  for (const std::string& header : ResultHeaders()) headers << QString::fromStdString(header);
+  return headers;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* caption, const char* tip, const QRect& place, const QColor& color) {
+  auto* button = new QPushButton(caption, parent);
+  button->setToolTip(tip);
+  button->setGeometry(place);
+  SetBackColor(button, color);
+  return button;
+}
+
+}  // namespace
+
+frmResult::frmResult(Workspace& ws, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      Label1(new QLabel(this)),
+      Command1{MakeButton(this, "印刷", "表示結果を印刷します。", TwipRect(5760, 0, 975, 375), QColor(192, 192, 255)),
+               MakeButton(this, "ファンド", "マイファンドへ登録します。", TwipRect(6960, 0, 975, 375),
+                          QColor(255, 128, 128))},
+      MSFlexGrid1(new FlexGrid(kResultColumns,
+                               {QColor(192, 255, 192), QColor(255, 128, 128), QColor(255, 255, 192), QColor(192, 192, 192)},
+                               this)),
+      GrdChk(new QMenu("表操作", this)),
+      GrdDel(GrdChk->addAction("削除")),
+      ws_(ws) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("結果");
+  resize(TwipSize(8100, 4680));
+  SetBackColor(this, QColor(192, 255, 255));
+  Label1->move(Twips(120), Twips(120));
+  SetBackColor(Label1, QColor(255, 255, 192));
+  MSFlexGrid1->setGeometry(TwipRect(120, kGridTop, 7815, 4095));
+  MSFlexGrid1->SetHeaders(HeaderTexts());
+  MSFlexGrid1->SetToolTipText(QString::fromStdString(GridChartHint()));
+  for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
+    connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
+  }
+  connect(MSFlexGrid1, &FlexGrid::Click, this, &frmResult::MSFlexGrid1_Click);
+  connect(MSFlexGrid1, &FlexGrid::DblClick, this, &frmResult::ChartRequested);
+  connect(MSFlexGrid1, &FlexGrid::MouseMove, this, &frmResult::MSFlexGrid1_MouseMove);
+  connect(MSFlexGrid1, &FlexGrid::MouseDown, this, &frmResult::MSFlexGrid1_MouseDown);
+  connect(MSFlexGrid1, &FlexGrid::KeyDown, this, &frmResult::MSFlexGrid1_KeyDown);
+  connect(GrdDel, &QAction::triggered, this, &frmResult::GrdDel_Click);
+}
+
+void frmResult::Load() {
+  CentreOnScreen(this);
+  LoadDailyCalendar(ws_);
+  ShowNow(this);
+  SortFLg = 0;
+  ResultList list = ReadResultList(ws_);
+  Label1->setText(QString::fromStdString(list.caption));
+  Label1->adjustSize();
+  MSFlexGrid1->SetRows(static_cast<int>(list.rows.size()) + 1);
+  for (std::size_t i = 0; i < list.rows.size(); ++i) ShowCells(static_cast<int>(i) + 1, list.rows[i], 0, 3);
+  frmWait wait(this);
+  wait.Open();
+  ComputeLaterHighs(ws_, list.rows, [this, &list](int i) {
+    ShowCells(i + 1, list.rows[i], 4, kResultColumns - 1);
+    MSFlexGrid1->Repaint();
+  });
+  wait.close();
+}
+
+std::vector<ResultRow> frmResult::GridRows() const {
+  std::vector<ResultRow> rows(MSFlexGrid1->Rows() - 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (int col = 0; col < kResultColumns; ++col) rows[i][col] = MSFlexGrid1->TextMatrix(static_cast<int>(i) + 1, col).toStdString();
+  }
+  return rows;
+}
+
+void frmResult::ShowCells(int row, const ResultRow& cells, int firstCol, int lastCol) {
+  for (int col = firstCol; col <= lastCol; ++col) MSFlexGrid1->SetTextMatrix(row, col, QString::fromStdString(cells[col]));
+}
+
+void frmResult::SetGridRows(const std::vector<ResultRow>& rows) {
+  MSFlexGrid1->SetRows(static_cast<int>(rows.size()) + 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) ShowCells(static_cast<int>(i) + 1, rows[i], 0, kResultColumns - 1);
+}
+
+void frmResult::resizeEvent(QResizeEvent*) {
+  if (height() <= 0) return;
+  int top = Twips(kGridTop);
+  MSFlexGrid1->setGeometry(0, top, width(), height() - top);
+}
+
+void frmResult::Command1_Click(int Index) {
+  if (Index == 0) {
+    emit PrintRequested();
+  } else {
+    emit FundRequested();
+  }
+}
+
+void frmResult::MSFlexGrid1_Click() {
+  int col = MSFlexGrid1->MouseCol();
+  if (MSFlexGrid1->MouseRow() != 0 || col < 0) return;
+  MSFlexGrid1->SetSelection(1, col, MSFlexGrid1->Rows() - 1, col);
+  std::vector<ResultRow> rows = GridRows();
+  SortResultRows(rows, col, NextSortAscending(SortFLg));
+  SetGridRows(rows);
+}
+
+void frmResult::MSFlexGrid1_MouseMove() {
+  MSFlexGrid1->SetToolTipText(QString::fromStdString(GridToolTip(MSFlexGrid1->MouseRow(), MSFlexGrid1->MouseCol())));
+}
+
+void frmResult::MSFlexGrid1_MouseDown(Qt::MouseButton button) {
+  if (button == Qt::RightButton) GrdChk->popup(QCursor::pos());
+}
+
+void frmResult::MSFlexGrid1_KeyDown(int key) {
+  if (key == Qt::Key_Delete) GrdDel_Click();
+}
+
+void frmResult::GrdDel_Click() {
+  std::vector<ResultRow> rows = GridRows();
+  if (rows.empty()) return;
+  int row = DeleteResultRows(rows, MSFlexGrid1->Row(), MSFlexGrid1->RowSel());
+  SetGridRows(rows);
+  MSFlexGrid1->SetSelection(row, 1, row, kResultColumns - 1);
+}
+
+}  // namespace kestrova

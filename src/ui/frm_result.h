@@ -1,0 +1,68 @@
+#pragma once
+// The result list: the stocks of the last search with how each went on afterwards, sorted by a click
+// on a header, thinned out with the popup menu or the Delete key. The printout, the fund hand-over and
+// the stock chart read its grid as displayed.
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "data/workspace.h"
+#include "screening/result_list.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace kestrova {
+
+class FlexGrid;
+
+class frmResult : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmResult(Workspace& ws, QWidget* parent = nullptr);
+
+  // Builds the list: shows the window, reads the result file into the grid and fills in the later
+  // highs row by row while frmWait is shown.
+  void Load();
+
+  // The grid's data rows as displayed, with the user's sorting and deletions.
+  std::vector<ResultRow> GridRows() const;
+
+  // 0: the next header click sorts in descending order; 1: in ascending order.
+  int16_t SortFLg = 0;
+
+  QLabel* Label1;
+  std::array<QPushButton*, 2> Command1;
+  FlexGrid* MSFlexGrid1;
+  QMenu* GrdChk;
+  QAction* GrdDel;
+
+ signals:
+  // The buttons and the double click hand the grid to the printout, the fund hand-over and the chart.
+  void PrintRequested();
+  void FundRequested();
+  void ChartRequested();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Command1_Click(int Index);
+  void MSFlexGrid1_Click();
+  void MSFlexGrid1_MouseMove();
+  void MSFlexGrid1_MouseDown(Qt::MouseButton button);
+  void MSFlexGrid1_KeyDown(int key);
+  void GrdDel_Click();
+
+  void ShowCells(int row, const ResultRow& cells, int firstCol, int lastCol);
+  void SetGridRows(const std::vector<ResultRow>& rows);
+
+  Workspace& ws_;
+};
+
+}  // namespace kestrova

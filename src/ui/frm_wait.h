@@ -1,0 +1,22 @@
+#pragma once
+// The small window that asks the user to wait while the result list computes the later highs.
+
+#include <QWidget>
+
+class QLabel;
+
+namespace kestrova {
+
+class frmWait : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit frmWait(QWidget* parent = nullptr);
+
+  // Centres the window on the screen and shows it, painted at once.
+  void Open();
+
+  QLabel* Label1;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,95 @@
+#pragma once
+// A drawing surface that keeps its drawing in an image, so that it survives every repaint, with a user
+// coordinate system given by the values at its edges (y may grow upwards). Lines and boxes are
+// mapped to pixels and drawn with cosmetic pens; text is written unmapped at the mapped position, so
+// it stays upright whichever way the axes run.
+
+#include <QImage>
+#include <QWidget>
+
+namespace kestrova {
+
+class PictureBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class DrawStyle { kSolid, kDot };
+
+  explicit PictureBox(QWidget* parent = nullptr);
+
+  // (x1, y1) at the upper-left corner and (x2, y2) at the lower-right one; y2 < y1 makes y grow upwards.
+  // Until it is called the user units are pixels.
+  void Scale(double x1, double y1, double x2, double y2);
+  // Erases the drawing to the background colour and puts the current position at the upper-left corner.
+  void Cls();
+
+  void SetDrawWidth(int pixels) { drawWidth_ = pixels; }
+  void SetDrawStyle(DrawStyle style) { drawStyle_ = style; }
+  QColor BackColor() const { return backColor_; }
+  QColor ForeColor() const { return foreColor_; }
+
+  void Line(double x1, double y1, double x2, double y2, const QColor& color);
+  // A box with the corners (x1, y1) and (x2, y2), both edges included: filled, or only its outline.
+  void Box(double x1, double y1, double x2, double y2, const QColor& color, bool filled);
+
+  void SetCurrentPosition(double x, double y);
+  double CurrentX() const { return currentX_; }
+  double CurrentY() const { return currentY_; }
+  // Writes the text in the foreground colour with its upper-left corner at the current position, which
+  // then moves to the start of the next line.
+  void Print(const QString& text);
+  // The text's extent in user units, signed like the scale: the height is negative when y grows upwards.
+  double TextWidth(const QString& text) const;
+  double TextHeight(const QString& text) const;
+
+  QPointF PixelPoint(double x, double y) const;
+  QPointF UserPoint(const QPointF& pixel) const;
+  const QImage& Image() const { return image_; }
+
+ signals:
+  void MouseMove(Qt::MouseButtons buttons, double x, double y);
+  void KeyDown(int key);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QImage& Canvas();
+  QPoint PixelAt(double x, double y) const;
+  QPen Pen(const QColor& color) const;
+  double PixelsPerUnitX() const;
+  double PixelsPerUnitY() const;
+
+  QImage image_;
+  bool userScale_ = false;
+  double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 0, scaleHeight_ = 0;
+  double currentX_ = 0, currentY_ = 0;
+  int drawWidth_ = 1;
+  DrawStyle drawStyle_ = DrawStyle::kSolid;
+  QColor backColor_, foreColor_;
+};
+
+// A line over a picture box, placed in its user coordinates and moved without touching its drawing.
+class LineControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  LineControl(PictureBox* container, const QColor& color);
+
+  void Move(double x1, double y1, double x2, double y2);
+  double X1() const { return x1_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  PictureBox* container_;
+  QColor color_;
+  double x1_ = 0;
+  QPoint from_, to_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,235 @@
+#include "ui/frm_kestrova.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+#include <memory>
+
+#include "data/formats.h"
+#include "data/result_file.h"
+#include "scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "ui/flex_grid.h"
+#include "ui/frm_result.h"
+#include "ui/picture_box.h"
+#include "ui_events.h"
+#include "ui_market.h"
+
+namespace kestrova {
+namespace {
+
+using testing::ScopedCurrentDir;
+using testing::ScriptedDialogs;
+using testing::SendKey;
+using testing::SendMouse;
+using testing::TempDir;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::WriteUiMarket(dir.path());
+    window = std::make_unique<frmKestrova>(ws, dialogs);
+    ASSERT_TRUE(window->Load());
+    window->show();
+  }
+
+  PictureBox* Chart() const { return window->Picture1[0]; }
+  QString LabelText() const { return window->Label1->text(); }
+  QPoint PixelOf(double x, double y) const { return Chart()->PixelPoint(x, y).toPoint(); }
+  // Moves the pointer over the chart to chart x with the given buttons held.
+  void MovePointer(double x, Qt::MouseButtons buttons) {
+    SendMouse(Chart(), QEvent::MouseMove, PixelOf(x, 100), Qt::NoButton, buttons);
+  }
+  std::string SlotLabel(int slot, const char* ratio) const {
+    return FormatDateSlashes(ws.calendar.CalendarDate[slot]) + " " + ratio;
+  }
+
+  TempDir dir;
+  ScopedCurrentDir cwd{dir.path()};
+  Workspace ws;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<frmKestrova> window;
+};
+
+TEST_F(MainWindowTest, DrawsTheRatioWithTheCursorOnTheLastBar) {
+  EXPECT_EQ(window->ChartTop, static_cast<float>(150 * 1.05));
+  EXPECT_EQ(window->ChartBottom, static_cast<float>(80 * 0.95));
+  EXPECT_EQ(ws.CursorX, 280);
+  EXPECT_EQ(LabelText().toStdString(), "2005/12/23 80.00");
+  EXPECT_EQ(Chart()->geometry(), QRect(0, 48, window->width(), window->height() - 48));
+}
+
+TEST_F(MainWindowTest, ChartPixelsShowSegmentsAndCursor) {
+  window->resize(1500, 600);
+  QImage image = Chart()->grab().toImage();
+  auto pixel = [&](double x, double y) { return image.pixelColor(PixelOf(x, y)); };
+  auto between = [](double a, double b) { return (a + b) / 2; };
+  // Slot 258 to 259 falls from 118.5 to 115: filled blue.
+  EXPECT_EQ(pixel(238.5, between(118.5, 115)), QColor(0, 0, 255));
+  // Slot 220 to 221 stays at 150: a filled box of height 0.
+  EXPECT_EQ(pixel(200.5, 150), QColor(0, 0, 255));
+  // Slot 159 to 160 rises from 125 to 127.5: a red outline around the background.
+  EXPECT_EQ(pixel(139, between(125, 127.5)), QColor(255, 0, 0));
+  EXPECT_EQ(pixel(140, between(125, 127.5)), QColor(255, 0, 0));
+  EXPECT_EQ(pixel(139.5, 127.5), QColor(255, 0, 0));
+  EXPECT_EQ(pixel(139.5, between(125, 127.5)), Chart()->BackColor());
+  // The cursor, magenta from the top to the bottom at x = 280.
+  int cursorColumn = PixelOf(280, 0).x();
+  for (int y : {1, image.height() / 2, image.height() - 2}) EXPECT_EQ(image.pixelColor(cursorColumn, y), QColor(255, 0, 255));
+  EXPECT_NE(image.pixelColor(cursorColumn - 3, image.height() / 2), QColor(255, 0, 255));
+}
+
+TEST_F(MainWindowTest, LeftButtonAloneMovesTheCursor) {
+  MovePointer(100.4, Qt::LeftButton);
+  EXPECT_EQ(ws.CursorX, 100);
+  EXPECT_EQ(LabelText().toStdString(), SlotLabel(120, "100.00"));
+  EXPECT_EQ(window->Line1->X1(), 100);
+  for (Qt::MouseButtons buttons : {Qt::MouseButtons(Qt::RightButton), Qt::LeftButton | Qt::RightButton,
+                                   Qt::MouseButtons(Qt::NoButton)}) {
+    MovePointer(200, buttons);
+    EXPECT_EQ(ws.CursorX, 100);
+  }
+}
+
+TEST_F(MainWindowTest, ArrowKeysStepTheCursorAndTheLabelStaysOffTheChart) {
+  struct Step {
+    int key;
+    float x;
+    int labelSlot;
+    const char* ratio;
+  };
+  MovePointer(1, Qt::LeftButton);
+  const Step steps[] = {
+      {Qt::Key_Left, 0, 20, "100.00"},   {Qt::Key_Left, -1, 20, "100.00"},  // off the chart: label kept
+      {Qt::Key_Right, 0, 20, "100.00"},  {Qt::Key_Down, 10, 30, "100.00"},
+      {Qt::Key_Up, 0, 20, "100.00"},     {Qt::Key_A, 0, 20, "100.00"},
+  };
+  for (const Step& step : steps) {
+    SendKey(Chart(), step.key);
+    EXPECT_EQ(ws.CursorX, step.x);
+    EXPECT_EQ(LabelText().toStdString(), SlotLabel(step.labelSlot, step.ratio));
+  }
+  MovePointer(275, Qt::LeftButton);
+  SendKey(Chart(), Qt::Key_Down);
+  EXPECT_EQ(ws.CursorX, 285);
+  EXPECT_EQ(LabelText().toStdString(), SlotLabel(295, "80.00"));
+}
+
+TEST_F(MainWindowTest, ResizePutsTheCursorBackOnTheLastBar) {
+  MovePointer(50, Qt::LeftButton);
+  window->resize(900, 500);
+  EXPECT_EQ(ws.CursorX, 280);
+  EXPECT_EQ(LabelText().toStdString(), "2005/12/23 80.00");
+}
+
+TEST_F(MainWindowTest, StartRefusesDaysWithoutEnoughHistory) {
+  MovePointer(80, Qt::LeftButton);
+  window->Command1[0]->click();
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].title, "検索不可：2005/03/18");
+  EXPECT_EQ(dialogs.calls[0].text, "保有している過去データが足りないため、この日付では検索出来ません。");
+  EXPECT_EQ(dialogs.calls[0].buttons, MessageButtons::kOk);
+  EXPECT_EQ(window->ResultWindow(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(ResultFilePath(ws.DataDir)));
+}
+
+TEST_F(MainWindowTest, CancelledAnnouncementRunsNothingAndFocusesTheChart) {
+  MovePointer(230, Qt::LeftButton);
+  window->Command1[1]->setFocus();
+  dialogs.messageAnswers = {false};
+  window->Command1[0]->click();
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].title, "技術的反発検索：2005/10/14");
+  EXPECT_EQ(dialogs.calls[0].text, "技術的な反発が期待できそうな銘柄を検索します。");
+  EXPECT_EQ(dialogs.calls[0].buttons, MessageButtons::kOkCancel);
+  EXPECT_EQ(window->focusWidget(), Chart());
+  EXPECT_EQ(window->ResultWindow(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(ResultFilePath(ws.DataDir)));
+}
+
+TEST_F(MainWindowTest, ConfirmedSearchWritesTheResultAndListsIt) {
+  MovePointer(230, Qt::LeftButton);
+  dialogs.messageAnswers = {true};
+  window->Command1[0]->click();
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  ResultFileContent content = ReadResultFile(ws.DataDir);
+  ASSERT_TRUE(content.found);
+  EXPECT_EQ(content.searchDate, 20051014);
+  ASSERT_EQ(content.entries.size(), 2u);
+  frmResult* result = window->ResultWindow();
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->isVisible());
+  EXPECT_EQ(result->Label1->text(), "検索日：2005/10/14　合格銘柄数：2");
+  FlexGrid* grid = result->MSFlexGrid1;
+  ASSERT_EQ(grid->Rows(), 3);
+  const char* expected[2][8] = {{"1", "1301", "", "750", "749", "-1", "05/10/17", "0"},
+                                {"2", "1333", "", "650", "800", "150", "05/11/25", "29"}};
+  for (int row = 1; row <= 2; ++row) {
+    for (int col = 0; col < 8; ++col) {
+      if (col == 2) continue;
+      EXPECT_EQ(grid->TextMatrix(row, col), expected[row - 1][col]) << row << "," << col;
+    }
+  }
+  EXPECT_TRUE(grid->TextMatrix(2, 2).startsWith("マルハニチロ"));
+}
+
+TEST_F(MainWindowTest, MissingStockTableIsShownInsteadOfTheList) {
+  std::filesystem::remove(dir.path() + "KARAURI.TBL");
+  MovePointer(230, Qt::LeftButton);
+  dialogs.messageAnswers = {true};
+  window->Command1[0]->click();
+  ASSERT_EQ(dialogs.calls.size(), 2u);
+  EXPECT_NE(dialogs.calls[1].text.find("KARAURI.TBL"), std::string::npos);
+  EXPECT_EQ(dialogs.calls[1].buttons, MessageButtons::kOk);
+  EXPECT_EQ(window->ResultWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, ResultButtonBeforeAnySearchShowsAnEmptyList) {
+  window->Command1[1]->click();
+  frmResult* result = window->ResultWindow();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->Label1->text(), "検索結果がありません。");
+  EXPECT_EQ(result->MSFlexGrid1->Rows(), 1);
+  EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(MainWindowTest, ShowingTheOpenListOnlyRaisesItAndClosingDiscardsIt) {
+  ASSERT_TRUE(WriteResultFile(ws.DataDir, 20051014, {{1, 1301, "極洋", 750}}));
+  window->Command1[1]->click();
+  frmResult* first = window->ResultWindow();
+  first->MSFlexGrid1->SetTextMatrix(1, 3, "edited");
+  window->Command1[1]->click();
+  EXPECT_EQ(window->ResultWindow(), first);
+  EXPECT_EQ(first->MSFlexGrid1->TextMatrix(1, 3), "edited");
+  first->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window->ResultWindow(), nullptr);
+  window->Command1[1]->click();
+  EXPECT_EQ(window->ResultWindow()->MSFlexGrid1->TextMatrix(1, 3), "750");
+}
+
+TEST(MainWindowLoad, NamesTheMissingFile) {
+  struct Case {
+    const char* removed;
+    const char* named;
+  };
+  const Case cases[] = {{"driver", "driver"}, {"date.day", "date.day"}, {"d/1/d1015", "d1015"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    ScopedCurrentDir cwd(dir.path());
+    testing::WriteUiMarket(dir.path());
+    std::filesystem::remove(dir.path() + c.removed);
+    Workspace ws;
+    ScriptedDialogs dialogs;
+    frmKestrova window(ws, dialogs);
+    Status status = window.Load();
+    ASSERT_FALSE(status) << c.removed;
+    EXPECT_NE(status.message().find(c.named), std::string::npos) << status.message();
+  }
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,44 @@
+#pragma once
+// Dialogs for tests: every box is recorded and answered from prepared answers.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ui/dialogs.h"
+
+namespace kestrova::testing {
+
+struct DialogCall {
+  std::string text;  // the message or the prompt
+  std::string title;
+  MessageButtons buttons = MessageButtons::kOk;
+  bool input = false;
+  std::string preset;
+};
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  // Answers in order; a message box without a prepared answer is answered OK, an input box with "".
+  std::deque<bool> messageAnswers;
+  std::deque<std::string> inputAnswers;
+  std::vector<DialogCall> calls;
+
+  bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) override {
+    calls.push_back({text, title, buttons, false, {}});
+    if (messageAnswers.empty()) return true;
+    bool answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+  }
+
+  std::string InputBox(const std::string& prompt, const std::string& title, const std::string& preset) override {
+    calls.push_back({prompt, title, MessageButtons::kOk, true, preset});
+    if (inputAnswers.empty()) return {};
+    std::string answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace kestrova::testing

@@ -1,0 +1,37 @@
+#include "ui_events.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "ui/flex_grid.h"
+
+namespace kestrova::testing {
+
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+void ClickAt(QWidget* widget, const QPoint& pos) {
+  SendMouse(widget, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+void SendKey(QWidget* widget, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+QPoint HeaderPoint(const FlexGrid* grid, int col) {
+  const QHeaderView* header = grid->horizontalHeader();
+  return QPoint(header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2, header->height() / 2);
+}
+
+void ClickHeader(FlexGrid* grid, int col) { ClickAt(grid->horizontalHeader()->viewport(), HeaderPoint(grid, col)); }
+
+}  // namespace kestrova::testing

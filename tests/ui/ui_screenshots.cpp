@@ -1,0 +1,116 @@
+// Renders every window of the desktop program to PNG files, so that a reviewer sees what a user sees:
+//   ui_screenshots OUT_DIR [DATA_DIR]
+// Without DATA_DIR a 4000-stock demo market is generated into a temporary directory first. The road
+// is the user's: the main window, the cursor moved, the announcement answered OK, the progress
+// window, the result list before and after sorting, the wait box and the refusal box.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "data/data_writer.h"
+#include "demo/demo_market.h"
+#include "support/temp_dir.h"
+#include "ui/desktop.h"
+#include "ui/dialogs.h"
+#include "ui/flex_grid.h"
+#include "ui/frm_kensaku_exe.h"
+#include "ui/frm_kestrova.h"
+#include "ui/frm_result.h"
+#include "ui/frm_wait.h"
+#include "ui_events.h"
+
+namespace kestrova {
+namespace {
+
+constexpr float kScreenshotCursorX = 230;
+constexpr float kRefusedCursorX = 50;
+
+void Save(QWidget* window, const std::string& path) {
+  QCoreApplication::processEvents();
+  if (!window->grab().save(QString::fromStdString(path))) std::cerr << "cannot write " << path << "\n";
+  std::cout << path << "\n";
+}
+
+// Answers every box with OK after saving it as the user would see it.
+class ScreenshotDialogs : public Dialogs {
+ public:
+  explicit ScreenshotDialogs(std::string dir) : dir_(std::move(dir)) {}
+
+  bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) override {
+    std::unique_ptr<QMessageBox> box = BuildMessageBox(text, title, buttons, nullptr);
+    box->show();
+    Save(box.get(), dir_ + "/messagebox-" + std::to_string(++count_) + ".png");
+    return true;
+  }
+  std::string InputBox(const std::string&, const std::string&, const std::string& preset) override { return preset; }
+
+ private:
+  std::string dir_;
+  int count_ = 0;
+};
+
+int Run(const std::string& out, const std::string& dataDir, const std::string& workDir) {
+  std::filesystem::create_directories(out);
+  testing::ScopedCurrentDir cwd(workDir);
+  if (Status status = WriteDriverFile("driver", dataDir); !status) {
+    std::cerr << status.message() << "\n";
+    return 1;
+  }
+  auto ws = std::make_unique<Workspace>();
+  ScreenshotDialogs dialogs(out);
+  frmKestrova window(*ws, dialogs);
+  if (Status status = window.Load(); !status) {
+    std::cerr << status.message() << "\n";
+    return 1;
+  }
+  window.show();
+  Save(&window, out + "/frmKestrova.png");
+  window.PlaceCursor(kScreenshotCursorX);
+  Save(&window, out + "/frmKestrova-cursor.png");
+  {
+    frmKensakuExe progress(*ws);
+    progress.Run();
+    Save(&progress, out + "/frmKensakuExe.png");
+  }
+  window.Command1[0]->click();
+  frmResult* result = window.ResultWindow();
+  if (!result) return 1;
+  Save(result, out + "/frmResult.png");
+  testing::ClickHeader(result->MSFlexGrid1, 5);
+  Save(result, out + "/frmResult-sorted.png");
+  frmWait wait;
+  wait.Open();
+  Save(&wait, out + "/frmWait.png");
+  window.PlaceCursor(kRefusedCursorX);
+  window.Command1[0]->click();
+  return 0;
+}
+
+}  // namespace
+}  // namespace kestrova
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: ui_screenshots OUT_DIR [DATA_DIR]\n";
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kestrova::PrepareApplication(app);
+  kestrova::testing::TempDir work;
+  std::string dataDir = argc == 3 ? std::filesystem::absolute(argv[2]).string() + "/" : work.path() + "demo/";
+  if (argc == 2) {
+    kestrova::DemoOptions options;
+    options.stocks = 4000;
+    options.lastDate = 20051230;
+    if (kestrova::Status status = kestrova::GenerateDemoMarket(dataDir, options); !status) {
+      std::cerr << status.message() << "\n";
+      return 1;
+    }
+  }
+  return kestrova::Run(std::filesystem::absolute(argv[1]).string(), dataDir, work.path());
+}
