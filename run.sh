@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the program needs, builds it and starts it. Without a `driver` file a demo market is
-# generated into ./demo-data/ first and `driver` is pointed at it.
+# generated into ./demo-data/ first and `driver` is pointed at it. With a display the desktop program
+# opens; without one the headless twin prints the market series instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh $(cat scripts/packages.txt)
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target kestrova-cli
+cmake --build --preset release --target kestrova-cli kestrova
 
 cli=build/release/src/kestrova-cli
 if [ ! -f driver ]; then
