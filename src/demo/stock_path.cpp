@@ -104,15 +104,17 @@ double DailyReturn(const StockProfile& stock, const MarketFactors& factors, int 
   return std::clamp(move, -0.4, 0.5);
 }
 
+// One of three uniform values in [0, 1) held in the 21-bit parts of `bits`.
 double Uniform21(uint64_t bits, int part) { return static_cast<double>((bits >> (21 * part)) & 0x1FFFFF) * 0x1.0p-21; }
 
-// Volume grows with the size of the move; a day without a trade repeats the last close.
+// Volume in whole lots of 100 shares, growing with the size of the move.
 double DayVolume(const StockProfile& stock, double move, double scale, double noise) {
   double strength = std::abs(move) / stock.volatility;
   double activity = (0.35 + 1.3 * noise) * (0.35 + 1.3 * noise) * std::min(15.0, 1 + 0.5 * strength * strength);
   return 100 * std::floor(stock.shares * stock.turnover * scale * activity / 100 + 0.5);
 }
 
+// The day's bar in exchange ticks; a day without a trade repeats the last close.
 PriceRecord QuoteDay(const StockProfile& stock, double previous, double move, int pct, const PathState& state,
                      DemoRandom& rng) {
   double open = previous * (1 + 0.4 * move + 0.3 * stock.volatility * rng.Normal());
