@@ -10,7 +10,7 @@ scripts/install-deps.sh $(cat scripts/packages.txt)
 cmake --preset release >/dev/null
 cmake --build --preset release --target kestrova-cli kestrova
 
-cli=build/release/src/kestrova-cli
+cli=build/release/src/cli/kestrova-cli
 if [ ! -f driver ]; then
   echo "No driver file: generating the demo market into ./demo-data/"
   "$cli" demo-data demo-data
