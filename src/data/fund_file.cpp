@@ -52,7 +52,8 @@ std::size_t FundRecordOffset(int slot) { return kFundRecordSize * static_cast<st
 std::string EncodeFundRecord(float code, int32_t searchDate, float close) {
   std::string record;
   AppendFloat(record, code);
-  AppendFloat(record, static_cast<float>(searchDate - 20000000));
+  // In 64 bits: a search date read from a hand-edited result file may lie near the 32-bit limits.
+  AppendFloat(record, static_cast<float>(int64_t{searchDate} - 20000000));
   AppendFloat(record, close);
   record.append(kFundRecordSize - record.size(), '\0');
   return record;

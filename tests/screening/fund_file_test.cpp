@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "data/file_io.h"
@@ -30,6 +31,9 @@ TEST(EncodeFundRecord, HoldsCodeDateAndCloseThenZeros) {
   EXPECT_EQ(record.substr(12), std::string(28, '\0'));
   std::memcpy(fields, EncodeFundRecord(1301, 20051230, 0).data() + 4, 4);
   EXPECT_EQ(fields[0], 51230.0f);
+  // A search date near the 32-bit limit, as a hand-edited result file may give, does not overflow.
+  std::memcpy(fields, EncodeFundRecord(1301, INT32_MIN, 0).data() + 4, 4);
+  EXPECT_EQ(fields[0], static_cast<float>(-2147483648.0 - 20000000));
 }
 
 std::vector<FundRow> Rows(int count) {
