@@ -18,12 +18,7 @@ int RunBreadthCommand(const CliArgs& args, std::ostream& out, std::ostream& err)
   std::optional<int16_t> timeFrame = ChooseTimeFrame(args, err);
   if (!timeFrame) return kExitBadArguments;
   Workspace ws;
-  if (!OpenDataDir(args, ws, err)) return kExitFailure;
-  ws.TimeFrame = *timeFrame;
-  if (Status status = LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar); !status) {
-    err << "kestrova-cli: " << status.message() << "\n";
-    return kExitFailure;
-  }
+  if (!OpenWorkspace(args, *timeFrame, ws, err)) return kExitFailure;
   std::array<bool, kSlots + 1> written{};
   for (int slot : ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars)) written[slot] = true;
 

@@ -38,12 +38,7 @@ std::optional<int> ChooseSlot(const CliArgs& args, const Calendar& calendar, std
 
 int RunScreenCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   Workspace ws;
-  if (!OpenDataDir(args, ws, err)) return kExitFailure;
-  ws.TimeFrame = kDaily;
-  if (Status status = LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar); !status) {
-    err << "kestrova-cli: " << status.message() << "\n";
-    return kExitFailure;
-  }
+  if (!OpenWorkspace(args, kDaily, ws, err)) return kExitFailure;
   ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
   std::optional<int> slot = ChooseSlot(args, ws.calendar, err);
   if (!slot) return kExitBadArguments;

@@ -81,12 +81,7 @@ int RunSeriesCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
   std::optional<int16_t> timeFrame = ChooseTimeFrame(args, err);
   if (!timeFrame) return kExitBadArguments;
   Workspace ws;
-  if (!OpenDataDir(args, ws, err)) return kExitFailure;
-  ws.TimeFrame = *timeFrame;
-  if (Status status = LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar); !status) {
-    err << "kestrova-cli: " << status.message() << "\n";
-    return kExitFailure;
-  }
+  if (!OpenWorkspace(args, *timeFrame, ws, err)) return kExitFailure;
   ws.bars.CurrentCode = static_cast<float>(*code);
   LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
   AdjustBarSeries(ws.bars);

@@ -15,6 +15,14 @@ bool OpenDataDir(const CliArgs& args, Workspace& ws, std::ostream& err) {
   return status.ok();
 }
 
+bool OpenWorkspace(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostream& err) {
+  if (!OpenDataDir(args, ws, err)) return false;
+  ws.TimeFrame = timeFrame;
+  Status status = LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar);
+  if (!status) err << "kestrova-cli: " << status.message() << "\n";
+  return status.ok();
+}
+
 std::optional<int16_t> ChooseTimeFrame(const CliArgs& args, std::ostream& err) {
   std::string name = args.Value("--timeframe").value_or("daily");
   for (int16_t tf : {kDaily, kWeekly, kMonthly}) {

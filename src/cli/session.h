@@ -13,6 +13,9 @@ namespace kestrova {
 // The data directory from --data-dir (a trailing '/' added when missing), else from the `driver`
 // file in the current directory. On failure writes one line to `err` and returns false.
 bool OpenDataDir(const CliArgs& args, Workspace& ws, std::ostream& err);
+// Opens the data directory and loads the calendar of `timeFrame`, as every window does before it reads
+// prices. On failure writes one line to `err` and returns false.
+bool OpenWorkspace(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostream& err);
 // The time frame from --timeframe (daily when absent); nullopt after an error line for a bad value.
 std::optional<int16_t> ChooseTimeFrame(const CliArgs& args, std::ostream& err);
 const char* TimeFrameName(int16_t timeFrame);

@@ -87,11 +87,7 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<StudyOptions> options = ParseStudyOptions(args, err);
   if (!options) return kExitBadArguments;
   Workspace ws;
-  if (!OpenDataDir(args, ws, err)) return kExitFailure;
-  if (Status status = LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar); !status) {
-    err << "kestrova-cli: " << status.message() << "\n";
-    return kExitFailure;
-  }
+  if (!OpenWorkspace(args, kDaily, ws, err)) return kExitFailure;
   ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
   StudyResult result;
   if (Status status = RunStudy(ws, options->from, options->to, result); !status) {

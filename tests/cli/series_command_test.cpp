@@ -5,31 +5,17 @@
 #include "cli/cli.h"
 #include "data/data_writer.h"
 #include "data/workspace.h"
+#include "support/cli_run.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {
 namespace {
 
+using testing::CliRun;
+using testing::RunCommand;
+using testing::Split;
 using testing::TempDir;
-
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
-CliRun RunCommand(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int code = RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 class SeriesCommandTest : public ::testing::Test {
  protected:
@@ -47,7 +33,7 @@ TEST_F(SeriesCommandTest, PrintsTheLoadedAndAdjustedBars) {
   std::string dataDir = dir.path().substr(0, dir.path().size() - 1);  // without the trailing '/'
   CliRun run = RunCommand({"series", "1004", "--data-dir", dataDir});
   ASSERT_EQ(run.code, 0) << run.err;
-  std::vector<std::string> lines = Lines(run.out);
+  std::vector<std::string> lines = Split(run.out);
   ASSERT_EQ(lines.size(), 302u);
   EXPECT_EQ(lines[0], "# code=1004 timeframe=daily first_bar=5 last_bar=280");
   EXPECT_EQ(lines[1],
@@ -65,8 +51,8 @@ TEST_F(SeriesCommandTest, ReadsTheDataDirectoryFromTheDriverFile) {
   testing::ScopedCurrentDir cwd(dir.path());
   CliRun run = RunCommand({"series", "1004", "--timeframe", "weekly"});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(Lines(run.out)[0], "# code=1004 timeframe=weekly first_bar=301 last_bar=0");
-  EXPECT_EQ(Lines(run.out)[2], "1,50107,20050107,0,0,0,0,0,0,0,0,0,0");
+  EXPECT_EQ(Split(run.out)[0], "# code=1004 timeframe=weekly first_bar=301 last_bar=0");
+  EXPECT_EQ(Split(run.out)[2], "1,50107,20050107,0,0,0,0,0,0,0,0,0,0");
 }
 
 TEST_F(SeriesCommandTest, ErrorsNameTheArgumentOrFile) {

@@ -11,32 +11,18 @@
 #include "indicators/indicator_pass.h"
 #include "indicators/oscillators.h"
 #include "screening/high_scan.h"
+#include "support/cli_run.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {
 namespace {
 
+using testing::CliRun;
 using testing::FlatSeries;
+using testing::RunCommand;
+using testing::Split;
 using testing::TempDir;
-
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
-CliRun RunCommand(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int code = RunCli(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::istringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-  return parts;
-}
 
 // The price records of the raw bars of `bars`.
 std::vector<PriceRecord> Records(const BarSeries& bars) {

@@ -7,18 +7,15 @@
 #include "data/fund_file.h"
 #include "data/result_file.h"
 #include "market_fixture.h"
+#include "support/cli_run.h"
 
 namespace kestrova {
 namespace {
 
+using testing::CliRun;
 using testing::FallThenRise;
 using testing::kSlot20051230;
 using testing::MarketFixture;
-
-struct CliRun {
-  int code;
-  std::string out, err;
-};
 
 class ScreenCommandTest : public ::testing::Test {
  protected:
@@ -29,9 +26,7 @@ class ScreenCommandTest : public ::testing::Test {
   }
   CliRun RunCli(std::vector<std::string> args) {
     args.insert(args.end(), {"--data-dir", market.dir()});
-    std::ostringstream out, err;
-    int code = kestrova::RunCli(args, out, err);
-    return {code, out.str(), err.str()};
+    return testing::RunCommand(args);
   }
   MarketFixture market;
 };
