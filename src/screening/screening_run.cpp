@@ -28,10 +28,16 @@ std::string StockLabel(int counter, float code, const std::string& name) {
   return label.append(std::to_string(counter)).append("]").append(FormatShortestFloat(code)).append(name);
 }
 
+}  // namespace
+
+bool ClosedUpAboveFloor(int s, const BarSeries& bars) {
+  return !(bars.OpenRaw[s] > bars.CloseRaw[s] || bars.CloseRaw[s] < kPriceFloor);
+}
+
 bool TradesEnough(int s, const BarSeries& bars) {
   double volume = 0;
   for (int slot = s - kHistoryBars + 1; slot <= s; ++slot) volume += bars.Volume[slot];
-  return volume / kHistoryBars >= kVolumeFloor;
+  return !(volume / kHistoryBars < kVolumeFloor);
 }
 
 // Whether the combined oscillator at slot s, as the full RSI and RCI series would hold it there,
@@ -47,15 +53,11 @@ bool IsOversold(int s, const BarSeries& bars) {
   return ComboOsc(rsi, rci) <= kOversold;
 }
 
-}  // namespace
-
 bool StockCriterion(int s, const BarSeries& bars) {
-  if (bars.OpenRaw[s] > bars.CloseRaw[s] || bars.CloseRaw[s] < kPriceFloor) return false;
-  if (!TradesEnough(s, bars)) return false;
-  return IsOversold(s, bars);
+  return ClosedUpAboveFloor(s, bars) && TradesEnough(s, bars) && IsOversold(s, bars);
 }
 
-bool JudgeStock(int s, const BarSeries& bars) { return s - bars.FirstBar > kHistoryBars && StockCriterion(s, bars); }
+bool HasHistoryFor(int s, const BarSeries& bars) { return s - bars.FirstBar > kHistoryBars; }
 
 ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress) {
   ScreeningOutcome outcome;
@@ -76,7 +78,7 @@ ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress) 
     Show(progress.showItem, StockLabel(item, ws.bars.CurrentCode, name));
     LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
     AdjustBarSeries(ws.bars);
-    if (!JudgeStock(s, ws.bars)) continue;
+    if (!HasHistoryFor(s, ws.bars) || !StockCriterion(s, ws.bars)) continue;
     int number = static_cast<int>(outcome.passes.size()) + 1;
     outcome.passes.push_back({number, static_cast<int>(ws.bars.CurrentCode), name, ws.bars.AdjClose[s]});
     Show(progress.showPass, StockLabel(number, ws.bars.CurrentCode, name));

@@ -29,11 +29,19 @@ struct ScreeningOutcome {
 // Codes below this one are market series and indexes, never screened.
 constexpr float kFirstStockCode = 1301;
 
-// A stock passes on slot s when it closed at or above its open at 50 or more, traded 500 or more per
-// bar over the 100 bars to s, and its combined RSI/RCI oscillator stands at 20 or below.
+// The three tests of the stock criterion on slot s. Each depends on the loaded bars only, so callers
+// that judge many days may order them by cost.
+// The bar closed at or above its open, at 50 or more (raw prices).
+bool ClosedUpAboveFloor(int s, const BarSeries& bars);
+// 500 or more traded per bar over the 100 bars to s.
+bool TradesEnough(int s, const BarSeries& bars);
+// The combined RSI/RCI oscillator at s stands at 20 or below.
+bool IsOversold(int s, const BarSeries& bars);
+
+// A stock passes on slot s when all three tests hold, tested in the order above.
 bool StockCriterion(int s, const BarSeries& bars);
-// The criterion for a stock with more than 100 bars of history before slot s; false for a shorter one.
-bool JudgeStock(int s, const BarSeries& bars);
+// More than 100 bars of history before slot s.
+bool HasHistoryFor(int s, const BarSeries& bars);
 
 // Screens the stock table on slot CursorX + 20 and replaces the result file. A missing stock table or
 // a result file that cannot be written is reported, and the previous result file stays as it was.

@@ -41,7 +41,9 @@ void JudgeStockOnEveryDay(const Workspace& ws, std::vector<StudyDay>& days, cons
                           std::vector<std::vector<StudyPass>>& passesByDay) {
   for (std::size_t d = 0; d < days.size(); ++d) {
     int s = days[d].slot;
-    if (JudgeStock(s, ws.bars)) {
+    // The criterion's tests, cheapest rejection first: few days are oversold, most stocks trade enough.
+    const BarSeries& bars = ws.bars;
+    if (HasHistoryFor(s, bars) && ClosedUpAboveFloor(s, bars) && IsOversold(s, bars) && TradesEnough(s, bars)) {
       passesByDay[d].push_back(ListPass(ws, days[d], name));
     }
   }
