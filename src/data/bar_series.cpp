@@ -47,7 +47,7 @@ void ReadRecords(const std::string& path, LoadTarget t) {
     t.high[slot] = ReadLittleEndian<float>(record + 4);
     t.low[slot] = ReadLittleEndian<float>(record + 8);
     t.close[slot] = ReadLittleEndian<float>(record + 12);
-    t.volume[slot] = std::nearbyint(ReadLittleEndian<double>(record + 16) * 10.0) / 10.0;
+    t.volume[slot] = RoundToTenth(ReadLittleEndian<double>(record + 16));
     t.pct[slot] = ReadLittleEndian<int16_t>(record + 24);
   }
 }
@@ -82,6 +82,18 @@ void LoadInto(const std::string& dataDir, int16_t timeFrame, float code, LoadTar
 }
 
 }  // namespace
+
+// x rounded to the nearest whole number, halves to even, as std::nearbyint rounds in the default mode.
+// Adding and taking away 2^52 leaves no fraction below it; larger values already are whole. This
+// stays inline where nearbyint is a library call, and a load rounds 300 volumes.
+double RoundToWhole(double x) {
+  constexpr double kNoFraction = 4503599627370496.0;  // 2^52
+  if (!(std::fabs(x) < kNoFraction)) return x;
+  double whole = std::fabs(x) + kNoFraction - kNoFraction;
+  return std::copysign(whole, x);
+}
+
+double RoundToTenth(double volume) { return RoundToWhole(volume * 10.0) / 10.0; }
 
 int CodeGroup(int code) { return code % 1000 == 0 ? code / 1000 - 1 : code / 1000; }
 

@@ -17,6 +17,12 @@ struct PriceArrays {
   PctSeries AdjustPct{};
 };
 
+// x rounded to the nearest whole number with halves to even, exactly as std::nearbyint in the default
+// rounding mode.
+double RoundToWhole(double x);
+// A stored volume as a load keeps it: rounded to one decimal place (tenths rounded halves to even).
+double RoundToTenth(double volume);
+
 // The group digit of a code: codes 1..1000 in group 0, 1001..2000 in group 1, and so on.
 int CodeGroup(int code);
 // DataDir + L + "/" + G + "/" + L + C for a whole-number code.

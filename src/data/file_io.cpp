@@ -84,7 +84,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   std::string temp = path + ".XXXXXX";
   FileDescriptor file(::mkstemp(temp.data()));
   if (file.get() < 0) return false;
-  bool written = ::fchmod(file.get(), 0644) == 0 && WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+  bool written = ::fchmod(file.get(), 0644) == 0 && WriteAll(file.get(), bytes);
   if (file.Close() && written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
   ::unlink(temp.c_str());
   return false;

@@ -15,7 +15,9 @@ std::optional<std::string> ReadFileRange(const std::string& path, std::size_t of
 // Creates or replaces a file with `bytes`; false when it cannot be written completely.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that `path` holds
-// either its old or its new content, never a part. On failure the temporary file is removed.
+// either its old or its new content, never a part, whatever happens to the program or the disk space
+// meanwhile. On failure the temporary file is removed. There is no flush to the device: what is
+// written this way can be written again, and the flush would cost more than the rest of a search.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace kestrova

@@ -28,7 +28,7 @@ std::string NameFilePath(const std::string& dataDir, int group) {
 
 int NameRecordNumber(int code) { return code - 1000 * CodeGroup(code); }
 
-bool LookupStockName(const std::string& dataDir, float code, std::string& name) {
+bool ReadNameRecord(const std::string& dataDir, float code, std::string& field) {
   std::string record = std::string(4, '\0') + std::string(kNameChars, ' ');
   bool valid = code >= 1 && code <= 9999 && code == std::floor(code);
   if (valid) {
@@ -38,10 +38,19 @@ bool LookupStockName(const std::string& dataDir, float code, std::string& name) 
                             .value_or(std::string());
     if (bytes.size() == kNameRecordSize) record = bytes;
   }
-  name = FitToChars(DecodeCp932(std::string_view(record).substr(4)), kNameChars);
+  field = record.substr(4);
   float stored;
   std::memcpy(&stored, record.data(), sizeof stored);
   return valid && stored == code;
+}
+
+std::string DecodeNameField(std::string_view field) { return FitToChars(DecodeCp932(field), kNameChars); }
+
+bool LookupStockName(const std::string& dataDir, float code, std::string& name) {
+  std::string field;
+  bool found = ReadNameRecord(dataDir, code, field);
+  name = DecodeNameField(field);
+  return found;
 }
 
 }  // namespace kestrova

@@ -30,6 +30,12 @@ std::string NameFilePath(const std::string& dataDir, int group);
 // The record number of a code in its group's name file, 1..1000.
 int NameRecordNumber(int code);
 
+// Reads the name record of `code` into `field`, its 16 bytes as stored (blanks when there is no
+// record). True exactly when the record carries the same code.
+bool ReadNameRecord(const std::string& dataDir, float code, std::string& field);
+// A name field decoded from CP932 and padded with blanks to 16 characters.
+std::string DecodeNameField(std::string_view field);
+
 // Reads the name record of `code`; `name` always receives 16 characters. True exactly when the record
 // carries the same code. A missing or short file, or a code outside 1..9999, gives false.
 bool LookupStockName(const std::string& dataDir, float code, std::string& name);

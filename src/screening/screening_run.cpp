@@ -71,17 +71,19 @@ ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress) 
   Show(progress.showDate, FormatDateSlashes(outcome.searchDate));
   StockTableReader table;
   if (outcome.status = table.Open(ws.DataDir); !outcome.status) return outcome;
-  std::string name;
+  // The name is decoded only where it is shown or kept: most stocks are judged without it.
+  std::string field;
   for (int item = 1; !table.AtEnd(); ++item) {
     ws.bars.CurrentCode = table.NextCode();
-    if (ws.bars.CurrentCode < kFirstStockCode || !LookupStockName(ws.DataDir, ws.bars.CurrentCode, name)) continue;
-    Show(progress.showItem, StockLabel(item, ws.bars.CurrentCode, name));
+    if (ws.bars.CurrentCode < kFirstStockCode || !ReadNameRecord(ws.DataDir, ws.bars.CurrentCode, field)) continue;
+    if (progress.showItem) progress.showItem(StockLabel(item, ws.bars.CurrentCode, DecodeNameField(field)));
     LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
     AdjustBarSeries(ws.bars);
     if (!HasHistoryFor(s, ws.bars) || !StockCriterion(s, ws.bars)) continue;
     int number = static_cast<int>(outcome.passes.size()) + 1;
-    outcome.passes.push_back({number, static_cast<int>(ws.bars.CurrentCode), name, ws.bars.AdjClose[s]});
+    std::string name = DecodeNameField(field);
     Show(progress.showPass, StockLabel(number, ws.bars.CurrentCode, name));
+    outcome.passes.push_back({number, static_cast<int>(ws.bars.CurrentCode), std::move(name), ws.bars.AdjClose[s]});
   }
   outcome.status = WriteResultFile(ws.DataDir, outcome.searchDate, outcome.passes);
   return outcome;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "data/bar_series.h"
 #include "data/data_writer.h"
 #include "data/file_io.h"
@@ -109,6 +112,23 @@ TEST(LoadSeriesInto, FillsTheCallersArraysAndOnlyTheCounters) {
   EXPECT_EQ(bars.CurrentCode, 1301);
   EXPECT_EQ(bars.LastBar, 250);
   EXPECT_EQ(bars.FirstBar, 30);
+}
+
+TEST(RoundToWhole, AgreesWithNearbyintEverywhere) {
+  std::vector<double> values = {0.5,  1.5,   2.5,   -0.5,   -2.5,  -0.3, 0.0, -0.0, 4503599627370495.5,
+                                4503599627370497.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, 12345.6, 0.49999999999999994};
+  std::mt19937_64 random(3);
+  for (int i = 0; i < 100000; ++i) {
+    values.push_back(static_cast<double>(random() % 2000000) / 4 - 250000);  // many exact halves
+    values.push_back(std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 70)));
+  }
+  for (double x : values) {
+    double expected = std::nearbyint(x);
+    double actual = RoundToWhole(x);
+    ASSERT_EQ(std::signbit(actual), std::signbit(expected)) << x;
+    ASSERT_EQ(actual, expected) << x;
+  }
+  EXPECT_TRUE(std::isnan(RoundToWhole(NAN)));
 }
 
 TEST(AdjustBarSeries, DividesEveryEarlierBarByEachFactorLatestFirst) {
