@@ -32,13 +32,65 @@ QString GridStyleSheet(const GridColors& colors) {
 
 // Numbers stand to the right of their cells, other texts to the left.
 Qt::Alignment CellAlignment(const QString& text) {
-  Qt::Alignment side = CellNumber(text.toStdString()) ? Qt::AlignRight : Qt::AlignLeft;
-  return side | Qt::AlignVCenter;
+  return (CellNumber(text.toStdString()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 }  // namespace
 
-FlexGrid::FlexGrid(int cols, const GridColors& colors, QWidget* parent) : QTableWidget(0, cols - 1, parent) {
+FlexGridModel::FlexGridModel(int cols, QObject* parent)
+    : QAbstractTableModel(parent), cols_(cols), cells_(1, std::vector<QString>(cols)) {}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows() - 1; }
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_ - 1; }
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+  const QString& text = cells_[index.row() + 1][index.column() + 1];
+  switch (role) {
+    case Qt::DisplayRole: return text;
+    case Qt::TextAlignmentRole: return QVariant::fromValue(CellAlignment(text));
+    case Qt::BackgroundRole: return QColor(Qt::white);
+    default: return QVariant();
+  }
+}
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QVariant();
+  return orientation == Qt::Horizontal ? cells_[0][section + 1] : cells_[section + 1][0];
+}
+
+void FlexGridModel::SetText(int row, int col, const QString& text) {
+  cells_[row][col] = text;
+  if (row == 0) {
+    if (col > 0) emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+  } else if (col == 0) {
+    emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+  } else {
+    emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1), {Qt::DisplayRole, Qt::TextAlignmentRole});
+  }
+}
+
+void FlexGridModel::SetRowTexts(int row, int firstCol, const QStringList& texts) {
+  int lastCol = std::min(firstCol + static_cast<int>(texts.size()), cols_) - 1;
+  for (int col = firstCol; col <= lastCol; ++col) cells_[row][col] = texts[col - firstCol];
+  if (firstCol == 0) emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+  int from = std::max(firstCol, 1);
+  if (from <= lastCol) emit dataChanged(index(row - 1, from - 1), index(row - 1, lastCol - 1), {Qt::DisplayRole, Qt::TextAlignmentRole});
+}
+
+void FlexGridModel::SetDataRows(const std::vector<QStringList>& rows) {
+  beginResetModel();
+  cells_.resize(1);
+  cells_.resize(rows.size() + 1, std::vector<QString>(cols_));
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (int col = 0; col < cols_ && col < rows[row].size(); ++col) cells_[row + 1][col] = rows[row][col];
+  }
+  endResetModel();
+}
+
+FlexGrid::FlexGrid(int cols, const GridColors& colors, QWidget* parent)
+    : QTableView(parent), model_(new FlexGridModel(cols, this)) {
+  setModel(model_);
   setStyleSheet(GridStyleSheet(colors));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -75,53 +127,28 @@ void FlexGrid::SetHeaders(const QStringList& headers) {
   }
 }
 
-void FlexGrid::SetRows(int rows) {
-  int previous = rowCount();
-  setRowCount(std::max(rows - 1, 0));
-  for (int row = previous; row < rowCount(); ++row) setVerticalHeaderItem(row, new QTableWidgetItem());
-}
-
-QTableWidgetItem* FlexGrid::CellItem(int row, int col) {
-  if (row == 0) {
-    if (!horizontalHeaderItem(col - 1)) setHorizontalHeaderItem(col - 1, new QTableWidgetItem());
-    return horizontalHeaderItem(col - 1);
-  }
-  if (col == 0) return verticalHeaderItem(row - 1);
-  if (!item(row - 1, col - 1)) {
-    auto* cell = new QTableWidgetItem();
-    cell->setBackground(Qt::white);
-    setItem(row - 1, col - 1, cell);
-  }
-  return item(row - 1, col - 1);
-}
-
 QString FlexGrid::TextMatrix(int row, int col) const {
   if (row < 0 || row >= Rows() || col < 0 || col >= Cols()) return QString();
-  if (row == 0 && col == 0) return cornerText_;
-  const QTableWidgetItem* cell = row == 0   ? horizontalHeaderItem(col - 1)
-                                 : col == 0 ? verticalHeaderItem(row - 1)
-                                            : item(row - 1, col - 1);
-  return cell ? cell->text() : QString();
+  return model_->Text(row, col);
 }
 
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
   if (row < 0 || row >= Rows() || col < 0 || col >= Cols()) return;
-  if (row == 0 && col == 0) {
-    cornerText_ = text;
-    if (corner_) corner_->update();
-    return;
-  }
-  QTableWidgetItem* cell = CellItem(row, col);
-  cell->setText(text);
-  if (row > 0 && col > 0) cell->setTextAlignment(CellAlignment(text));
+  model_->SetText(row, col, text);
+  if (row == 0 && col == 0 && corner_) corner_->update();
 }
 
-int FlexGrid::Row() const { return rowCount() == 0 ? 0 : std::max(currentRow(), 0) + 1; }
+void FlexGrid::SetRowTexts(int row, int firstCol, const QStringList& texts) {
+  if (row < 1 || row >= Rows() || firstCol < 0 || firstCol >= Cols()) return;
+  model_->SetRowTexts(row, firstCol, texts);
+}
+
+int FlexGrid::Row() const { return Rows() == 1 ? 0 : std::max(currentIndex().row(), 0) + 1; }
 
 int FlexGrid::RowSel() const {
   int current = Row();
-  for (const QTableWidgetSelectionRange& range : selectedRanges()) {
-    int top = range.topRow() + 1, bottom = range.bottomRow() + 1;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    int top = range.top() + 1, bottom = range.bottom() + 1;
     if (current >= top && current <= bottom) return current == top ? bottom : top;
   }
   return current;
@@ -129,23 +156,36 @@ int FlexGrid::RowSel() const {
 
 void FlexGrid::SetSelection(int row, int col, int rowSel, int colSel) {
   clearSelection();
-  if (rowCount() == 0) return;
-  auto dataRow = [this](int r) { return std::clamp(r, 1, rowCount()) - 1; };
-  auto dataCol = [this](int c) { return std::clamp(c, 1, columnCount()) - 1; };
-  setCurrentCell(dataRow(row), dataCol(col), QItemSelectionModel::NoUpdate);
-  QTableWidgetSelectionRange range(std::min(dataRow(row), dataRow(rowSel)), std::min(dataCol(col), dataCol(colSel)),
-                                   std::max(dataRow(row), dataRow(rowSel)), std::max(dataCol(col), dataCol(colSel)));
-  setRangeSelected(range, true);
+  int dataRows = Rows() - 1, dataCols = Cols() - 1;
+  if (dataRows == 0) return;
+  auto dataRow = [dataRows](int r) { return std::clamp(r, 1, dataRows) - 1; };
+  auto dataCol = [dataCols](int c) { return std::clamp(c, 1, dataCols) - 1; };
+  selectionModel()->setCurrentIndex(model_->index(dataRow(row), dataCol(col)), QItemSelectionModel::NoUpdate);
+  QModelIndex topLeft = model_->index(std::min(dataRow(row), dataRow(rowSel)), std::min(dataCol(col), dataCol(colSel)));
+  QModelIndex bottomRight =
+      model_->index(std::max(dataRow(row), dataRow(rowSel)), std::max(dataCol(col), dataCol(colSel)));
+  selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::Select);
 }
 
-void FlexGrid::Repaint() {
-  viewport()->repaint();
-  verticalHeader()->viewport()->repaint();
+QRect FlexGrid::CellRect(int row, int col) const { return visualRect(model_->index(row - 1, col - 1)); }
+
+void FlexGrid::RepaintRow(int row) {
+  QRect line(0, rowViewportPosition(row - 1), viewport()->width(), rowHeight(row - 1));
+  if (line.intersects(viewport()->rect())) viewport()->repaint(line);
+}
+
+// A change within one row marks only that row's cells for painting, not the whole view.
+void FlexGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+  if (topLeft.row() != bottomRight.row()) {
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+    return;
+  }
+  viewport()->update(visualRect(topLeft).united(visualRect(bottomRight)));
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
   emit KeyDown(event->key());
-  QTableWidget::keyPressEvent(event);
+  QTableView::keyPressEvent(event);
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -209,7 +249,7 @@ void FlexGrid::PaintCorner() {
   QStyleOptionHeader option;
   option.initFrom(corner_);
   option.rect = corner_->rect();
-  option.text = cornerText_;
+  option.text = model_->Text(0, 0);
   option.textAlignment = Qt::AlignCenter;
   option.position = QStyleOptionHeader::OnlyOneSection;
   corner_->style()->drawControl(QStyle::CE_Header, &option, &painter, corner_);

@@ -1,11 +1,13 @@
 #pragma once
 // A grid of texts with one fixed header row and one fixed first column that stay in place while the
 // data scrolls. Rows and columns are numbered as the user sees them: row 0 is the header row, data
-// rows run from 1, column 0 is the fixed column. The header row is the table's horizontal header, the
+// rows run from 1, column 0 is the fixed column. The header row is the view's horizontal header, the
 // fixed column its vertical header and the corner above it.
 
+#include <QAbstractTableModel>
 #include <QColor>
-#include <QTableWidget>
+#include <QTableView>
+#include <vector>
 
 class QAbstractButton;
 
@@ -15,7 +17,33 @@ struct GridColors {
   QColor fixedCells, selection, emptyArea, gridLines;
 };
 
-class FlexGrid : public QTableWidget {
+// The texts of every cell, the fixed ones included.
+class FlexGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit FlexGridModel(int cols, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  int Rows() const { return static_cast<int>(cells_.size()); }
+  int Cols() const { return cols_; }
+  const QString& Text(int row, int col) const { return cells_[row][col]; }
+  void SetText(int row, int col, const QString& text);
+  // The texts of one row from column firstCol on, announced to the view as one change.
+  void SetRowTexts(int row, int firstCol, const QStringList& texts);
+  // Every data row at once, each from column 0; the header row stays.
+  void SetDataRows(const std::vector<QStringList>& rows);
+
+ private:
+  int cols_;
+  std::vector<std::vector<QString>> cells_;
+};
+
+class FlexGrid : public QTableView {
   Q_OBJECT
 
  public:
@@ -24,11 +52,14 @@ class FlexGrid : public QTableWidget {
   // The texts of row 0; every column is as wide as its header text.
   void SetHeaders(const QStringList& headers);
   // The row count, the header row included.
-  int Rows() const { return rowCount() + 1; }
-  void SetRows(int rows);
-  int Cols() const { return columnCount() + 1; }
+  int Rows() const { return model_->Rows(); }
+  int Cols() const { return model_->Cols(); }
   QString TextMatrix(int row, int col) const;
   void SetTextMatrix(int row, int col, const QString& text);
+  // The texts of a data row from column firstCol on.
+  void SetRowTexts(int row, int firstCol, const QStringList& texts);
+  // Replaces every data row at once, each given from column 0; the selection is cleared.
+  void SetDataRows(const std::vector<QStringList>& rows) { model_->SetDataRows(rows); }
 
   // The current row, where the selection began, and the selection's other end; 0 without data rows.
   int Row() const;
@@ -39,12 +70,15 @@ class FlexGrid : public QTableWidget {
   // The cell under the pointer at its last movement or click; -1 outside every row or column.
   int MouseRow() const { return mouseRow_; }
   int MouseCol() const { return mouseCol_; }
+  // Where a data cell stands in the viewport.
+  QRect CellRect(int row, int col) const;
 
   void SetToolTipText(const QString& text) { toolTipText_ = text; }
   const QString& ToolTipText() const { return toolTipText_; }
 
-  // Paints the grid at once, without waiting for the event loop.
-  void Repaint();
+  // Paints a data row at once, without waiting for the event loop, when it is in view; a row out of
+  // view has nothing to show.
+  void RepaintRow(int row);
 
  signals:
   void Click();
@@ -56,16 +90,16 @@ class FlexGrid : public QTableWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
 
  private:
   void TrackPointer(QObject* part, const QPoint& pos);
   bool HandlePointerEvent(QObject* part, QEvent* event);
   void ShowToolTip(QObject* part, QEvent* event);
   void PaintCorner();
-  QTableWidgetItem* CellItem(int row, int col);
 
+  FlexGridModel* model_;
   QAbstractButton* corner_ = nullptr;
-  QString cornerText_;
   QString toolTipText_;
   int mouseRow_ = -1;
   int mouseCol_ = -1;

@@ -1,7 +1,5 @@
 #include "ui/frm_kensaku_exe.h"
 
-#include <QLabel>
-
 #include "ui/desktop.h"
 
 namespace kestrova {
@@ -20,7 +18,7 @@ frmKensakuExe::frmKensakuExe(Workspace& ws, QWidget* parent)
   setFixedSize(TwipSize(5295, 1275));
   SetBackColor(this, QColor(255, 255, 192));
   for (std::size_t Index = 0; Index < Label1.size(); ++Index) {
-    Label1[Index] = new QLabel(kDesignTexts[Index], this);
+    Label1[Index] = new ProgressLabel(kDesignTexts[Index], this);
     Label1[Index]->setGeometry(TwipRect(120, kLabelTops[Index], 5055, 255));
     SetBackColor(Label1[Index], QColor(255, 192, 192));
   }
@@ -37,7 +35,6 @@ ScreeningOutcome frmKensakuExe::Run() {
 
 void frmKensakuExe::ShowText(int Index, const std::string& text) {
   Label1[Index]->setText(QString::fromStdString(text));
-  Label1[Index]->repaint();
 }
 
 }  // namespace kestrova

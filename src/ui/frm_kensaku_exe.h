@@ -8,8 +8,7 @@
 
 #include "data/workspace.h"
 #include "screening/screening_run.h"
-
-class QLabel;
+#include "ui/progress_label.h"
 
 namespace kestrova {
 
@@ -23,7 +22,7 @@ class frmKensakuExe : public QWidget {
   // and writes the result file.
   ScreeningOutcome Run();
 
-  std::array<QLabel*, 3> Label1;
+  std::array<ProgressLabel*, 3> Label1;
 
  private:
   void ShowText(int Index, const std::string& text);

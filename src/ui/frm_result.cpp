@@ -30,6 +30,12 @@ QPushButton* MakeButton(QWidget* parent, const char* caption, const char* tip, c
   return button;
 }
 
+QStringList CellTexts(const ResultRow& cells, int firstCol, int lastCol) {
+  QStringList texts;
+  for (int col = firstCol; col <= lastCol; ++col) texts << QString::fromStdString(cells[col]);
+  return texts;
+}
+
 }  // namespace
 
 frmResult::frmResult(Workspace& ws, QWidget* parent)
@@ -72,13 +78,12 @@ void frmResult::Load() {
   ResultList list = ReadResultList(ws_);
   Label1->setText(QString::fromStdString(list.caption));
   Label1->adjustSize();
-  MSFlexGrid1->SetRows(static_cast<int>(list.rows.size()) + 1);
-  for (std::size_t i = 0; i < list.rows.size(); ++i) ShowCells(static_cast<int>(i) + 1, list.rows[i], 0, 3);
+  SetGridRows(list.rows);
   frmWait wait(this);
   wait.Open();
   ComputeLaterHighs(ws_, list.rows, [this, &list](int i) {
     ShowCells(i + 1, list.rows[i], 4, kResultColumns - 1);
-    MSFlexGrid1->Repaint();
+    MSFlexGrid1->RepaintRow(i + 1);
   });
   wait.close();
 }
@@ -92,12 +97,14 @@ std::vector<ResultRow> frmResult::GridRows() const {
 }
 
 void frmResult::ShowCells(int row, const ResultRow& cells, int firstCol, int lastCol) {
-  for (int col = firstCol; col <= lastCol; ++col) MSFlexGrid1->SetTextMatrix(row, col, QString::fromStdString(cells[col]));
+  MSFlexGrid1->SetRowTexts(row, firstCol, CellTexts(cells, firstCol, lastCol));
 }
 
 void frmResult::SetGridRows(const std::vector<ResultRow>& rows) {
-  MSFlexGrid1->SetRows(static_cast<int>(rows.size()) + 1);
-  for (std::size_t i = 0; i < rows.size(); ++i) ShowCells(static_cast<int>(i) + 1, rows[i], 0, kResultColumns - 1);
+  std::vector<QStringList> texts;
+  texts.reserve(rows.size());
+  for (const ResultRow& row : rows) texts.push_back(CellTexts(row, 0, kResultColumns - 1));
+  MSFlexGrid1->SetDataRows(texts);
 }
 
 void frmResult::resizeEvent(QResizeEvent*) {
@@ -117,10 +124,10 @@ void frmResult::Command1_Click(int Index) {
 void frmResult::MSFlexGrid1_Click() {
   int col = MSFlexGrid1->MouseCol();
   if (MSFlexGrid1->MouseRow() != 0 || col < 0) return;
-  MSFlexGrid1->SetSelection(1, col, MSFlexGrid1->Rows() - 1, col);
   std::vector<ResultRow> rows = GridRows();
   SortResultRows(rows, col, NextSortAscending(SortFLg));
   SetGridRows(rows);
+  MSFlexGrid1->SetSelection(1, col, MSFlexGrid1->Rows() - 1, col);
 }
 
 void frmResult::MSFlexGrid1_MouseMove() {

@@ -42,7 +42,7 @@ class ResultWindowTest : public ::testing::Test {
   void TearDown() override { delete window; }
 
   QPoint CellPoint(int row, int col) const {
-    return grid->visualItemRect(grid->item(row - 1, col - 1)).center();
+    return grid->CellRect(row, col).center();
   }
   void ClickHeader(int col) { testing::ClickHeader(grid, col); }
   std::vector<std::string> Column(int col) const {

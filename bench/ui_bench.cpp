@@ -1,0 +1,120 @@
+// The whole road of a search in the desktop program, from the click on "開始" to the filled result
+// list, against the same operations run headless as kestrova-cli screen runs them: the phase check,
+// the screening run, and the result list with its later highs. Both run on a 4000-stock demo market,
+// on two days: argument 0 is the day under the cursor at start-up (the last bar), argument 1 the day
+// after the breadth ratio's lowest point (a day with many passes, so many progress texts and a long
+// list). The windows run on the offscreen platform unless QT_QPA_PLATFORM names another.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "data/calendar.h"
+#include "demo/demo_market.h"
+#include "screening/market_phase.h"
+#include "screening/result_list.h"
+#include "screening/screening_run.h"
+#include "ui/desktop.h"
+#include "ui/dialogs.h"
+#include "ui/frm_kestrova.h"
+#include "ui/flex_grid.h"
+#include "ui/frm_result.h"
+
+namespace kestrova {
+namespace {
+
+// Confirms every announcement, as the user does on the road measured here.
+class ConfirmingDialogs : public Dialogs {
+ public:
+  bool MessageBox(const std::string&, const std::string&, MessageButtons) override { return true; }
+  std::string InputBox(const std::string&, const std::string&, const std::string& preset) override { return preset; }
+};
+
+QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "ui_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* created = new QApplication(argc, argv);
+    PrepareApplication(*created);
+    return created;
+  }();
+  return *app;
+}
+
+struct Market {
+  Market() {
+    Application();
+    dir = (std::filesystem::temp_directory_path() / "kestrova-bench-ui/").string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (!GenerateDemoMarket(dir, {4000, 1, 20261211})) std::abort();
+    ws.DataDir = dir;
+    if (!LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar)) std::abort();
+    window = std::make_unique<frmKestrova>(ws, dialogs);
+    window->show();  // draws the chart, which computes the breadth ratio and puts the cursor on the last bar
+    auto lowest = std::min_element(ws.BreadthRatio.begin() + 101, ws.BreadthRatio.end() - 1);
+    cursorX = {ws.CursorX, static_cast<float>(lowest - ws.BreadthRatio.begin() + 1 - 20)};
+  }
+  ~Market() {
+    window.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  std::string dir;
+  Workspace ws;
+  ConfirmingDialogs dialogs;
+  std::unique_ptr<frmKestrova> window;
+  std::array<float, 2> cursorX{};  // the start-up day and the day after the breadth low
+};
+
+Market& DemoMarket() {
+  static Market market;
+  return market;
+}
+
+void CloseResultWindow(frmKestrova& window) {
+  if (frmResult* result = window.ResultWindow()) result->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_ClickToListDesktop(benchmark::State& state) {
+  Market& market = DemoMarket();
+  market.window->PlaceCursor(market.cursorX[state.range(0)]);
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CloseResultWindow(*market.window);
+    state.ResumeTiming();
+    market.window->Command1[0]->click();
+    rows = static_cast<std::size_t>(market.window->ResultWindow()->MSFlexGrid1->Rows() - 1);
+  }
+  CloseResultWindow(*market.window);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ClickToListDesktop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ClickToListHeadless(benchmark::State& state) {
+  Workspace ws = DemoMarket().ws;
+  ws.CursorX = DemoMarket().cursorX[state.range(0)];
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    MarketPhaseCheck(ws);
+    if (!ScreeningRun(ws, {}).status) std::abort();
+    if (!LoadDailyCalendar(ws)) std::abort();
+    ResultList list = ReadResultList(ws);
+    ComputeLaterHighs(ws, list.rows, {});
+    rows = list.rows.size();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ClickToListHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kestrova
