@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <filesystem>
 #include <iostream>
@@ -29,10 +30,27 @@ namespace {
 constexpr float kScreenshotCursorX = 230;
 constexpr float kRefusedCursorX = 50;
 
+void SaveImage(const QImage& image, const std::string& path) {
+  if (!image.save(QString::fromStdString(path))) std::cerr << "cannot write " << path << "\n";
+  std::cout << path << "\n";
+}
+
 void Save(QWidget* window, const std::string& path) {
   QCoreApplication::processEvents();
-  if (!window->grab().save(QString::fromStdString(path))) std::cerr << "cannot write " << path << "\n";
-  std::cout << path << "\n";
+  SaveImage(window->grab().toImage(), path);
+}
+
+// A message box under a bar with its title, which the window manager would otherwise draw.
+QImage WithTitleBar(QWidget* box) {
+  QImage content = box->grab().toImage();
+  int barHeight = box->fontMetrics().height() + 8;
+  QImage framed(content.width(), content.height() + barHeight, QImage::Format_RGB32);
+  framed.fill(QColor(200, 200, 200));
+  QPainter painter(&framed);
+  painter.setFont(box->font());
+  painter.drawText(QRect(6, 0, content.width() - 12, barHeight), Qt::AlignVCenter | Qt::AlignLeft, box->windowTitle());
+  painter.drawImage(0, barHeight, content);
+  return framed;
 }
 
 // Answers every box with OK after saving it as the user would see it.
@@ -43,7 +61,8 @@ class ScreenshotDialogs : public Dialogs {
   bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) override {
     std::unique_ptr<QMessageBox> box = BuildMessageBox(text, title, buttons, nullptr);
     box->show();
-    Save(box.get(), dir_ + "/messagebox-" + std::to_string(++count_) + ".png");
+    QCoreApplication::processEvents();
+    SaveImage(WithTitleBar(box.get()), dir_ + "/messagebox-" + std::to_string(++count_) + ".png");
     return true;
   }
   std::string InputBox(const std::string&, const std::string&, const std::string& preset) override { return preset; }
