@@ -42,11 +42,13 @@ bool TradesEnough(int s, const BarSeries& bars) {
 
 // Whether the combined oscillator at slot s, as the full RSI and RCI series would hold it there,
 // stands at 20 or below. The RCI is at least -100, so the combined value is at least half the RSI:
-// an RSI clearly above 40 decides without the RCI.
+// an RSI clearly above 40 decides without the RCI. And the rises minus the falls of the RSI window
+// are the close's net change over it: a net rise makes the rises outweigh the falls, an RSI above 50.
 bool IsOversold(int s, const BarSeries& bars) {
   int lastBar = static_cast<int>(bars.LastBar);
   bool rsiWritten = s >= static_cast<int>(bars.FirstBar) + kRsiOffset - 1 && s <= lastBar;
   bool rciWritten = s >= kRciFirst && s <= lastBar;
+  if (rsiWritten && bars.AdjClose[s] > bars.AdjClose[s - kRsiLength]) return false;
   float rsi = rsiWritten ? RsiSlot(kRsiLength, bars.AdjClose, s) : 0;
   if (rsi > 2 * kOversold + 0.01f) return false;
   float rci = rciWritten ? RciSlot(kRciLength, bars.AdjClose, s) : 0;

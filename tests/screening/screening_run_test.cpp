@@ -125,24 +125,24 @@ TEST(StockCriterion, AgreesWithTheFullOscillatorSeries) {
     float close = 500;
     for (int slot = static_cast<int>(bars.FirstBar); slot <= 300; ++slot) {
       int move = static_cast<int>(random() % 7) - 4;  // falls more often than it rises; 0 gives ties
-      close = std::max(60.0f, close + move);
+      close = std::max(60.0f, close + static_cast<float>(move) * 0.37f);
       bars.OpenRaw[slot] = close - static_cast<float>(random() % 2);
       bars.CloseRaw[slot] = bars.AdjClose[slot] = close;
       bars.Volume[slot] = 400 + random() % 300;
     }
-    int first = static_cast<int>(bars.FirstBar);
-    int s = first + 101 + static_cast<int>(random() % (300 - 101 - first + 1));
     Series rsi{}, rci{};
     Rsi(15, 14, rsi, bars.AdjClose, bars);
     Rci(9, rci, 9, bars.AdjClose, bars);
-    double volume = 0;
-    for (int slot = s - 99; slot <= s; ++slot) volume += bars.Volume[slot];
-    bool expected = bars.OpenRaw[s] <= bars.CloseRaw[s] && bars.CloseRaw[s] >= 50 && volume / 100 >= 500 &&
-                    ComboOsc(rsi[s], rci[s]) <= 20;
-    passes += expected;
-    EXPECT_EQ(StockCriterion(s, bars), expected) << "trial " << trial << " slot " << s;
+    for (int s = static_cast<int>(bars.FirstBar) + 101; s <= 300; ++s) {
+      double volume = 0;
+      for (int slot = s - 99; slot <= s; ++slot) volume += bars.Volume[slot];
+      bool expected = bars.OpenRaw[s] <= bars.CloseRaw[s] && bars.CloseRaw[s] >= 50 && volume / 100 >= 500 &&
+                      ComboOsc(rsi[s], rci[s]) <= 20;
+      passes += expected;
+      ASSERT_EQ(StockCriterion(s, bars), expected) << "trial " << trial << " slot " << s;
+    }
   }
-  EXPECT_GT(passes, 10);
+  EXPECT_GT(passes, 1000);
 }
 
 }  // namespace
