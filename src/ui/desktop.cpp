@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -60,6 +61,13 @@ void SetForeColor(QWidget* widget, const QColor& color) {
   palette.setColor(QPalette::WindowText, color);
   palette.setColor(QPalette::ButtonText, color);
   widget->setPalette(palette);
+}
+
+QPushButton* ColoredButton(QWidget* parent, const QString& caption, const QRect& place, const QColor& color) {
+  auto* button = new QPushButton(caption, parent);
+  button->setGeometry(place);
+  SetBackColor(button, color);
+  return button;
 }
 
 QFont GothicFont(double points, bool bold) {

@@ -8,6 +8,7 @@
 #include <QSize>
 
 class QApplication;
+class QPushButton;
 class QWidget;
 
 namespace kestrova {
@@ -20,6 +21,8 @@ QSize TwipSize(int width, int height);
 // The background of a window, label or button, painted in full.
 void SetBackColor(QWidget* widget, const QColor& color);
 void SetForeColor(QWidget* widget, const QColor& color);
+// A push button that shows its background colour, at a place given in pixels.
+QPushButton* ColoredButton(QWidget* parent, const QString& caption, const QRect& place, const QColor& color);
 
 // "ＭＳ ゴシック" at a point size such as 9.75 (kept fractional), optionally bold.
 QFont GothicFont(double points, bool bold = false);

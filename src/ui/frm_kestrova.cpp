@@ -26,10 +26,8 @@ const QColor kRisingColor(255, 0, 0);
 const QColor kCursorColor(255, 0, 255);
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& place, const QColor& color) {
-  auto* button = new QPushButton(caption, parent);
+  QPushButton* button = ColoredButton(parent, caption, place, color);
   button->setFont(GothicFont(11.25, true));
-  button->setGeometry(place);
-  SetBackColor(button, color);
   return button;
 }
 

@@ -23,10 +23,8 @@ QStringList HeaderTexts() {
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, const char* tip, const QRect& place, const QColor& color) {
-  auto* button = new QPushButton(caption, parent);
+  QPushButton* button = ColoredButton(parent, caption, place, color);
   button->setToolTip(tip);
-  button->setGeometry(place);
-  SetBackColor(button, color);
   return button;
 }
 
