@@ -46,15 +46,20 @@ std::string FormatResultText(int32_t searchDate, const std::vector<ResultEntry>&
   return text;
 }
 
-Status WriteResultFile(const std::string& dataDir, int32_t searchDate, const std::vector<ResultEntry>& entries) {
-  std::string path = ResultFilePath(dataDir);
+Status WriteResultFileAt(const std::string& path, int32_t searchDate, const std::vector<ResultEntry>& entries) {
   if (ReplaceFile(path, EncodeCp932(FormatResultText(searchDate, entries)))) return Status::Ok();
   return Status::Fail("結果ファイルを書き込めません: " + path);
 }
 
-ResultFileContent ReadResultFile(const std::string& dataDir) {
+Status WriteResultFile(const std::string& dataDir, int32_t searchDate, const std::vector<ResultEntry>& entries) {
+  return WriteResultFileAt(ResultFilePath(dataDir), searchDate, entries);
+}
+
+ResultFileContent ReadResultFile(const std::string& dataDir) { return ReadResultFileAt(ResultFilePath(dataDir)); }
+
+ResultFileContent ReadResultFileAt(const std::string& path) {
   ResultFileContent content;
-  std::optional<std::string> bytes = ReadWholeFile(ResultFilePath(dataDir));
+  std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return content;
   content.found = true;
   TextItemReader items(DecodeCp932(*bytes));

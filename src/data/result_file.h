@@ -27,9 +27,12 @@ struct ResultFileContent {
 std::string ResultFilePath(const std::string& dataDir);
 // The file's text (UTF-8) for a search date and the passing stocks in pass order.
 std::string FormatResultText(int32_t searchDate, const std::vector<ResultEntry>& entries);
-// Replaces the result file as a whole; on failure the previous file stays as it was.
-Status WriteResultFile(const std::string& dataDir, int32_t searchDate, const std::vector<ResultEntry>& entries);
+// Replaces a file in the result file's format as a whole; on failure the previous file stays as it was.
+Status WriteResultFileAt(const std::string& path, int32_t searchDate, const std::vector<ResultEntry>& entries);
 // Reads the header and the rows that are there (fewer than the count when the file is short).
+ResultFileContent ReadResultFileAt(const std::string& path);
+// The same for the result file of the data directory.
+Status WriteResultFile(const std::string& dataDir, int32_t searchDate, const std::vector<ResultEntry>& entries);
 ResultFileContent ReadResultFile(const std::string& dataDir);
 
 }  // namespace kestrova

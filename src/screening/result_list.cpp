@@ -37,8 +37,10 @@ Status LoadDailyCalendar(Workspace& ws) {
   return LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar);
 }
 
-ResultList ReadResultList(Workspace& ws) {
-  ResultFileContent content = ReadResultFile(ws.DataDir);
+ResultList ReadResultList(Workspace& ws) { return ReadResultListAt(ws, ResultFilePath(ws.DataDir)); }
+
+ResultList ReadResultListAt(Workspace& ws, const std::string& path) {
+  ResultFileContent content = ReadResultFileAt(path);
   ws.ResultSearchDate = content.searchDate;
   ResultList list{content.found, Caption(content), {}};
   for (const ResultEntry& entry : content.entries) list.rows.push_back(FileColumns(entry));

@@ -36,6 +36,8 @@ struct LaterHigh {
 Status LoadDailyCalendar(Workspace& ws);
 // Reads the result file into rows and publishes its search date in ws.ResultSearchDate.
 ResultList ReadResultList(Workspace& ws);
+// The same from a file of the result file's format at `path`.
+ResultList ReadResultListAt(Workspace& ws, const std::string& path);
 // The highest AdjHigh of slots s + 1 .. min(s + 61, 300); the earliest slot among equal highs.
 LaterHigh FindLaterHigh(const BarSeries& bars, int s);
 // Columns 0..3 of a result file entry; columns 4..7 empty.

@@ -5,6 +5,7 @@
 #include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/formats.h"
+#include "data/result_file.h"
 #include "data/stock_table.h"
 #include "screening/screening_run.h"
 
@@ -84,6 +85,18 @@ Status RunStudy(Workspace& ws, int from, int to, StudyResult& result,
     std::move(day.begin(), day.end(), std::back_inserter(result.passes));
   }
   return Status::Ok();
+}
+
+std::string StudyDayFilePath(const std::string& dataDir) { return dataDir + "KestrovaStudy.csv"; }
+
+Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int slot) {
+  auto day = std::find_if(result.days.begin(), result.days.end(), [slot](const StudyDay& d) { return d.slot == slot; });
+  if (day == result.days.end()) return Status::Fail("検証していない日です: " + std::to_string(slot));
+  std::vector<ResultEntry> entries;
+  for (const StudyPass& pass : result.passes) {
+    if (pass.slot == slot) entries.push_back(pass.entry);
+  }
+  return WriteResultFileAt(StudyDayFilePath(dataDir), day->date, entries);
 }
 
 ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar) {

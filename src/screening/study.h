@@ -62,6 +62,12 @@ Status RunStudy(Workspace& ws, int from, int to, StudyResult& result,
 // The eight cell texts that the result list of the pass's day shows for it.
 ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
 
+// "KestrovaStudy.csv" in the data directory: the result list of one studied day, kept apart from the
+// result file of the last search.
+std::string StudyDayFilePath(const std::string& dataDir);
+// Writes the passes of the day on `slot` as a search on that day would have written its result file.
+Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int slot);
+
 // Summaries over the days of one phase, and over all days.
 StudySummary SummarizeStudy(const StudyResult& result, const MarketPhase* phase);
 

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "data/file_io.h"
 #include "data/result_file.h"
 #include "market_fixture.h"
 #include "screening/market_phase.h"
@@ -74,6 +75,10 @@ TEST_F(StudyTest, AgreesWithASearchOnEachDay) {
       if (pass.slot == s) studiedRows.push_back(StudyPassRow(pass, studied.calendar));
     }
     EXPECT_EQ(studiedRows, list.rows) << "slot " << s;
+    // The day's own file lists the same rows without touching the search's result file.
+    std::string searched = *ReadWholeFile(ResultFilePath(market.dir()));
+    ASSERT_TRUE(WriteStudyDayFile(market.dir(), study, s));
+    EXPECT_EQ(ReadWholeFile(StudyDayFilePath(market.dir())), searched);
     EXPECT_EQ(study.days[s - 101].passes, static_cast<int>(list.rows.size()));
   }
 }
