@@ -1,0 +1,137 @@
+#include "ui/stock_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "data/formats.h"
+#include "ui/result_rules.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr double kTopMargin = 1.05;
+constexpr double kBottomMargin = 0.95;
+constexpr double kSmallestStep = 20;
+
+// Cuts a value down to a multiple of `unit`.
+double CutDown(double value, double unit) { return unit * std::floor(value / unit); }
+
+// The leading digit of a step of 1000 or more, times its power of ten.
+double LeadingDigit(double step) {
+  if (step >= 10000) return CutDown(step, 10000);
+  if (step >= 1000) return CutDown(step, 1000);
+  return step;
+}
+
+int YearOf(int32_t yyyymmdd) { return yyyymmdd / 10000 % 100; }
+int MonthOf(int32_t yyyymmdd) { return yyyymmdd / 100 % 100; }
+
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value);
+  return text.size() < 2 ? "0" + text : text;
+}
+
+// Whether a change to this month gets a divider in the time frame.
+bool MarksMonth(int16_t timeFrame, int month) {
+  if (timeFrame == kDaily) return true;
+  return timeFrame == kWeekly && month % 3 == 0;
+}
+
+}  // namespace
+
+std::optional<int16_t> ChartCodeOf(std::string_view cell) {
+  std::optional<double> code = CellNumber(cell);
+  if (!code || *code != std::floor(*code) || *code < INT16_MIN || *code > INT16_MAX) return std::nullopt;
+  return static_cast<int16_t>(*code);
+}
+
+int ChartFirstSlot(float lastBar) { return std::max(static_cast<int>(lastBar) - kChartLookback, 1); }
+
+float ChartSlotX(int slot, int first) { return static_cast<float>(slot - first) * kChartSlotWidth; }
+
+PriceScale ChartPriceRange(const BarSeries& bars, int first, int last) {
+  float highest = 0;
+  std::optional<float> lowest;
+  for (int slot = std::max(first, 1); slot <= std::min(last, kSlots); ++slot) {
+    highest = std::max(highest, bars.AdjHigh[slot]);
+    if (bars.LowRaw[slot] != 0 && (!lowest || bars.AdjLow[slot] < *lowest)) lowest = bars.AdjLow[slot];
+  }
+  return {static_cast<float>(highest * kTopMargin), static_cast<float>(lowest.value_or(0) * kBottomMargin)};
+}
+
+double TickStep(float top, float bottom) {
+  double span = static_cast<double>(top) - bottom;
+  double step = LeadingDigit(100 * std::floor(span / 500 + 0.5));
+  return step > 0 ? step : kSmallestStep;
+}
+
+double TickBase(float bottom) {
+  for (double unit : {10000.0, 1000.0, 100.0}) {
+    if (bottom >= unit) return CutDown(bottom, unit);
+  }
+  return 0;
+}
+
+std::vector<double> TickValues(float top, float bottom) {
+  std::vector<double> values;
+  if (!std::isfinite(top) || !std::isfinite(bottom)) return values;  // a scale without end has none
+  double step = TickStep(top, bottom);
+  for (double v = TickBase(bottom); v <= top; v += step) {
+    if (v >= bottom && v <= static_cast<double>(top) - 1) values.push_back(v);
+  }
+  return values;
+}
+
+std::string TickLabel(double value) { return " " + FormatShortestDouble(value); }
+
+bool SlotHasPrices(const BarSeries& bars, int slot) { return bars.AdjHigh[slot] != 0 || bars.AdjLow[slot] != 0; }
+
+std::vector<Candle> ChartCandles(const BarSeries& bars, int first, int lastBar) {
+  std::vector<Candle> candles;
+  for (int slot = std::max(first, 1); slot <= std::min(lastBar, kSlots); ++slot) {
+    if (!SlotHasPrices(bars, slot)) continue;
+    Candle candle{ChartSlotX(slot, first), bars.AdjOpen[slot] < bars.AdjClose[slot], bars.AdjOpen[slot],
+                  bars.AdjClose[slot], {}};
+    if (candle.up) {
+      candle.wicks = {{bars.AdjHigh[slot], bars.AdjClose[slot]}, {bars.AdjOpen[slot], bars.AdjLow[slot]}};
+    } else {
+      candle.wicks = {{bars.AdjHigh[slot], bars.AdjLow[slot]}};
+    }
+    candles.push_back(std::move(candle));
+  }
+  return candles;
+}
+
+std::vector<DateDivider> DateAxisDividers(int16_t timeFrame, const Calendar& calendar, int first, int last) {
+  std::vector<DateDivider> dividers;
+  first = std::max(first, 1);
+  int previousYear = YearOf(calendar.CalendarDate[first]);
+  int previousMonth = MonthOf(calendar.CalendarDate[first]);
+  for (int slot = first; slot <= std::min(last, kSlots); ++slot) {
+    if (calendar.CalendarRaw[slot] == 0) break;
+    int32_t date = calendar.CalendarDate[slot];
+    float x = ChartSlotX(slot, first), xm = x + kChartSlotWidth / 2;
+    if (MonthOf(date) != previousMonth && MarksMonth(timeFrame, MonthOf(date))) {
+      dividers.push_back({xm, timeFrame == kWeekly, std::to_string(MonthOf(date)), xm, false});
+    }
+    previousMonth = MonthOf(date);
+    if (YearOf(date) != previousYear) {
+      dividers.push_back({xm, true, TwoDigits(YearOf(date)), x, true});
+      previousYear = YearOf(date);
+    }
+  }
+  return dividers;
+}
+
+std::optional<SearchMarker> ChartSearchMarker(int16_t timeFrame, const Calendar& calendar, const BarSeries& bars,
+                                              int searchSlot, int first) {
+  if (timeFrame != kDaily || searchSlot < std::max(first, 1) || searchSlot > static_cast<int>(bars.LastBar) ||
+      searchSlot > kSlots || !SlotHasPrices(bars, searchSlot)) {
+    return std::nullopt;
+  }
+  return SearchMarker{ChartSlotX(searchSlot, first), FormatShortDate(calendar.CalendarDate[searchSlot])};
+}
+
+}  // namespace kestrova
