@@ -1,7 +1,5 @@
 #include "cli/study_command.h"
 
-#include <cstdio>
-
 #include "cli/cli.h"
 #include "cli/session.h"
 #include "data/calendar.h"
@@ -40,34 +38,13 @@ std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream&
   return options;
 }
 
-const char* PhaseName(MarketPhase phase) {
-  return phase == MarketPhase::kBottomZone ? "底値圏" : "技術的反発";
-}
-
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-std::string SummaryLine(const char* label, const StudySummary& s, const char* separator) {
-  std::string line = label;
-  for (const std::string& cell : {std::to_string(s.days), std::to_string(s.passes), Fixed(s.successShare, 1),
-                                  Fixed(s.reach5Share, 1), Fixed(s.reach10Share, 1), Fixed(s.medianGainPct, 2),
-                                  Fixed(s.medianBars, 1)}) {
-    line += separator + cell;
-  }
-  return line + "\n";
-}
-
 std::string SummaryText(const StudyResult& result, const char* separator) {
-  std::string text = std::string("局面") + separator + "日数" + separator + "合格数" + separator + "成功率(%)" +
-                     separator + "+5%到達(%)" + separator + "+10%到達(%)" + separator + "損益中央値(%)" +
-                     separator + "日柄中央値\n";
-  for (MarketPhase phase : {MarketPhase::kBottomZone, MarketPhase::kTechnicalRebound}) {
-    text += SummaryLine(PhaseName(phase), SummarizeStudy(result, &phase), separator);
+  std::string text;
+  for (const std::vector<std::string>& row : StudySummaryTable(result)) {
+    for (std::size_t i = 0; i < row.size(); ++i) text.append(i > 0 ? separator : "").append(row[i]);
+    text += "\n";
   }
-  return text + SummaryLine("全体", SummarizeStudy(result, nullptr), separator);
+  return text;
 }
 
 std::string PassLines(const Workspace& ws, const StudyResult& result) {

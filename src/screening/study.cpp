@@ -1,6 +1,7 @@
 #include "screening/study.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -60,6 +61,23 @@ double Median(std::vector<double> values) {
 }
 
 double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::vector<std::string> SummaryRow(const char* label, const StudySummary& s) {
+  return {label,
+          std::to_string(s.days),
+          std::to_string(s.passes),
+          Fixed(s.successShare, 1),
+          Fixed(s.reach5Share, 1),
+          Fixed(s.reach10Share, 1),
+          Fixed(s.medianGainPct, 2),
+          Fixed(s.medianBars, 1)};
+}
 
 }  // namespace
 
@@ -128,6 +146,18 @@ StudySummary SummarizeStudy(const StudyResult& result, const MarketPhase* phase)
   summary.medianGainPct = Median(gains);
   summary.medianBars = Median(bars);
   return summary;
+}
+
+const char* PhaseName(MarketPhase phase) { return phase == MarketPhase::kBottomZone ? "底値圏" : "技術的反発"; }
+
+std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result) {
+  std::vector<std::vector<std::string>> table = {
+      {"局面", "日数", "合格数", "成功率(%)", "+5%到達(%)", "+10%到達(%)", "損益中央値(%)", "日柄中央値"}};
+  for (MarketPhase phase : {MarketPhase::kBottomZone, MarketPhase::kTechnicalRebound}) {
+    table.push_back(SummaryRow(PhaseName(phase), SummarizeStudy(result, &phase)));
+  }
+  table.push_back(SummaryRow("全体", SummarizeStudy(result, nullptr)));
+  return table;
 }
 
 }  // namespace kestrova

@@ -71,4 +71,10 @@ Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, 
 // Summaries over the days of one phase, and over all days.
 StudySummary SummarizeStudy(const StudyResult& result, const MarketPhase* phase);
 
+// "底値圏" or "技術的反発".
+const char* PhaseName(MarketPhase phase);
+// The summary as texts: a header row, then one row per phase and one over all days; shares with one
+// decimal, the median gain with two.
+std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result);
+
 }  // namespace kestrova
