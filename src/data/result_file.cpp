@@ -26,6 +26,20 @@ void AdvanceToNextZone(std::string& text) {
   text.append((kPrintZone - text.size() % kPrintZone) % kPrintZone, ' ');
 }
 
+// The file has no escape for a double quote inside a quoted name: one would end the name early and
+// shift every later field. It is written as the full-width quote, which keeps the name's length.
+std::string QuotableName(const std::string& name) {
+  std::string text;
+  for (char c : name) {
+    if (c == '"') {
+      text += "＂";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 int ToInt(double value) {
   if (!(std::fabs(value) < std::numeric_limits<int>::max())) return 0;
   return static_cast<int>(std::nearbyint(value));
@@ -40,7 +54,7 @@ std::string FormatResultText(int32_t searchDate, const std::vector<ResultEntry>&
   AdvanceToNextZone(text);
   text += PrintedNumber(static_cast<long>(entries.size())) + "\r\n";
   for (const ResultEntry& e : entries) {
-    text += std::to_string(e.number) + "," + std::to_string(e.code) + ",\"" + e.name + "\"," +
+    text += std::to_string(e.number) + "," + std::to_string(e.code) + ",\"" + QuotableName(e.name) + "\"," +
             FormatShortestFloat(e.close) + "\r\n";
   }
   return text;

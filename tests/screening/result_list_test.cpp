@@ -95,6 +95,16 @@ TEST_F(ResultListTest, SearchDayOutsideTheCalendarOrOnItsLastSlotLeavesTheLaterC
   EXPECT_EQ(ws.ResultSearchSlot, 300);
 }
 
+TEST_F(ResultListTest, QuoteInANameKeepsEveryRowInPlace) {
+  market.AddStock(1301, "一", FlatSeries(100));
+  market.AddStock(1302, "二", FlatSeries(100));
+  ResultList list = Build(20051230, {{1, 1301, "A\"B             ", 100}, {2, 1302, kName, 100}});
+  ASSERT_EQ(list.rows.size(), 2u);
+  EXPECT_EQ(list.rows[0][2], "A＂B             ");
+  EXPECT_EQ(list.rows[1][1], "1302");
+  EXPECT_EQ(list.rows[1][3], "100");
+}
+
 TEST_F(ResultListTest, ShortOrMissingFilesGiveTheRowsThatAreThere) {
   ws.DataDir = market.dir();
   ResultList missing = ReadResultList(ws);
