@@ -8,10 +8,12 @@
 #include "data/calendar.h"
 #include "indicators/breadth.h"
 #include "screening/market_phase.h"
+#include "screening/study.h"
 #include "ui/breadth_chart.h"
 #include "ui/desktop.h"
 #include "ui/dialogs.h"
 #include "ui/frm_kensaku_exe.h"
+#include "ui/frm_kensho.h"
 #include "ui/frm_result.h"
 #include "ui/picture_box.h"
 
@@ -35,7 +37,8 @@ QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& place
 
 frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
     : Command1{MakeButton(this, "開始", TwipRect(120, 120, 1095, 495), QColor(255, 224, 192)),
-               MakeButton(this, "結果", TwipRect(1440, 120, 1095, 495), QColor(255, 192, 192))},
+               MakeButton(this, "結果", TwipRect(1440, 120, 1095, 495), QColor(255, 192, 192)),
+               MakeButton(this, "検証", TwipRect(2760, 120, 1095, 495), QColor(192, 224, 255))},
       Picture1{new PictureBox(this)},
       Line1(new LineControl(Picture1[0], kCursorColor)),
       Label1(new QLabel("0000/00/00 000.00", this)),
@@ -130,10 +133,13 @@ void frmKestrova::ShowLabel(int slot) {
 
 frmResult* frmKestrova::ResultWindow() const { return result_; }
 
+frmKensho* frmKestrova::StudyWindow() const { return study_; }
+
 void frmKestrova::resizeEvent(QResizeEvent*) { DrawBreadthChart(); }
 
 void frmKestrova::closeEvent(QCloseEvent* event) {
   if (result_) result_->close();
+  if (study_) study_->close();
   event->accept();
   QCoreApplication::quit();
 }
@@ -156,6 +162,7 @@ void frmKestrova::Picture1_KeyDown(int key) {
 }
 
 void frmKestrova::Command1_Click(int Index) {
+  if (Index == 2) return ShowStudy();
   if (Index == 0 && !StartSearch()) return;
   ShowResult();
 }
@@ -191,6 +198,32 @@ void frmKestrova::ShowResult() {
   }
   result_ = new frmResult(ws_, this);
   result_->Load();
+}
+
+void frmKestrova::ShowStudy() {
+  if (study_ && study_->isVisible()) {
+    study_->raise();
+    study_->activateWindow();
+    return;
+  }
+  study_ = new frmKensho(ws_, this);
+  connect(study_, &frmKensho::DayChosen, this, &frmKestrova::ShowStudyDay);
+  if (Status status = study_->Run(); !status) {
+    study_->close();
+    dialogs_.MessageBox(status.message(), kProgramTitle, MessageButtons::kOk);
+  }
+}
+
+// The day's list is written to its own file, never over the result file of the last search, and shown
+// in a result window of its own.
+void frmKestrova::ShowStudyDay(int slot) {
+  if (Status status = WriteStudyDayFile(ws_.DataDir, study_->Result(), slot); !status) {
+    dialogs_.MessageBox(status.message(), kProgramTitle, MessageButtons::kOk);
+    return;
+  }
+  frmResult* day = new frmResult(ws_, this);
+  day->SetResultFile(StudyDayFilePath(ws_.DataDir));
+  day->Load();
 }
 
 }  // namespace kestrova

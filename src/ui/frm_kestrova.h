@@ -18,6 +18,7 @@ namespace kestrova {
 class Dialogs;
 class LineControl;
 class PictureBox;
+class frmKensho;
 class frmResult;
 
 class frmKestrova : public QWidget {
@@ -36,8 +37,10 @@ class frmKestrova : public QWidget {
 
   // The result window while it is open.
   frmResult* ResultWindow() const;
+  // The study window while it is open.
+  frmKensho* StudyWindow() const;
 
-  std::array<QPushButton*, 2> Command1;
+  std::array<QPushButton*, 3> Command1;
   std::array<PictureBox*, 1> Picture1;
   LineControl* Line1;
   QLabel* Label1;
@@ -59,10 +62,15 @@ class frmKestrova : public QWidget {
   // The market phase check and, on OK, the screening run in its progress window; true when it ran.
   bool StartSearch();
   void ShowResult();
+  // The study of every past day in its own window; an open one only comes to the front.
+  void ShowStudy();
+  // The result list of one studied day, from its own file.
+  void ShowStudyDay(int slot);
 
   Workspace& ws_;
   Dialogs& dialogs_;
   QPointer<frmResult> result_;
+  QPointer<frmKensho> study_;
 };
 
 }  // namespace kestrova

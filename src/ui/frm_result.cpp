@@ -73,7 +73,7 @@ void frmResult::Load() {
   LoadDailyCalendar(ws_);
   ShowNow(this);
   SortFLg = 0;
-  ResultList list = ReadResultList(ws_);
+  ResultList list = resultFile_.empty() ? ReadResultList(ws_) : ReadResultListAt(ws_, resultFile_);
   Label1->setText(QString::fromStdString(list.caption));
   Label1->adjustSize();
   SetGridRows(list.rows);

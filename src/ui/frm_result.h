@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/workspace.h"
@@ -25,6 +26,8 @@ class frmResult : public QWidget {
 
  public:
   frmResult(Workspace& ws, QWidget* parent = nullptr);
+  // Lists another file of the result file's format instead (a studied day's list).
+  void SetResultFile(std::string path) { resultFile_ = std::move(path); }
 
   // Builds the list: shows the window, reads the result file into the grid and fills in the later
   // highs row by row while frmWait is shown.
@@ -63,6 +66,7 @@ class frmResult : public QWidget {
   void SetGridRows(const std::vector<ResultRow>& rows);
 
   Workspace& ws_;
+  std::string resultFile_;  // empty: the result file of the data directory
 };
 
 }  // namespace kestrova

@@ -1,0 +1,150 @@
+#include "ui/frm_kensho.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <algorithm>
+
+#include "data/formats.h"
+#include "ui/breadth_chart.h"
+#include "ui/desktop.h"
+#include "ui/picture_box.h"
+#include "ui/study_chart.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kSummaryTop = 480;
+constexpr int kRowHeight = 300;
+constexpr int kChartTop = kSummaryTop + 4 * kRowHeight + 120;
+constexpr std::array<int, 8> kColumnWidths = {1200, 700, 900, 1100, 1200, 1300, 1500, 1100};
+constexpr float kShareTop = 110;
+constexpr float kShareBottom = -8;
+const QColor kBottomZoneColor(255, 96, 0);
+const QColor kReboundColor(0, 112, 255);
+const QColor kPassCountColor(96, 96, 96);
+
+std::vector<std::vector<QLabel*>> MakeSummaryLabels(QWidget* parent) {
+  std::vector<std::vector<QLabel*>> rows(4);
+  for (int row = 0; row < 4; ++row) {
+    int left = 120;
+    for (int width : kColumnWidths) {
+      QLabel* label = new QLabel(parent);
+      label->setGeometry(TwipRect(left, kSummaryTop + row * kRowHeight, width - 30, kRowHeight - 30));
+      label->setAlignment((left == 120 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+      SetBackColor(label, row == 0 ? QColor(192, 255, 192) : QColor(255, 255, 255));
+      rows[row].push_back(label);
+      left += width;
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+frmKensho::frmKensho(Workspace& ws, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      Label1(new QLabel(this)),
+      Summary(MakeSummaryLabels(this)),
+      Picture1(new PictureBox(this)),
+      ws_(ws) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("検証結果");
+  setFont(GothicFont(9.75));
+  resize(TwipSize(9480, 7200));
+  SetBackColor(this, QColor(255, 255, 224));
+  Label1->move(Twips(120), Twips(120));
+  SetBackColor(Label1, QColor(255, 255, 192));
+  Picture1->setMouseTracking(true);
+  Picture1->installEventFilter(this);
+  connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double) { ShowTip(x); });
+}
+
+Status frmKensho::Run() {
+  CentreOnScreen(this);
+  ShowNow(this);
+  Status status = RunStudy(ws_, kStudyFirstSlot, kStudyLastSlot, result_, [this](int item, float code) {
+    if (item % 100 != 1) return;
+    Label1->setText(QString::fromStdString("検証中：[" + std::to_string(item) + "]" + FormatShortestFloat(code)));
+    Label1->adjustSize();
+    Label1->repaint();
+  });
+  if (!status) return status;
+  Label1->setText(QString::fromStdString("検証期間：" + FormatDateSlashes(result_.days.front().date) + "〜" +
+                                         FormatDateSlashes(result_.days.back().date) +
+                                         "　棒：成功率(%)　線：合格数　クリックでその日の結果"));
+  Label1->adjustSize();
+  ShowSummary();
+  DrawChart();
+  return status;
+}
+
+void frmKensho::ShowSummary() {
+  std::vector<std::vector<std::string>> table = StudySummaryTable(result_);
+  for (std::size_t row = 0; row < table.size() && row < Summary.size(); ++row) {
+    for (std::size_t col = 0; col < table[row].size(); ++col) {
+      Summary[row][col]->setText(QString::fromStdString(table[row][col]));
+    }
+  }
+}
+
+void frmKensho::resizeEvent(QResizeEvent*) {
+  int top = Twips(kChartTop);
+  Picture1->setGeometry(0, top, width(), std::max(1, height() - top));
+  if (!result_.days.empty()) DrawChart();
+}
+
+// The share of successes per day as bars in the phase's colour, the pass counts as a grey line on a
+// scale of their own (the largest count at 100), grid lines every 10 % and the month marks.
+void frmKensho::DrawChart() {
+  PictureBox* chart = Picture1;
+  chart->Cls();
+  chart->Scale(kStudyChartLeft, kShareTop, kStudyChartRight, kShareBottom);
+  for (int y = 0; y <= 100; y += 10) {
+    chart->SetDrawStyle(y == 0 || y == 100 ? PictureBox::DrawStyle::kSolid : PictureBox::DrawStyle::kDot);
+    chart->Line(kStudyChartLeft, y, kStudyChartRight, y, chart->ForeColor());
+  }
+  chart->SetDrawStyle(PictureBox::DrawStyle::kSolid);
+  for (const MonthMark& mark : MonthMarks(ws_.calendar, kStudyLastSlot)) {
+    if (mark.x < kStudyChartLeft + 1) continue;
+    chart->Line(mark.x - 0.5, kShareBottom, mark.x - 0.5, kShareTop, chart->ForeColor());
+    chart->SetCurrentPosition(mark.x - 0.5, kShareTop);
+    chart->Print(QString::fromStdString(mark.digits));
+  }
+  std::vector<StudyBar> bars = StudyBars(result_);
+  int most = 1;
+  for (const StudyBar& bar : bars) most = std::max(most, bar.passes);
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const StudyBar& bar = bars[i];
+    if (bar.passes > 0) {
+      chart->Box(bar.x - 0.4, 0, bar.x + 0.4, bar.share, bar.bottomZone ? kBottomZoneColor : kReboundColor, true);
+    }
+    if (i > 0) {
+      chart->Line(bars[i - 1].x, 100.0 * bars[i - 1].passes / most, bar.x, 100.0 * bar.passes / most,
+                  kPassCountColor);
+    }
+  }
+}
+
+void frmKensho::ShowTip(double x) {
+  const StudyDay* day = StudyDayAt(result_, x);
+  QString tip = day ? QString::fromStdString(StudyDayTip(*day)) : QString();
+  Picture1->setToolTip(tip);
+  if (!tip.isEmpty() && Picture1->underMouse()) QToolTip::showText(QCursor::pos(), tip, Picture1);
+}
+
+bool frmKensho::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Picture1 && event->type() == QEvent::MouseButtonPress) {
+    auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() == Qt::LeftButton) {
+      const StudyDay* day = StudyDayAt(result_, Picture1->UserPoint(press->position()).x());
+      if (day) emit DayChosen(day->slot);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kestrova

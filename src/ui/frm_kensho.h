@@ -1,0 +1,50 @@
+#pragma once
+// The study window "検証結果": the summary of what a search would have found on every day from 101 to
+// 299 per market phase, and a chart with one bar per day. A click on a day asks for the result list
+// of that day.
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "data/status.h"
+#include "data/workspace.h"
+#include "screening/study.h"
+
+class QLabel;
+
+namespace kestrova {
+
+class PictureBox;
+
+class frmKensho : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmKensho(Workspace& ws, QWidget* parent = nullptr);
+
+  // Shows the window and runs the study, showing its progress; then shows the summary and the chart.
+  Status Run();
+  const StudyResult& Result() const { return result_; }
+
+  QLabel* Label1;                               // progress while the study runs
+  std::vector<std::vector<QLabel*>> Summary;    // the summary table, header row first
+  PictureBox* Picture1;
+
+ signals:
+  void DayChosen(int slot);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ShowSummary();
+  void DrawChart();
+  void ShowTip(double x);
+
+  Workspace& ws_;
+  StudyResult result_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,29 @@
+#pragma once
+// What the study window draws, worked out without a window: one bar per studied day with the share
+// of its passes whose later high lies above the search-day close, coloured by the day's phase, and
+// the texts of its tooltips. Chart x runs like the main window's: x = slot - 20.
+
+#include <string>
+#include <vector>
+
+#include "screening/study.h"
+
+namespace kestrova {
+
+constexpr float kStudyChartLeft = kStudyFirstSlot - 20 - 1;
+constexpr float kStudyChartRight = kStudyLastSlot - 20 + 1;
+
+struct StudyBar {
+  float x = 0;
+  float share = 0;  // percent of the day's passes; 0 on a day without a pass
+  bool bottomZone = false;
+  int passes = 0;
+};
+
+std::vector<StudyBar> StudyBars(const StudyResult& result);
+// The day under chart x, or nullptr off the studied days.
+const StudyDay* StudyDayAt(const StudyResult& result, double x);
+// "2005/12/30 底値圏 合格 12 成功 11 (91.7%)"; a day without a pass says "合格なし".
+std::string StudyDayTip(const StudyDay& day);
+
+}  // namespace kestrova
