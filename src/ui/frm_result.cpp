@@ -7,7 +7,11 @@
 
 #include "ui/desktop.h"
 #include "ui/flex_grid.h"
+#include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
+#include "ui/fund_hand_over.h"
+#include "ui/print_layout.h"
+#include "ui/result_printer.h"
 #include "ui/result_rules.h"
 
 namespace kestrova {
@@ -36,7 +40,7 @@ QStringList CellTexts(const ResultRow& cells, int firstCol, int lastCol) {
 
 }  // namespace
 
-frmResult::frmResult(Workspace& ws, QWidget* parent)
+frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
     : QWidget(parent, Qt::Window),
       Label1(new QLabel(this)),
       Command1{MakeButton(this, "印刷", "表示結果を印刷します。", TwipRect(5760, 0, 975, 375), QColor(192, 192, 255)),
@@ -47,7 +51,9 @@ frmResult::frmResult(Workspace& ws, QWidget* parent)
                                this)),
       GrdChk(new QMenu("表操作", this)),
       GrdDel(GrdChk->addAction("削除")),
-      ws_(ws) {
+      ws_(ws),
+      dialogs_(dialogs ? *dialogs : qtDialogs_) {
+  qtDialogs_.SetParent(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("結果");
   resize(TwipSize(8100, 4680));
@@ -61,7 +67,7 @@ frmResult::frmResult(Workspace& ws, QWidget* parent)
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
   }
   connect(MSFlexGrid1, &FlexGrid::Click, this, &frmResult::MSFlexGrid1_Click);
-  connect(MSFlexGrid1, &FlexGrid::DblClick, this, &frmResult::ChartRequested);
+  connect(MSFlexGrid1, &FlexGrid::DblClick, this, &frmResult::MSFlexGrid1_DblClick);
   connect(MSFlexGrid1, &FlexGrid::MouseMove, this, &frmResult::MSFlexGrid1_MouseMove);
   connect(MSFlexGrid1, &FlexGrid::MouseDown, this, &frmResult::MSFlexGrid1_MouseDown);
   connect(MSFlexGrid1, &FlexGrid::KeyDown, this, &frmResult::MSFlexGrid1_KeyDown);
@@ -94,6 +100,8 @@ std::vector<ResultRow> frmResult::GridRows() const {
   return rows;
 }
 
+frmResChart* frmResult::ChartWindow() const { return chart_; }
+
 void frmResult::ShowCells(int row, const ResultRow& cells, int firstCol, int lastCol) {
   MSFlexGrid1->SetRowTexts(row, firstCol, CellTexts(cells, firstCol, lastCol));
 }
@@ -113,9 +121,18 @@ void frmResult::resizeEvent(QResizeEvent*) {
 
 void frmResult::Command1_Click(int Index) {
   if (Index == 0) {
-    emit PrintRequested();
+    PrintList();
   } else {
-    emit FundRequested();
+    RegisterFundList(dialogs_, ws_.ResultSearchDate, GridRows());
+  }
+}
+
+void frmResult::PrintList() {
+  std::vector<PrintLine> lines = ResultPrintLines(Label1->text().toStdString(), GridRows());
+  if (printer_) {
+    PrintLines(lines, *printer_);
+  } else {
+    PrintOnDefaultPrinter(lines);
   }
 }
 
@@ -126,6 +143,17 @@ void frmResult::MSFlexGrid1_Click() {
   SortResultRows(rows, col, NextSortAscending(SortFLg));
   SetGridRows(rows);
   MSFlexGrid1->SetSelection(1, col, MSFlexGrid1->Rows() - 1, col);
+}
+
+// The chart window outlives this one (it keeps its last chart), so it belongs to the main window.
+void frmResult::MSFlexGrid1_DblClick() {
+  if (chart_ && chart_->isVisible()) {
+    chart_->raise();
+    chart_->activateWindow();
+    return;
+  }
+  chart_ = new frmResChart(ws_, this, parentWidget());
+  chart_->Open();
 }
 
 void frmResult::MSFlexGrid1_MouseMove() {

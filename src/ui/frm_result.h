@@ -1,8 +1,9 @@
 #pragma once
 // The result list: the stocks of the last search with how each went on afterwards, sorted by a click
 // on a header, thinned out with the popup menu or the Delete key. The printout, the fund hand-over and
-// the stock chart read its grid as displayed.
+// the stock chart (opened by a double click) read its grid as displayed.
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -11,21 +12,25 @@
 
 #include "data/workspace.h"
 #include "screening/result_list.h"
+#include "ui/dialogs.h"
 
 class QAction;
 class QLabel;
 class QMenu;
+class QPagedPaintDevice;
 class QPushButton;
 
 namespace kestrova {
 
 class FlexGrid;
+class frmResChart;
 
 class frmResult : public QWidget {
   Q_OBJECT
 
  public:
-  frmResult(Workspace& ws, QWidget* parent = nullptr);
+  // The fund hand-over asks through `dialogs`, or through Qt's boxes over this window when none is given.
+  frmResult(Workspace& ws, QWidget* parent = nullptr, Dialogs* dialogs = nullptr);
   // Lists another file of the result file's format instead (a studied day's list).
   void SetResultFile(std::string path) { resultFile_ = std::move(path); }
 
@@ -36,6 +41,11 @@ class frmResult : public QWidget {
   // The grid's data rows as displayed, with the user's sorting and deletions.
   std::vector<ResultRow> GridRows() const;
 
+  // The chart window while it is open.
+  frmResChart* ChartWindow() const;
+  // Printing goes to this device instead of the default printer (a PDF file in tests).
+  void SetPrinter(QPagedPaintDevice* printer) { printer_ = printer; }
+
   // 0: the next header click sorts in descending order; 1: in ascending order.
   int16_t SortFLg = 0;
 
@@ -45,18 +55,13 @@ class frmResult : public QWidget {
   QMenu* GrdChk;
   QAction* GrdDel;
 
- signals:
-  // The buttons and the double click hand the grid to the printout, the fund hand-over and the chart.
-  void PrintRequested();
-  void FundRequested();
-  void ChartRequested();
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Command1_Click(int Index);
   void MSFlexGrid1_Click();
+  void MSFlexGrid1_DblClick();
   void MSFlexGrid1_MouseMove();
   void MSFlexGrid1_MouseDown(Qt::MouseButton button);
   void MSFlexGrid1_KeyDown(int key);
@@ -64,9 +69,14 @@ class frmResult : public QWidget {
 
   void ShowCells(int row, const ResultRow& cells, int firstCol, int lastCol);
   void SetGridRows(const std::vector<ResultRow>& rows);
+  void PrintList();
 
   Workspace& ws_;
   std::string resultFile_;  // empty: the result file of the data directory
+  QtDialogs qtDialogs_;
+  Dialogs& dialogs_;
+  QPagedPaintDevice* printer_ = nullptr;
+  QPointer<frmResChart> chart_;
 };
 
 }  // namespace kestrova

@@ -27,6 +27,8 @@ class PictureBox : public QWidget {
   void SetDrawStyle(DrawStyle style) { drawStyle_ = style; }
   QColor BackColor() const { return backColor_; }
   QColor ForeColor() const { return foreColor_; }
+  // The colour of the text that Print writes from now on.
+  void SetForeColor(const QColor& color) { foreColor_ = color; }
 
   void Line(double x1, double y1, double x2, double y2, const QColor& color);
   // A box with the corners (x1, y1) and (x2, y2), both edges included: filled, or only its outline.

@@ -11,6 +11,7 @@
 #include "support/temp_dir.h"
 #include "ui/desktop.h"
 #include "ui/flex_grid.h"
+#include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
 #include "ui/result_rules.h"
 #include "ui_events.h"
@@ -143,14 +144,14 @@ TEST_F(ResultWindowTest, TooltipFollowsThePointer) {
   EXPECT_EQ(grid->ToolTipText().toStdString(), GridChartHint());
 }
 
-TEST_F(ResultWindowTest, ResizeFillsTheClientBelowTheButtonsAndDoubleClickAsksForTheChart) {
+TEST_F(ResultWindowTest, ResizeFillsTheClientBelowTheButtonsAndDoubleClickOpensTheChart) {
   Open();
   window->resize(700, 400);
   EXPECT_EQ(grid->geometry(), QRect(0, Twips(480), 700, 400 - Twips(480)));
-  int requests = 0;
-  QObject::connect(window, &frmResult::ChartRequested, [&requests] { ++requests; });
   SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, CellPoint(1, 1), Qt::LeftButton, Qt::LeftButton);
-  EXPECT_EQ(requests, 1);
+  std::unique_ptr<frmResChart> chart(window->ChartWindow());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->isVisible());
 }
 
 TEST_F(ResultWindowTest, MissingResultFileGivesAnEmptyList) {

@@ -1,0 +1,205 @@
+#include "ui/frm_res_chart.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "data/bar_series.h"
+#include "data/calendar.h"
+#include "ui/desktop.h"
+#include "ui/flex_grid.h"
+#include "ui/frm_result.h"
+#include "ui/picture_box.h"
+#include "ui/stock_chart.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kPictureTopTwips = 840;
+const QColor kUpColor(255, 0, 0);
+const QColor kDownColor(0, 0, 255);
+const QColor kMarkerColor(255, 0, 255);
+const QColor kYearColor(128, 128, 128);
+const QColor kTextColor(0, 0, 0);
+const QColor kControlColor(192, 255, 192);
+const char* const kNoPricesNote = "株価データがありません。";
+
+QRadioButton* MakeOption(QFrame* frame, const char* caption, int left) {
+  auto* option = new QRadioButton(caption, frame);
+  option->setGeometry(TwipRect(left, 240, 975, 315));
+  SetBackColor(option, kControlColor);
+  return option;
+}
+
+// Each label right-aligned on the right edge and centred on its value, its line running up to it.
+void DrawTicks(PictureBox& picture, const PriceScale& scale) {
+  for (double v : TickValues(scale.top, scale.bottom)) {
+    QString label = QString::fromStdString(TickLabel(v));
+    double left = kChartPictureWidth - picture.TextWidth(label);
+    picture.SetCurrentPosition(left, v - picture.TextHeight(label) / 2);
+    picture.Print(label);
+    picture.Line(0, v, left, v, kTextColor);
+  }
+}
+
+void DrawCandles(PictureBox& picture, const std::vector<Candle>& candles) {
+  for (const Candle& candle : candles) {
+    QColor color = candle.up ? kUpColor : kDownColor;
+    float right = candle.x + kChartSlotWidth, wickX = candle.x + kChartSlotWidth / 2;
+    picture.Box(candle.x, candle.open, right, candle.close, color, false);
+    for (const Wick& wick : candle.wicks) picture.Line(wickX, wick.from, wickX, wick.to, color);
+    if (!candle.up) picture.Box(candle.x, candle.open, right, candle.close, color, true);
+  }
+}
+
+// The date one text line below the top edge, ending at the slot's left edge; the line a third into it.
+void DrawSearchMarker(PictureBox& picture, const SearchMarker& marker, const PriceScale& scale) {
+  QString date = QString::fromStdString(marker.date);
+  picture.SetCurrentPosition(marker.x - picture.TextWidth(date), scale.top + picture.TextHeight(date));
+  picture.Print(date);
+  float x = marker.x + kChartSlotWidth / 3;
+  picture.Line(x, scale.top, x, scale.bottom, kMarkerColor);
+}
+
+// A scale from 0 to 1 keeps the date axis where it always stands; the note sits in the middle.
+void DrawEmptyChart(PictureBox& picture, const Workspace& ws, int first) {
+  PriceScale unit{1, 0};
+  picture.Scale(0, unit.top, kChartPictureWidth, unit.bottom);
+  DrawDateAxis(ws.TimeFrame, picture, ws.calendar, unit.top, unit.bottom, first, kSlots);
+  QString note = kNoPricesNote;
+  picture.SetCurrentPosition((kChartPictureWidth - picture.TextWidth(note)) / 2, 0.5 - picture.TextHeight(note) / 2);
+  picture.Print(note);
+}
+
+}  // namespace
+
+void DrawStockChart(PictureBox& picture, const Workspace& ws) {
+  const BarSeries& bars = ws.bars;
+  int first = ChartFirstSlot(bars.LastBar);
+  int lastBar = static_cast<int>(bars.LastBar);
+  PriceScale scale = ChartPriceRange(bars, first, lastBar);
+  if (!(scale.top > scale.bottom)) {
+    DrawEmptyChart(picture, ws, first);
+    return;
+  }
+  picture.Scale(0, scale.top, kChartPictureWidth, scale.bottom);
+  DrawTicks(picture, scale);
+  DrawDateAxis(ws.TimeFrame, picture, ws.calendar, scale.top, scale.bottom, first, kSlots);
+  DrawCandles(picture, ChartCandles(bars, first, lastBar));
+  if (std::optional<SearchMarker> marker = ChartSearchMarker(ws.TimeFrame, ws.calendar, bars, ws.ResultSearchSlot, first)) {
+    DrawSearchMarker(picture, *marker, scale);
+  }
+}
+
+void DrawDateAxis(int16_t timeFrame, PictureBox& picture, const Calendar& calendar, float top, float bottom, int first,
+                  int last) {
+  picture.SetDrawStyle(PictureBox::DrawStyle::kDot);
+  for (const DateDivider& divider : DateAxisDividers(timeFrame, calendar, first, last)) {
+    QString label = QString::fromStdString(divider.label);
+    picture.Line(divider.x, bottom, divider.x, top, divider.grey ? kYearColor : kTextColor);
+    picture.SetForeColor(divider.yearLabel ? kYearColor : kTextColor);
+    picture.SetCurrentPosition(divider.labelX, divider.yearLabel ? bottom - picture.TextHeight(label) : top);
+    picture.Print(label);
+    picture.SetForeColor(kTextColor);
+  }
+  picture.SetDrawStyle(PictureBox::DrawStyle::kSolid);
+}
+
+frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      Label1(new QLabel(this)),
+      Frame1(new QFrame(this)),
+      Option1{MakeOption(Frame1, "日足", 120), MakeOption(Frame1, "週足", 1320), MakeOption(Frame1, "月足", 2520)},
+      Command1{ColoredButton(this, "前銘柄", TwipRect(7800, 120, 1215, 375), kControlColor),
+               ColoredButton(this, "次銘柄", TwipRect(9120, 120, 1215, 375), kControlColor)},
+      Picture1(new PictureBox(this)),
+      ws_(ws),
+      list_(list) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("チャート");
+  setFont(GothicFont(9.75));
+  resize(TwipSize(10455, 6525));
+  SetBackColor(this, QColor(224, 224, 224));
+  Label1->move(Twips(120), Twips(120));
+  SetBackColor(Label1, QColor(255, 192, 192));
+  Frame1->setGeometry(TwipRect(3960, 0, 3615, 735));
+  Frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  SetBackColor(Frame1, QColor(224, 224, 224));
+  Picture1->setGeometry(TwipRect(0, kPictureTopTwips, 8775, 4095));
+  Picture1->SetForeColor(kTextColor);
+  for (int Index = 0; Index < static_cast<int>(Option1.size()); ++Index) {
+    connect(Option1[Index], &QRadioButton::toggled, this, [this, Index](bool checked) {
+      if (checked) Option1_Click(Index);
+    });
+  }
+  for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
+    connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
+  }
+}
+
+void frmResChart::Open() {
+  CentreOnScreen(this);
+  Option1[0]->setChecked(true);
+  show();
+}
+
+void frmResChart::resizeEvent(QResizeEvent*) { Redraw(); }
+
+void frmResChart::Option1_Click(int Index) {
+  ws_.TimeFrame = static_cast<int16_t>(kDaily + Index);
+  LoadCalendar(ws_.DataDir, ws_.TimeFrame, ws_.calendar);
+  Redraw();
+}
+
+// Next stops at the last data row and previous at the first; a chart left on a row that a deletion
+// removed steps back onto the list.
+void frmResChart::Command1_Click(int Index) {
+  FlexGrid* grid = Grid();
+  if (!grid) return;
+  int last = grid->Rows() - 1;
+  int row = ChartRow;
+  if (Index == 1 && ChartRow < last) row = ChartRow + 1;
+  if (Index == 0 && ChartRow > 1) row = std::min(ChartRow - 1, last);
+  if (row == ChartRow || row < 1) return;
+  grid->SetSelection(row, 1, row, grid->Cols() - 1);
+  if (TakeStock(row)) DrawCurrentStock();
+}
+
+// The stock of the grid's current row; while the list is closed or that row was emptied, the stock
+// drawn last.
+void frmResChart::Redraw() {
+  if (height() <= 0) return;
+  int top = Twips(kPictureTopTwips);
+  Picture1->setGeometry(0, top, width(), std::max(height() - top, 1));
+  if (FlexGrid* grid = Grid()) TakeStock(grid->Row());
+  DrawCurrentStock();
+}
+
+bool frmResChart::TakeStock(int row) {
+  FlexGrid* grid = Grid();
+  if (!grid || row < 1 || row >= grid->Rows()) return false;
+  std::optional<int16_t> code = ChartCodeOf(grid->TextMatrix(row, 1).toStdString());
+  if (!code) return false;
+  ChartRow = static_cast<int16_t>(row);
+  ChartCode = *code;
+  ChartName = grid->TextMatrix(row, 2);
+  return true;
+}
+
+void frmResChart::DrawCurrentStock() {
+  if (ChartRow == 0) return;
+  Label1->setText(QString::number(ChartCode) + ChartName);
+  Label1->adjustSize();
+  ws_.bars.CurrentCode = ChartCode;
+  LoadBarSeries(ws_.DataDir, ws_.TimeFrame, ws_.bars);
+  AdjustBarSeries(ws_.bars);
+  Picture1->Cls();
+  DrawStockChart(*Picture1, ws_);
+}
+
+FlexGrid* frmResChart::Grid() const { return list_ ? list_->MSFlexGrid1 : nullptr; }
+
+}  // namespace kestrova

@@ -1,0 +1,71 @@
+#pragma once
+// The stock chart: candlesticks of the result list's current stock in daily, weekly or monthly bars,
+// on a rounded price scale with month and year dividers and, in the daily chart, the search day in
+// magenta. The previous and next buttons step through the list, and the list's current row follows.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+#include "data/workspace.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace kestrova {
+
+class FlexGrid;
+class PictureBox;
+class frmResult;
+
+// The whole chart of ws.bars in ws.TimeFrame: price ticks, date axis, candles and search marker. With
+// no prices in the slots shown, the date axis over an empty scale and a note that there are none.
+void DrawStockChart(PictureBox& picture, const Workspace& ws);
+// The dotted month and year dividers with their labels of slots first..last, drawn between top and
+// bottom.
+void DrawDateAxis(int16_t timeFrame, PictureBox& picture, const Calendar& calendar, float top, float bottom, int first,
+                  int last);
+
+class frmResChart : public QWidget {
+  Q_OBJECT
+
+ public:
+  frmResChart(Workspace& ws, frmResult* list, QWidget* parent = nullptr);
+
+  // Centres the window, chooses the daily bars (which draws the chart of the list's current row) and
+  // shows the window.
+  void Open();
+
+  // The grid row, code and name of the stock drawn; ChartRow is 0 until a stock was drawn.
+  int16_t ChartRow = 0;
+  int16_t ChartCode = 0;
+  QString ChartName;
+
+  QLabel* Label1;
+  QFrame* Frame1;
+  std::array<QRadioButton*, 3> Option1;
+  std::array<QPushButton*, 2> Command1;
+  PictureBox* Picture1;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Option1_Click(int Index);
+  void Command1_Click(int Index);
+
+  void Redraw();
+  // Takes the code and name of a grid row; false when the list is closed or the row holds no code.
+  bool TakeStock(int row);
+  void DrawCurrentStock();
+  FlexGrid* Grid() const;
+
+  Workspace& ws_;
+  QPointer<frmResult> list_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,54 @@
+#include "ui/result_printer.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "ui/desktop.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr double kPrintPoints = 10;
+
+bool PaintLines(const std::vector<PrintLine>& lines, QPainter& painter, QPagedPaintDevice& device) {
+  painter.setFont(GothicFont(kPrintPoints));
+  QFontMetricsF metrics(painter.font(), &device);
+  double unit = metrics.horizontalAdvance('1');
+  double y = 0;
+  for (const PrintLine& line : lines) {
+    if (y > 0 && y + metrics.height() > device.height()) {
+      if (!device.newPage()) return false;
+      y = 0;
+    }
+    for (const PrintField& field : line) {
+      painter.drawText(QPointF(field.position * unit, y + metrics.ascent()), QString::fromStdString(field.text));
+    }
+    y += metrics.height();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PrintLines(const std::vector<PrintLine>& lines, QPagedPaintDevice& device) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  if (!PaintLines(lines, painter, device)) {
+    if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->abort();
+    return false;
+  }
+  return painter.end();
+}
+
+void PrintOnDefaultPrinter(const std::vector<PrintLine>& lines) {
+  QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return;
+  QPrinter printer(info, QPrinter::HighResolution);
+  PrintLines(lines, printer);
+}
+
+}  // namespace kestrova

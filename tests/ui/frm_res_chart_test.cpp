@@ -1,0 +1,321 @@
+#include "ui/frm_res_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "data/data_writer.h"
+#include "data/result_file.h"
+#include "support/fixture.h"
+#include "support/temp_dir.h"
+#include "ui/desktop.h"
+#include "ui/flex_grid.h"
+#include "ui/frm_result.h"
+#include "ui/picture_box.h"
+#include "ui/stock_chart.h"
+#include "ui_events.h"
+
+namespace kestrova {
+namespace {
+
+using testing::SendKey;
+using testing::SendMouse;
+using testing::TempDir;
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kMagenta(255, 0, 255);
+const QColor kGrey(128, 128, 128);
+const QColor kBlack(0, 0, 0);
+
+void Check(const Status& status) {
+  if (!status) throw std::runtime_error(status.message());
+}
+
+// `count` stored dates (yymmdd) from `first` on, `step` days apart.
+std::vector<float> StepCalendar(int32_t first, int step, int count) {
+  using namespace std::chrono;
+  sys_days day = year_month_day{year{first / 10000}, month{unsigned(first / 100 % 100)}, std::chrono::day{unsigned(first % 100)}};
+  std::vector<float> stored;
+  for (int i = 0; i < count; ++i, day += days{step}) {
+    year_month_day ymd{day};
+    stored.push_back(static_cast<float>((int(ymd.year()) % 100) * 10000 + int(unsigned(ymd.month())) * 100 +
+                                        int(unsigned(ymd.day()))));
+  }
+  return stored;
+}
+
+int MonthAt(const std::vector<float>& calendar, int slot) { return static_cast<int>(calendar[slot - 1]) / 100 % 100; }
+
+// The first slot after `from` where the month becomes `month`.
+int MonthChangeSlot(const std::vector<float>& calendar, int from, int month) {
+  for (int slot = from + 1;; ++slot) {
+    if (MonthAt(calendar, slot) == month && MonthAt(calendar, slot - 1) != month) return slot;
+  }
+}
+
+// Up candles (1000 to 1100) on even slots and down candles (1100 to 1000) on odd slots, high 1200 and
+// low 900, from slot `first` to slot `last`.
+std::vector<PriceRecord> AlternatingCandles(int first, int last) {
+  std::vector<PriceRecord> records(kSlots);
+  for (int slot = first; slot <= last; ++slot) {
+    bool up = slot % 2 == 0;
+    records[slot - 1] = {up ? 1000.0f : 1100.0f, 1200, 900, up ? 1100.0f : 1000.0f, 5000, 0};
+  }
+  return records;
+}
+
+// Daily bars from 2005-03-01 (January 2006 falls in the chart), weekly bars from 2000-01-07, 120
+// monthly bars. Stock 1301 has alternating candles in every time frame, from slot 150 in the daily
+// one; 1332 has flat daily bars only, 1333 daily bars only. The search day is slot 250.
+class ChartWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.DataDir = dir.path();
+    daily = testing::WeekdayCalendar(20050301);
+    Check(WriteCalendar(ws.DataDir, kDaily, daily));
+    Check(WriteCalendar(ws.DataDir, kWeekly, StepCalendar(20000107, 7, kSlots)));
+    Check(WriteCalendar(ws.DataDir, kMonthly, StepCalendar(19960115, 31, 120)));
+    Check(WritePriceFile(ws.DataDir, kDaily, 1301, AlternatingCandles(150, kSlots)));
+    Check(WritePriceFile(ws.DataDir, kWeekly, 1301, AlternatingCandles(1, kSlots)));
+    Check(WritePriceFile(ws.DataDir, kMonthly, 1301, AlternatingCandles(1, 120)));
+    Check(WritePriceFile(ws.DataDir, kDaily, 1332, testing::FlatSeries(2000)));
+    Check(WritePriceFile(ws.DataDir, kDaily, 1333, testing::FlatSeries(500)));
+    Check(WriteResultFile(ws.DataDir, 20000000 + static_cast<int32_t>(daily[kSearchSlot - 1]),
+                          {{1, 1301, "極洋", 1100}, {2, 1332, "日本水産", 2000}, {3, 1333, "マルハニチロ", 500}}));
+    list = new frmResult(ws);
+    list->Load();
+    grid = list->MSFlexGrid1;
+  }
+  void TearDown() override {
+    delete chart;
+    delete list;
+  }
+
+  // A double click on a cell of the row, made current first, as the user's first click would.
+  void DoubleClickRow(int row) {
+    grid->SetSelection(row, 1, row, 1);
+    SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, grid->CellRect(row, 1).center(), Qt::LeftButton,
+              Qt::LeftButton);
+    chart = list->ChartWindow();
+  }
+  // A big picture: 2 pixels per chart unit across.
+  void OpenLarge(int row) {
+    DoubleClickRow(row);
+    ASSERT_NE(chart, nullptr);
+    chart->resize(2000, 900);
+  }
+
+  const QImage& Image() const { return chart->Picture1->Image(); }
+  QColor PixelAt(double x, double price) const { return Image().pixelColor(chart->Picture1->PixelPoint(x, price).toPoint()); }
+  int Column(double x) const { return chart->Picture1->PixelPoint(x, 0).toPoint().x(); }
+  int Row(double price) const { return chart->Picture1->PixelPoint(0, price).toPoint().y(); }
+  // The colours in a column of pixels between two prices.
+  std::vector<QColor> ColumnColors(double x, double fromPrice, double toPrice) const {
+    std::vector<QColor> colors;
+    for (int y = Row(fromPrice); y <= Row(toPrice); ++y) colors.push_back(Image().pixelColor(Column(x), y));
+    return colors;
+  }
+  int CountPixels(const QColor& color) const {
+    int count = 0;
+    for (int y = 0; y < Image().height(); ++y) {
+      for (int x = 0; x < Image().width(); ++x) count += Image().pixelColor(x, y) == color ? 1 : 0;
+    }
+    return count;
+  }
+  // The first up-candle slot from `from` on whose month is that of the slots around it, so that no
+  // month divider runs through it or the down candle after it.
+  int UpSlotInMidMonth(int from) const {
+    for (int slot = from;; ++slot) {
+      if (slot % 2 == 0 && MonthAt(daily, slot - 1) == MonthAt(daily, slot + 2)) return slot;
+    }
+  }
+  std::string LabelText() const { return chart->Label1->text().toStdString(); }
+
+  static constexpr int kSearchSlot = 250;
+  static constexpr int kFirst = 115;  // LastBar 300
+  TempDir dir;
+  Workspace ws;
+  std::vector<float> daily;
+  frmResult* list = nullptr;
+  FlexGrid* grid = nullptr;
+  frmResChart* chart = nullptr;
+};
+
+TEST_F(ChartWindowTest, DoubleClickOpensTheDailyChartOfTheCurrentRowAndThenOnlyRaisesIt) {
+  DoubleClickRow(1);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->windowTitle(), "チャート");
+  EXPECT_TRUE(chart->isVisible());
+  EXPECT_TRUE(chart->Option1[0]->isChecked());
+  EXPECT_EQ(ws.TimeFrame, kDaily);
+  EXPECT_EQ(chart->ChartRow, 1);
+  EXPECT_EQ(chart->ChartCode, 1301);
+  EXPECT_EQ(LabelText(), "1301" + grid->TextMatrix(1, 2).toStdString());
+  EXPECT_EQ(ws.bars.CurrentCode, 1301);
+  grid->SetSelection(2, 1, 2, 1);
+  SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, grid->CellRect(2, 1).center(), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(list->ChartWindow(), chart);
+  EXPECT_EQ(chart->ChartCode, 1301);  // the chart follows the row at its next redraw
+  chart->resize(1000, 600);
+  EXPECT_EQ(chart->ChartCode, 1332);
+}
+
+TEST_F(ChartWindowTest, DailyChartDrawsHollowRedAndFilledBlueCandlesTheSearchDayAndDividers) {
+  OpenLarge(1);
+  EXPECT_EQ(chart->Picture1->geometry(), QRect(0, Twips(840), 2000, 900 - Twips(840)));
+  float x = ChartSlotX(UpSlotInMidMonth(200), kFirst);
+  EXPECT_EQ(PixelAt(x, 1050), kRed);                         // the body's left edge
+  EXPECT_EQ(PixelAt(x + 1.25, 1050), chart->Picture1->BackColor());  // hollow, the wick broken by it
+  EXPECT_EQ(PixelAt(x + 2.5, 1050), chart->Picture1->BackColor());
+  EXPECT_EQ(PixelAt(x + 2.5, 1150), kRed);                   // the wick above
+  EXPECT_EQ(PixelAt(x + 2.5, 950), kRed);                    // and below
+  EXPECT_EQ(PixelAt(x + 6.25, 1050), kBlue);                 // the next slot's body is filled
+  EXPECT_EQ(PixelAt(x + 7.5, 1150), kBlue);
+  EXPECT_EQ(PixelAt(x + 7.5, 950), kBlue);
+  // Slots 115..149 hold no prices: no candle, and the scale comes from the others (1200 x 1.05, 900 x 0.95).
+  EXPECT_EQ(PixelAt(ChartSlotX(130, kFirst) + 2.5, 1050), chart->Picture1->BackColor());
+  EXPECT_EQ(ws.bars.LastBar, 300);
+
+  float marker = ChartSlotX(kSearchSlot, kFirst) + kChartSlotWidth / 3;
+  EXPECT_EQ(PixelAt(marker, 870), kMagenta);
+  EXPECT_EQ(PixelAt(marker, 1050), kMagenta);  // over the candle
+  int lineHeight = chart->Picture1->fontMetrics().height();
+  int dateInk = 0;
+  for (int y = lineHeight; y < 2 * lineHeight; ++y) {
+    for (int px = Column(marker) - 60; px < Column(ChartSlotX(kSearchSlot, kFirst)); ++px) {
+      dateInk += qGray(Image().pixel(px, y)) < 100 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dateInk, 10);  // its date yy/mm/dd, one line below the top edge
+
+  // Above the highs: a black dotted month divider, and in January a grey one over it.
+  std::vector<QColor> month = ColumnColors(ChartSlotX(MonthChangeSlot(daily, kFirst, 11), kFirst) + 2.5, 1245, 1205);
+  EXPECT_GT(std::count(month.begin(), month.end(), kBlack), 3);
+  EXPECT_GT(std::count(month.begin(), month.end(), chart->Picture1->BackColor()), 3);
+  std::vector<QColor> year = ColumnColors(ChartSlotX(MonthChangeSlot(daily, kFirst, 1), kFirst) + 2.5, 1245, 1205);
+  EXPECT_GT(std::count(year.begin(), year.end(), kGrey), 3);
+  EXPECT_EQ(std::count(year.begin(), year.end(), kBlack), 0);
+  // A price grid line at 1000 runs from the left edge.
+  EXPECT_EQ(Image().pixelColor(1, Row(1000)), kBlack);
+}
+
+TEST_F(ChartWindowTest, TimeFramesSwitchTheCalendarAndOnlyTheDailyChartMarksTheSearchDay) {
+  OpenLarge(1);
+  EXPECT_GT(CountPixels(kMagenta), 0);
+  chart->Option1[1]->click();
+  EXPECT_EQ(ws.TimeFrame, kWeekly);
+  EXPECT_EQ(ws.calendar.CalendarDate[1], 20000107);
+  EXPECT_EQ(CountPixels(kMagenta), 0);
+  EXPECT_GT(CountPixels(kRed), 0);
+  EXPECT_GT(CountPixels(kBlue), 0);
+  // Weekly: a grey divider where the month becomes 3, none where it becomes 4.
+  std::vector<float> weekly = StepCalendar(20000107, 7, kSlots);
+  std::vector<QColor> march = ColumnColors(ChartSlotX(MonthChangeSlot(weekly, kFirst, 3), kFirst) + 2.5, 1245, 1205);
+  EXPECT_GT(std::count(march.begin(), march.end(), kGrey), 3);
+  std::vector<QColor> april = ColumnColors(ChartSlotX(MonthChangeSlot(weekly, kFirst, 4), kFirst) + 2.5, 1245, 1205);
+  EXPECT_EQ(std::count(april.begin(), april.end(), chart->Picture1->BackColor()), static_cast<long>(april.size()));
+
+  chart->Option1[2]->click();
+  EXPECT_EQ(ws.TimeFrame, kMonthly);
+  EXPECT_EQ(ws.bars.LastBar, 120);
+  EXPECT_EQ(CountPixels(kMagenta), 0);
+  EXPECT_GT(CountPixels(kGrey), 0);  // year dividers only
+
+  chart->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(list->ChartWindow(), nullptr);
+  EXPECT_EQ(ws.TimeFrame, kMonthly);  // stays switched after the chart is closed
+  DoubleClickRow(1);
+  EXPECT_EQ(ws.TimeFrame, kDaily);
+  EXPECT_TRUE(chart->Option1[0]->isChecked());
+}
+
+TEST_F(ChartWindowTest, PreviousAndNextStepThroughTheListAndStopAtItsEnds) {
+  DoubleClickRow(1);
+  chart->Command1[0]->click();  // already on the first row
+  EXPECT_EQ(chart->ChartRow, 1);
+  chart->Command1[1]->click();
+  EXPECT_EQ(chart->ChartRow, 2);
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(chart->ChartCode, 1332);
+  EXPECT_EQ(ws.bars.CurrentCode, 1332);
+  EXPECT_EQ(LabelText().substr(0, 4), "1332");
+  chart->Command1[1]->click();
+  chart->Command1[1]->click();  // already on the last row
+  EXPECT_EQ(chart->ChartRow, 3);
+  EXPECT_EQ(grid->Row(), 3);
+  chart->Command1[0]->click();
+  EXPECT_EQ(chart->ChartRow, 2);
+  EXPECT_EQ(grid->Row(), 2);
+}
+
+TEST_F(ChartWindowTest, TimeFrameWithoutPricesDrawsTheDateAxisAndANote) {
+  OpenLarge(3);
+  ASSERT_EQ(chart->ChartCode, 1333);
+  chart->Option1[1]->click();  // 1333 has no weekly file
+  EXPECT_EQ(ws.bars.AdjHigh[300], 0);  // LastBar keeps the 300 of the daily bars
+  EXPECT_EQ(CountPixels(kRed) + CountPixels(kBlue), 0);
+  EXPECT_GT(CountPixels(kGrey), 0);  // the year dividers of the weekly calendar
+  int noteInk = 0;
+  for (int y = Image().height() / 2 - 10; y < Image().height() / 2 + 10; ++y) {
+    for (int x = 900; x < 1100; ++x) noteInk += qGray(Image().pixel(x, y)) < 100 ? 1 : 0;
+  }
+  EXPECT_GT(noteInk, 20);
+}
+
+TEST_F(ChartWindowTest, EmptiedRowOrClosedListKeepsTheLastStock) {
+  OpenLarge(2);
+  grid->SetSelection(1, 1, 3, 7);
+  SendKey(grid, Qt::Key_Delete);  // every row goes; the last one is emptied
+  ASSERT_EQ(grid->TextMatrix(1, 1), "");
+  chart->Option1[1]->click();
+  EXPECT_EQ(chart->ChartCode, 1332);
+  EXPECT_EQ(LabelText().substr(0, 4), "1332");
+  chart->Command1[0]->click();
+  chart->Command1[1]->click();
+  EXPECT_EQ(chart->ChartCode, 1332);
+
+  delete list;
+  list = nullptr;
+  chart->Option1[0]->click();
+  chart->Command1[0]->click();
+  chart->Command1[1]->click();
+  chart->resize(800, 500);
+  EXPECT_EQ(chart->ChartCode, 1332);
+  EXPECT_EQ(ws.bars.CurrentCode, 1332);
+  EXPECT_EQ(ws.TimeFrame, kDaily);
+}
+
+TEST_F(ChartWindowTest, ChartOpenedOnAnEmptiedRowStaysBlank) {
+  grid->SetSelection(1, 1, 3, 7);
+  SendKey(grid, Qt::Key_Delete);
+  DoubleClickRow(1);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->ChartRow, 0);
+  EXPECT_EQ(LabelText(), "");
+  chart->Command1[1]->click();
+  EXPECT_EQ(CountPixels(chart->Picture1->BackColor()), Image().width() * Image().height());
+}
+
+TEST_F(ChartWindowTest, AStepAfterDeletionsBeyondTheChartRowLandsOnTheLastRow) {
+  DoubleClickRow(3);
+  grid->SetSelection(2, 1, 3, 7);
+  SendKey(grid, Qt::Key_Delete);
+  ASSERT_EQ(grid->Rows(), 2);
+  chart->Command1[1]->click();
+  EXPECT_EQ(chart->ChartRow, 3);
+  chart->Command1[0]->click();
+  EXPECT_EQ(chart->ChartRow, 1);
+  EXPECT_EQ(chart->ChartCode, 1301);
+  EXPECT_EQ(grid->Row(), 1);
+}
+
+}  // namespace
+}  // namespace kestrova
