@@ -4,13 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_market.h"
+
 #include <cstdlib>
-#include <filesystem>
 
 #include "data/bar_series.h"
 #include "data/file_io.h"
 #include "data/stock_table.h"
-#include "demo/demo_market.h"
 #include "indicators/breadth.h"
 #include "indicators/indicator_pass.h"
 #include "indicators/oscillators.h"
@@ -22,10 +22,6 @@ namespace {
 // the stock table loaded and adjusted.
 struct Market {
   Market() {
-    dir = (std::filesystem::temp_directory_path() / "kestrova-bench-indicators/").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    if (!GenerateDemoMarket(dir, {400, 1, 20261211})) std::abort();
     index = LoadAdjusted(1004);
     StockTableReader table;
     if (!table.Open(dir)) std::abort();
@@ -33,8 +29,6 @@ struct Market {
     while (!table.AtEnd() && code < 1301) code = table.NextCode();
     stock = LoadAdjusted(code);
   }
-  ~Market() { std::filesystem::remove_all(dir); }
-
   BarSeries LoadAdjusted(float code) const {
     BarSeries bars;
     bars.CurrentCode = code;
@@ -43,7 +37,8 @@ struct Market {
     return bars;
   }
 
-  std::string dir;
+  BenchMarket files{"indicators", 400};
+  const std::string& dir = files.dir();
   BarSeries index, stock;
 };
 

@@ -3,14 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <filesystem>
+#include "bench_market.h"
+
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/file_io.h"
 #include "data/stock_table.h"
-#include "demo/demo_market.h"
 #include "indicators/breadth.h"
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
@@ -23,19 +22,12 @@ namespace {
 // breadth ratio's lowest point (a day with many oversold stocks).
 struct Market {
   Market() {
-    dir = (std::filesystem::temp_directory_path() / "kestrova-bench-screening/").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    if (!GenerateDemoMarket(dir, {4000, 1, 20261211})) std::abort();
-    ws.DataDir = dir;
+    ws.DataDir = files.dir();
     if (!LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar)) std::abort();
     ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
-    int lowest = static_cast<int>(std::min_element(ws.BreadthRatio.begin() + 101, ws.BreadthRatio.end() - 1) -
-                                  ws.BreadthRatio.begin());
-    ws.CursorX = static_cast<float>(lowest + 1 - 20);
+    ws.CursorX = static_cast<float>(DayAfterBreadthLow(ws.BreadthRatio) - 20);
   }
-  ~Market() { std::filesystem::remove_all(dir); }
-  std::string dir;
+  BenchMarket files{"screening", 4000};
   Workspace ws;  // benchmarks copy it, so each starts from the same state
 };
 

@@ -7,15 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_market.h"
+
 #include <QApplication>
 #include <QPushButton>
-#include <algorithm>
 #include <array>
-#include <filesystem>
 #include <memory>
 
 #include "data/calendar.h"
-#include "demo/demo_market.h"
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
@@ -51,23 +50,15 @@ QApplication& Application() {
 struct Market {
   Market() {
     Application();
-    dir = (std::filesystem::temp_directory_path() / "kestrova-bench-ui/").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    if (!GenerateDemoMarket(dir, {4000, 1, 20261211})) std::abort();
-    ws.DataDir = dir;
+    ws.DataDir = files.dir();
     if (!LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar)) std::abort();
     window = std::make_unique<frmKestrova>(ws, dialogs);
     window->show();  // draws the chart, which computes the breadth ratio and puts the cursor on the last bar
-    auto lowest = std::min_element(ws.BreadthRatio.begin() + 101, ws.BreadthRatio.end() - 1);
-    cursorX = {ws.CursorX, static_cast<float>(lowest - ws.BreadthRatio.begin() + 1 - 20)};
+    cursorX = {ws.CursorX, static_cast<float>(DayAfterBreadthLow(ws.BreadthRatio) - 20)};
   }
-  ~Market() {
-    window.reset();
-    std::filesystem::remove_all(dir);
-  }
+  ~Market() { window.reset(); }
 
-  std::string dir;
+  BenchMarket files{"ui", 4000};
   Workspace ws;
   ConfirmingDialogs dialogs;
   std::unique_ptr<frmKestrova> window;
