@@ -2,12 +2,14 @@
 //   ui_screenshots OUT_DIR [DATA_DIR]
 // Without DATA_DIR a 4000-stock demo market is generated into a temporary directory first. The road
 // is the user's: the main window, the cursor moved, the announcement answered OK, the progress
-// window, the result list before and after sorting, the wait box and the refusal box.
+// window, the result list before and after sorting, the chart of the top row in daily, weekly and
+// monthly bars, the wait box and the refusal box.
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "ui/flex_grid.h"
 #include "ui/frm_kensaku_exe.h"
 #include "ui/frm_kestrova.h"
+#include "ui/frm_res_chart.h"
 #include "ui/frm_result.h"
 #include "ui/frm_wait.h"
 #include "ui_events.h"
@@ -72,6 +75,23 @@ class ScreenshotDialogs : public Dialogs {
   int count_ = 0;
 };
 
+// The chart of the list's first row, opened by a double click, in each time frame; back to daily bars.
+void SaveCharts(frmResult* result, const std::string& out) {
+  FlexGrid* grid = result->MSFlexGrid1;
+  grid->SetSelection(1, 1, 1, 1);
+  testing::SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, grid->CellRect(1, 1).center(), Qt::LeftButton,
+                     Qt::LeftButton);
+  frmResChart* chart = result->ChartWindow();
+  if (!chart) return;
+  const char* const names[] = {"daily", "weekly", "monthly"};
+  for (int Index = 0; Index < static_cast<int>(chart->Option1.size()); ++Index) {
+    chart->Option1[Index]->click();
+    Save(chart, out + "/frmResChart-" + names[Index] + ".png");
+  }
+  chart->Option1[0]->click();
+  chart->close();
+}
+
 int Run(const std::string& out, const std::string& dataDir, const std::string& workDir) {
   std::filesystem::create_directories(out);
   testing::ScopedCurrentDir cwd(workDir);
@@ -101,6 +121,7 @@ int Run(const std::string& out, const std::string& dataDir, const std::string& w
   Save(result, out + "/frmResult.png");
   testing::ClickHeader(result->MSFlexGrid1, 5);
   Save(result, out + "/frmResult-sorted.png");
+  SaveCharts(result, out);
   frmWait wait;
   wait.Open();
   Save(&wait, out + "/frmWait.png");
