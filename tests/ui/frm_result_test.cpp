@@ -2,12 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
+#include "data/fund_file.h"
 #include "data/result_file.h"
+#include "pdf_words.h"
+#include "scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "ui/desktop.h"
 #include "ui/flex_grid.h"
@@ -21,9 +33,22 @@ namespace kestrova {
 namespace {
 
 using testing::ClickAt;
+using testing::ScopedCurrentDir;
+using testing::ScriptedDialogs;
 using testing::SendKey;
 using testing::SendMouse;
 using testing::TempDir;
+
+constexpr double kMarginPoints = 36;  // half an inch on every side of a printed PDF page
+constexpr int kPdfResolution = 1200;
+
+// A printed word: its text and where it starts, in units of the width of "1" from the left margin.
+struct Word {
+  std::string text;
+  int position;
+  bool operator==(const Word&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Word& w) { return out << "{" << w.text << " " << w.position << "}"; }
 
 class ResultWindowTest : public ::testing::Test {
  protected:
@@ -36,7 +61,7 @@ class ResultWindowTest : public ::testing::Test {
   }
 
   void Open() {
-    window = new frmResult(ws);
+    window = new frmResult(ws, nullptr, &dialogs);
     window->Load();
     grid = window->MSFlexGrid1;
   }
@@ -52,8 +77,36 @@ class ResultWindowTest : public ::testing::Test {
     return cells;
   }
 
+  // Prints through the button into a PDF and reads back the words of each line; every word starts
+  // on a whole unit.
+  std::vector<std::vector<Word>> PrintedWords(const std::string& name) {
+    std::string pdf = dir.path() + name + ".pdf";
+    double unit = 0;
+    {
+      QPdfWriter writer(QString::fromStdString(pdf));
+      writer.setResolution(kPdfResolution);
+      writer.setPageMargins(QMarginsF(kMarginPoints, kMarginPoints, kMarginPoints, kMarginPoints), QPageLayout::Point);
+      unit = QFontMetricsF(GothicFont(10), &writer).horizontalAdvance('1') * 72 / kPdfResolution;
+      window->SetPrinter(&writer);
+      window->Command1[0]->click();
+      window->SetPrinter(nullptr);
+    }
+    std::vector<std::vector<Word>> lines;
+    for (const std::vector<testing::PdfWord>& line : testing::PdfLines(pdf)) {
+      lines.emplace_back();
+      for (const testing::PdfWord& word : line) {
+        double units = (word.xMin - kMarginPoints) / unit;
+        EXPECT_NEAR(units, std::round(units), 0.2) << word.text;
+        lines.back().push_back({word.text, static_cast<int>(std::lround(units))});
+      }
+    }
+    return lines;
+  }
+
   TempDir dir;
+  ScopedCurrentDir cwd{dir.path()};
   Workspace ws;
+  ScriptedDialogs dialogs;
   frmResult* window = nullptr;
   FlexGrid* grid = nullptr;
 };
@@ -152,6 +205,61 @@ TEST_F(ResultWindowTest, ResizeFillsTheClientBelowTheButtonsAndDoubleClickOpensT
   std::unique_ptr<frmResChart> chart(window->ChartWindow());
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(chart->isVisible());
+}
+
+TEST_F(ResultWindowTest, PrintsTheGridAsShownAtTheFieldPositions) {
+  Open();
+  ClickHeader(5);  // by gain, descending; the numbers stay with their rows
+  std::vector<std::vector<Word>> lines = PrintedWords("sorted");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].front().position, 10);
+  EXPECT_EQ(lines[0].front().text.rfind("検索日：2005/10/14", 0), 0u);
+  using Line = std::vector<Word>;
+  EXPECT_EQ(lines[1], (Line{{"No.", 6}, {"CODE", 10}, {"銘柄", 15}, {"終値", 32}, {"最高値", 38}, {"損益", 48},
+                            {"最高値日", 56}, {"日柄", 66}}));
+  EXPECT_EQ(lines[2], (Line{{"2", 8}, {"1333", 10}, {"マルハニチロ", 15}, {"650", 33}, {"800", 41}, {"150", 49},
+                            {"05/11/25", 56}, {"29", 68}}));
+  EXPECT_EQ(lines[4], (Line{{"1", 8}, {"1301", 10}, {"極洋", 15}, {"750", 33}, {"749", 41}, {"-1", 50},
+                            {"05/10/17", 56}, {"0", 69}}));
+  EXPECT_EQ(lines[5][5], (Word{"-1200", 47}));
+
+  grid->SetSelection(2, 1, 2, 7);
+  SendKey(grid, Qt::Key_Delete);
+  lines = PrintedWords("deleted");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2][1].text + lines[3][1].text + lines[4][1].text, "133313011334");
+  EXPECT_EQ(lines[4][0], (Word{"3", 8}));
+  EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(ResultWindowTest, WithoutAPrinterPrintingEndsAtOnceWithoutAMessage) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a default printer is installed here";
+  Open();
+  QWidgetList before = QApplication::topLevelWidgets();
+  window->Command1[0]->click();
+  EXPECT_TRUE(dialogs.calls.empty());
+  EXPECT_EQ(QApplication::topLevelWidgets(), before);
+}
+
+TEST_F(ResultWindowTest, FundButtonRegistersTheRowsInDisplayOrder) {
+  Open();
+  ClickHeader(5);
+  dialogs.inputAnswers = {"7", "2"};
+  window->Command1[1]->click();
+  ASSERT_EQ(dialogs.calls.size(), 3u);
+  EXPECT_EQ(dialogs.calls[1].text, "マイファンド7番の何番目から登録しますか？(1-999)");
+  EXPECT_EQ(dialogs.calls[2].text, "登録しました。");
+  std::ifstream in("INPTMP7", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), FundRecordOffset(5) + kFundRecordSize);
+  std::vector<float> fields;  // code, date and close of slots 2 to 5
+  for (int slot = 2; slot <= 5; ++slot) {
+    for (std::size_t field = 0; field < 3; ++field) {
+      fields.push_back(0);
+      std::memcpy(&fields.back(), bytes.data() + FundRecordOffset(slot) + 4 * field, 4);
+    }
+  }
+  EXPECT_EQ(fields, (std::vector<float>{1333, 51014, 650, 1332, 51014, 350, 1301, 51014, 750, 1334, 51014, 1200}));
 }
 
 TEST_F(ResultWindowTest, MissingResultFileGivesAnEmptyList) {
