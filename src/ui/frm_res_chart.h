@@ -39,6 +39,8 @@ class frmResChart : public QWidget {
   // Centres the window, chooses the daily bars (which draws the chart of the list's current row) and
   // shows the window.
   void Open();
+  // Takes its stocks from another result list from now on (the list was built anew).
+  void SetList(frmResult* list) { list_ = list; }
 
   // The grid row, code and name of the stock drawn; ChartRow is 0 until a stock was drawn.
   int16_t ChartRow = 0;

@@ -145,9 +145,12 @@ void frmResult::MSFlexGrid1_Click() {
   MSFlexGrid1->SetSelection(1, col, MSFlexGrid1->Rows() - 1, col);
 }
 
-// The chart window outlives this one (it keeps its last chart), so it belongs to the main window.
+// The chart window outlives this one (it keeps its last chart), so it belongs to the main window; a
+// list built anew adopts the chart that is open.
 void frmResult::MSFlexGrid1_DblClick() {
+  if (!chart_ && parentWidget()) chart_ = parentWidget()->findChild<frmResChart*>(QString(), Qt::FindDirectChildrenOnly);
   if (chart_ && chart_->isVisible()) {
+    chart_->SetList(this);
     chart_->raise();
     chart_->activateWindow();
     return;

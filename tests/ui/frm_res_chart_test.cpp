@@ -167,6 +167,26 @@ TEST_F(ChartWindowTest, DoubleClickOpensTheDailyChartOfTheCurrentRowAndThenOnlyR
   EXPECT_EQ(chart->ChartCode, 1332);
 }
 
+TEST_F(ChartWindowTest, AListBuiltAnewAdoptsTheOpenChart) {
+  QWidget main;  // owns both windows, as the main window does
+  delete list;
+  list = new frmResult(ws, &main);
+  list->Load();
+  grid = list->MSFlexGrid1;
+  DoubleClickRow(1);
+  frmResChart* open = chart;
+  delete list;
+  list = new frmResult(ws, &main);
+  list->Load();
+  grid = list->MSFlexGrid1;
+  DoubleClickRow(2);
+  EXPECT_EQ(chart, open);
+  chart->resize(900, 500);
+  EXPECT_EQ(chart->ChartCode, 1332);
+  list = nullptr;
+  chart = nullptr;
+}
+
 TEST_F(ChartWindowTest, DailyChartDrawsHollowRedAndFilledBlueCandlesTheSearchDayAndDividers) {
   OpenLarge(1);
   EXPECT_EQ(chart->Picture1->geometry(), QRect(0, Twips(840), 2000, 900 - Twips(840)));
