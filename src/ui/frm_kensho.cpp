@@ -97,22 +97,18 @@ void frmKensho::resizeEvent(QResizeEvent*) {
 }
 
 // The share of successes per day as bars in the phase's colour, the pass counts as a grey line on a
-// scale of their own (the largest count at 100), grid lines every 10 % and the month marks.
+// scale of their own (the largest count at 100), then over them the grid every 10 % with its values
+// at the right edge and the month marks.
 void frmKensho::DrawChart() {
   PictureBox* chart = Picture1;
   chart->Cls();
   chart->Scale(kStudyChartLeft, kShareTop, kStudyChartRight, kShareBottom);
-  for (int y = 0; y <= 100; y += 10) {
-    chart->SetDrawStyle(y == 0 || y == 100 ? PictureBox::DrawStyle::kSolid : PictureBox::DrawStyle::kDot);
-    chart->Line(kStudyChartLeft, y, kStudyChartRight, y, chart->ForeColor());
-  }
-  chart->SetDrawStyle(PictureBox::DrawStyle::kSolid);
-  for (const MonthMark& mark : MonthMarks(ws_.calendar, kStudyLastSlot)) {
-    if (mark.x < kStudyChartLeft + 1) continue;
-    chart->Line(mark.x - 0.5, kShareBottom, mark.x - 0.5, kShareTop, chart->ForeColor());
-    chart->SetCurrentPosition(mark.x - 0.5, kShareTop);
-    chart->Print(QString::fromStdString(mark.digits));
-  }
+  DrawBars();
+  DrawGrid();
+}
+
+void frmKensho::DrawBars() {
+  PictureBox* chart = Picture1;
   std::vector<StudyBar> bars = StudyBars(result_);
   int most = 1;
   for (const StudyBar& bar : bars) most = std::max(most, bar.passes);
@@ -125,6 +121,25 @@ void frmKensho::DrawChart() {
       chart->Line(bars[i - 1].x, 100.0 * bars[i - 1].passes / most, bar.x, 100.0 * bar.passes / most,
                   kPassCountColor);
     }
+  }
+}
+
+void frmKensho::DrawGrid() {
+  PictureBox* chart = Picture1;
+  double w = chart->TextWidth("100"), h = chart->TextHeight("100");
+  for (int y = 0; y <= 100; y += 10) {
+    chart->SetDrawStyle(y % 50 == 0 ? PictureBox::DrawStyle::kSolid : PictureBox::DrawStyle::kDot);
+    chart->Line(kStudyChartLeft, y, kStudyChartRight - w, y, chart->ForeColor());
+    if (y % 50 != 0) continue;
+    chart->SetCurrentPosition(kStudyChartRight - w, y - h / 2);
+    chart->Print(QString::number(y));
+  }
+  chart->SetDrawStyle(PictureBox::DrawStyle::kSolid);
+  for (const MonthMark& mark : MonthMarks(ws_.calendar, kStudyLastSlot)) {
+    if (mark.x < kStudyChartLeft + 1) continue;
+    chart->Line(mark.x - 0.5, kShareBottom, mark.x - 0.5, kShareTop, chart->ForeColor());
+    chart->SetCurrentPosition(mark.x - 0.5, kShareTop);
+    chart->Print(QString::fromStdString(mark.digits));
   }
 }
 

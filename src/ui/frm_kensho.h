@@ -41,6 +41,8 @@ class frmKensho : public QWidget {
  private:
   void ShowSummary();
   void DrawChart();
+  void DrawBars();
+  void DrawGrid();
   void ShowTip(double x);
 
   Workspace& ws_;

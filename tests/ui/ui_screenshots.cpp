@@ -21,6 +21,7 @@
 #include "ui/dialogs.h"
 #include "ui/flex_grid.h"
 #include "ui/frm_kensaku_exe.h"
+#include "ui/frm_kensho.h"
 #include "ui/frm_kestrova.h"
 #include "ui/frm_res_chart.h"
 #include "ui/frm_result.h"
@@ -125,6 +126,9 @@ int Run(const std::string& out, const std::string& dataDir, const std::string& w
   frmWait wait;
   wait.Open();
   Save(&wait, out + "/frmWait.png");
+  window.Command1[2]->click();
+  if (!window.StudyWindow()) return 1;
+  Save(window.StudyWindow(), out + "/frmKensho.png");
   window.PlaceCursor(kRefusedCursorX);
   window.Command1[0]->click();
   return 0;
