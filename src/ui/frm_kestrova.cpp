@@ -196,7 +196,7 @@ void frmKestrova::ShowResult() {
     result_->activateWindow();
     return;
   }
-  result_ = new frmResult(ws_, this);
+  result_ = new frmResult(ws_, this, &dialogs_);
   result_->Load();
 }
 
@@ -221,7 +221,7 @@ void frmKestrova::ShowStudyDay(int slot) {
     dialogs_.MessageBox(status.message(), kProgramTitle, MessageButtons::kOk);
     return;
   }
-  frmResult* day = new frmResult(ws_, this);
+  frmResult* day = new frmResult(ws_, this, &dialogs_);
   day->SetResultFile(StudyDayFilePath(ws_.DataDir));
   day->Load();
 }
