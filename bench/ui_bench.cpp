@@ -56,7 +56,8 @@ struct Market {
     window->show();  // draws the chart, which computes the breadth ratio and puts the cursor on the last bar
     cursorX = {ws.CursorX, static_cast<float>(DayAfterBreadthLow(ws.BreadthRatio) - 20)};
   }
-  ~Market() { window.reset(); }
+  // Qt tears its own statics down before this one: the window is left to the end of the process.
+  ~Market() { static_cast<void>(window.release()); }
 
   BenchMarket files{"ui", 4000};
   Workspace ws;
