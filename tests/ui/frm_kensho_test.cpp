@@ -9,29 +9,20 @@
 #include "data/file_io.h"
 #include "data/formats.h"
 #include "data/result_file.h"
-#include "scripted_dialogs.h"
-#include "support/temp_dir.h"
 #include "ui/frm_kestrova.h"
 #include "ui/frm_result.h"
 #include "ui/picture_box.h"
 #include "ui/study_chart.h"
 #include "ui_events.h"
-#include "ui_market.h"
+#include "main_window_fixture.h"
 
 namespace kestrova {
 namespace {
 
-using testing::ScopedCurrentDir;
-using testing::ScriptedDialogs;
-using testing::TempDir;
-
-class StudyWindowTest : public ::testing::Test {
+class StudyWindowTest : public testing::MainWindowFixture {
  protected:
   void SetUp() override {
-    testing::WriteUiMarket(dir.path());
-    window = std::make_unique<frmKestrova>(ws, dialogs);
-    ASSERT_TRUE(window->Load());
-    window->show();
+    MainWindowFixture::SetUp();
     window->Command1[2]->click();
     study = window->StudyWindow();
     ASSERT_NE(study, nullptr);
@@ -45,11 +36,6 @@ class StudyWindowTest : public ::testing::Test {
   }
   QPoint PixelOf(double x, double y) const { return study->Picture1->PixelPoint(x, y).toPoint(); }
 
-  TempDir dir;
-  ScopedCurrentDir cwd{dir.path()};
-  Workspace ws;
-  ScriptedDialogs dialogs;
-  std::unique_ptr<frmKestrova> window;
   frmKensho* study = nullptr;
 };
 

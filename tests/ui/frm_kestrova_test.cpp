@@ -16,6 +16,7 @@
 #include "ui/frm_result.h"
 #include "ui/picture_box.h"
 #include "ui_events.h"
+#include "main_window_fixture.h"
 #include "ui_market.h"
 
 namespace kestrova {
@@ -27,15 +28,8 @@ using testing::SendKey;
 using testing::SendMouse;
 using testing::TempDir;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public testing::MainWindowFixture {
  protected:
-  void SetUp() override {
-    testing::WriteUiMarket(dir.path());
-    window = std::make_unique<frmKestrova>(ws, dialogs);
-    ASSERT_TRUE(window->Load());
-    window->show();
-  }
-
   PictureBox* Chart() const { return window->Picture1[0]; }
   QString LabelText() const { return window->Label1->text(); }
   QPoint PixelOf(double x, double y) const { return Chart()->PixelPoint(x, y).toPoint(); }
@@ -46,12 +40,6 @@ class MainWindowTest : public ::testing::Test {
   std::string SlotLabel(int slot, const char* ratio) const {
     return FormatDateSlashes(ws.calendar.CalendarDate[slot]) + " " + ratio;
   }
-
-  TempDir dir;
-  ScopedCurrentDir cwd{dir.path()};
-  Workspace ws;
-  ScriptedDialogs dialogs;
-  std::unique_ptr<frmKestrova> window;
 };
 
 TEST_F(MainWindowTest, DrawsTheRatioWithTheCursorOnTheLastBar) {
