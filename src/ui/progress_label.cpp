@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace kestrova {
 
@@ -17,20 +18,18 @@ namespace {
 
 constexpr int kBytesPerPixel = 4;
 
-// Copies the columns of `glyph` that fall inside `line` (both 32-bit images), with the glyph's left
-// edge at device column `left`; `pixels` is the line's first byte.
-void CopyColumns(const QImage& glyph, uchar* pixels, const QImage& line, int left) {
-  int width = std::min(glyph.width(), line.width() - left);
-  int height = std::min(glyph.height(), line.height());
-  if (width <= 0) return;
-  const uchar* from = glyph.constBits();
-  uchar* to = pixels + static_cast<std::ptrdiff_t>(left) * kBytesPerPixel;
+// Copies `width` columns, `rows` rows, from one 32-bit image's pixels to another's.
+void CopyPixels(const uchar* from, qsizetype fromStride, uchar* to, qsizetype toStride, int width, int rows) {
   auto bytes = static_cast<std::size_t>(width) * kBytesPerPixel;
-  qsizetype fromStride = glyph.bytesPerLine(), toStride = line.bytesPerLine();
-  for (int y = 0; y < height; ++y, from += fromStride, to += toStride) std::memcpy(to, from, bytes);
+  for (int y = 0; y < rows; ++y, from += fromStride, to += toStride) std::memcpy(to, from, bytes);
 }
 
+uchar* PixelAt(uchar* bits, qsizetype stride, int x, int y) { return bits + y * stride + x * kBytesPerPixel; }
+
 int DeviceColumns(qreal logical, qreal ratio) { return static_cast<int>(std::ceil(logical * ratio)); }
+
+// A character's image is one advance wide, and never empty.
+int GlyphColumns(qreal advance, qreal ratio) { return std::max(1, DeviceColumns(advance, ratio)); }
 
 }  // namespace
 
@@ -44,26 +43,52 @@ void ProgressLabel::setText(const QString& text) {
     repaint();
     return;
   }
-  int columns = Compose();
-  QRect changed(0, 0, static_cast<int>(std::ceil(columns / devicePixelRatioF())), height());
-  if (!PaintOnWindow(changed)) repaint(changed);
+  Columns changed = Compose();
+  if (!changed.empty() && !PaintOnWindow(changed)) repaint(AreaOf(changed));
+}
+
+QRect ProgressLabel::AreaOf(Columns columns) const {
+  qreal ratio = line_.devicePixelRatio();
+  int left = static_cast<int>(std::floor(columns.left / ratio));
+  return QRect(left, 0, DeviceColumns(columns.right / ratio, 1) - left, height());
 }
 
 // The label is opaque and nothing covers it, so its changed columns can go straight into the window's
 // backing store and on to the screen, without a pass through the window's repaint of its widgets.
-bool ProgressLabel::PaintOnWindow(const QRect& area) {
+bool ProgressLabel::PaintOnWindow(Columns columns) {
   QWidget* top = window();
   QWindow* handle = top->windowHandle();
   QBackingStore* store = top->backingStore();
   if (!isVisible() || !handle || !handle->isExposed() || !store || store->size().isEmpty()) return false;
-  QRect target(mapTo(top, area.topLeft()), area.size());
-  QRegion region(target);
+  QRect area = AreaOf(columns);
+  QPoint origin = mapTo(top, QPoint(0, 0));
+  QRegion region(area.translated(origin));
   store->beginPaint(region);
-  QPainter painter(store->paintDevice());
-  painter.drawImage(target, line_, QRectF(QPointF(area.topLeft()) * devicePixelRatioF(), QSizeF(area.size()) * devicePixelRatioF()));
-  painter.end();
+  if (!CopyToStore(store->paintDevice(), columns, origin)) {
+    QPainter painter(store->paintDevice());
+    qreal ratio = line_.devicePixelRatio();
+    painter.drawImage(area.translated(origin), line_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+  }
   store->endPaint();
   store->flush(region, handle);
+  return true;
+}
+
+// Copies the columns row by row when the store is a 32-bit opaque-compatible image at the label's
+// resolution with the label on whole device pixels; returns false when a painter has to convert.
+bool ProgressLabel::CopyToStore(QPaintDevice* device, Columns columns, QPoint origin) const {
+  if (device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  bool sameLayout = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+  qreal ratio = image->devicePixelRatio();
+  QPointF deviceOrigin = QPointF(origin) * ratio;
+  if (!sameLayout || ratio != line_.devicePixelRatio() || deviceOrigin != deviceOrigin.toPoint()) return false;
+  int x = deviceOrigin.toPoint().x() + columns.left, y = deviceOrigin.toPoint().y();
+  int width = std::min(columns.right, image->width() - deviceOrigin.toPoint().x()) - columns.left;
+  int rows = std::min(line_.height(), image->height() - y);
+  if (x < 0 || y < 0 || width <= 0) return true;
+  CopyPixels(line_.constBits() + columns.left * kBytesPerPixel, line_.bytesPerLine(),
+             PixelAt(image->bits(), image->bytesPerLine(), x, y), image->bytesPerLine(), width, rows);
   return true;
 }
 
@@ -103,14 +128,14 @@ ProgressLabel::GlyphTable& ProgressLabel::Glyphs() {
 
 const ProgressLabel::Glyph& ProgressLabel::GlyphOf(char32_t character) {
   GlyphTable& glyphs = Glyphs();
-  auto found = glyphs.constFind(character);
-  if (found != glyphs.constEnd()) return *found;
+  auto found = glyphs.find(character);
+  if (found != glyphs.end()) return found->second;
   QString text = QString::fromUcs4(&character, 1);
   QFontMetricsF metrics(font());
   qreal ratio = devicePixelRatioF();
   Glyph glyph;
   glyph.advance = metrics.horizontalAdvance(text);
-  glyph.image = QImage(std::max(1, DeviceColumns(glyph.advance, ratio)), std::max(1, DeviceColumns(height(), ratio)),
+  glyph.image = QImage(GlyphColumns(glyph.advance, ratio), std::max(1, DeviceColumns(height(), ratio)),
                        QImage::Format_RGB32);
   glyph.image.setDevicePixelRatio(ratio);
   glyph.image.fill(palette().color(QPalette::Window));
@@ -119,39 +144,76 @@ const ProgressLabel::Glyph& ProgressLabel::GlyphOf(char32_t character) {
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(QPointF(0, metrics.ascent()), text);
   painter.end();
-  return *glyphs.insert(character, glyph);
+  return glyphs.emplace(character, std::move(glyph)).first->second;
 }
 
-// The text from the left edge, characters one advance apart; the columns the previous text covered
-// beyond the new one return to the background.
-int ProgressLabel::Compose() {
+void ProgressLabel::ResetLine() {
   qreal ratio = devicePixelRatioF();
-  QSize size(DeviceColumns(width(), ratio), DeviceColumns(height(), ratio));
-  if (!composed_ || line_.size() != size) {
-    line_ = QImage(size, QImage::Format_RGB32);
-    line_.setDevicePixelRatio(ratio);
-    line_.fill(palette().color(QPalette::Window));
-    textColumns_ = line_.width();
+  line_ = QImage(DeviceColumns(width(), ratio), DeviceColumns(height(), ratio), QImage::Format_RGB32);
+  line_.setDevicePixelRatio(ratio);
+  line_.fill(palette().color(QPalette::Window));
+  cells_.clear();
+}
+
+// The text from the left edge, characters one advance apart. A character owns the columns up to the
+// next one's left edge, the last one its whole image; a character that keeps its place and columns
+// is not drawn again, and the columns the previous text covered beyond the new one return to the
+// background.
+ProgressLabel::Columns ProgressLabel::Compose() {
+  qreal ratio = devicePixelRatioF();
+  Columns changed{line_.width(), 0};
+  if (!composed_ || line_.size() != QSize(DeviceColumns(width(), ratio), DeviceColumns(height(), ratio))) {
+    ResetLine();
+    changed = {0, line_.width()};
   }
-  uchar* pixels = line_.bits();
+  std::vector<Cell>& cells = nextCells_;
+  cells.clear();
   qreal x = 0;
-  int end = 0;
   for (char32_t character : text_.toUcs4()) {
     int left = static_cast<int>(std::lround(x * ratio));
     if (left >= line_.width()) break;
-    const Glyph& glyph = GlyphOf(character);
-    CopyColumns(glyph.image, pixels, line_, left);
-    x += glyph.advance;
-    end = std::min(left + glyph.image.width(), line_.width());
+    std::size_t i = cells.size();
+    const Glyph* glyph = i < cells_.size() && cells_[i].character == character ? cells_[i].glyph : &GlyphOf(character);
+    if (!cells.empty()) cells.back().right = left;
+    cells.push_back({character, glyph, left, std::min(left + GlyphColumns(glyph->advance, ratio), line_.width())});
+    x += glyph->advance;
   }
-  int changed = std::max(end, textColumns_);
-  if (end < textColumns_) {
-    QPainter painter(&line_);
-    painter.fillRect(QRectF(end / ratio, 0, (textColumns_ - end) / ratio, height()), palette().color(QPalette::Window));
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const Cell& cell = cells[i];
+    bool kept = i < cells_.size() && cells_[i].character == cell.character && cells_[i].left == cell.left &&
+                cell.right <= cells_[i].right;
+    if (kept) continue;
+    DrawCell(cell);
+    changed = {std::min(changed.left, cell.left), std::max(changed.right, cell.right)};
   }
-  textColumns_ = end;
+  int end = cells.empty() ? 0 : cells.back().right;
+  int previousEnd = cells_.empty() ? 0 : cells_.back().right;
+  if (end < previousEnd) {
+    FillBackground({end, previousEnd});
+    changed = {std::min(changed.left, end), std::max(changed.right, previousEnd)};
+  }
+  std::swap(cells_, nextCells_);
   composed_ = true;
   return changed;
+}
+
+// The character's image over its columns; columns beyond the image, where the next character starts
+// further on, show the background.
+void ProgressLabel::DrawCell(const Cell& cell) {
+  const QImage& image = cell.glyph->image;
+  int drawn = std::min(cell.right - cell.left, image.width());
+  CopyPixels(image.constBits(), image.bytesPerLine(), PixelAt(line_.bits(), line_.bytesPerLine(), cell.left, 0),
+             line_.bytesPerLine(), drawn, std::min(image.height(), line_.height()));
+  if (cell.left + drawn < cell.right) FillBackground({cell.left + drawn, cell.right});
+}
+
+void ProgressLabel::FillBackground(Columns columns) {
+  QRgb background = palette().color(QPalette::Window).rgb();
+  uchar* bits = line_.bits();
+  for (int y = 0; y < line_.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(PixelAt(bits, line_.bytesPerLine(), 0, y));
+    std::fill(row + columns.left, row + columns.right, background);
+  }
 }
 
 }  // namespace kestrova
