@@ -91,14 +91,19 @@ void CentreOnScreen(QWidget* window) {
   window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
+// A window that becomes exposed here is painted as its exposure is handled; one that already was
+// is painted again at once.
 void ShowNow(QWidget* window) {
+  if (IsExposed(window)) {
+    window->repaint();
+    return;
+  }
   window->show();
   QElapsedTimer waited;
   waited.start();
   while (!IsExposed(window) && waited.elapsed() < kExposeWaitMs) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
   }
-  window->repaint();
 }
 
 }  // namespace kestrova

@@ -138,6 +138,11 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
   if (row == 0 && col == 0 && corner_) corner_->update();
 }
 
+void FlexGrid::SetDataRows(const std::vector<QStringList>& rows) {
+  model_->SetDataRows(rows);
+  executeDelayedItemsLayout();
+}
+
 void FlexGrid::SetRowTexts(int row, int firstCol, const QStringList& texts) {
   if (row < 1 || row >= Rows() || firstCol < 0 || firstCol >= Cols()) return;
   model_->SetRowTexts(row, firstCol, texts);

@@ -58,8 +58,9 @@ class FlexGrid : public QTableView {
   void SetTextMatrix(int row, int col, const QString& text);
   // The texts of a data row from column firstCol on.
   void SetRowTexts(int row, int firstCol, const QStringList& texts);
-  // Replaces every data row at once, each given from column 0; the selection is cleared.
-  void SetDataRows(const std::vector<QStringList>& rows) { model_->SetDataRows(rows); }
+  // Replaces every data row at once, each given from column 0; the selection is cleared. The grid is
+  // laid out for the new rows at once (scroll bars included), so its next paint is its last.
+  void SetDataRows(const std::vector<QStringList>& rows);
 
   // The current row, where the selection began, and the selection's other end; 0 without data rows.
   int Row() const;
