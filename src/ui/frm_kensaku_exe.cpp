@@ -1,6 +1,7 @@
 #include "ui/frm_kensaku_exe.h"
 
 #include "ui/desktop.h"
+#include "ui/hand_over.h"
 
 namespace kestrova {
 
@@ -8,6 +9,11 @@ namespace {
 
 constexpr std::array<const char*, 3> kDesignTexts = {"日付", "進行中銘柄", "合格銘柄"};
 constexpr std::array<int, 3> kLabelTops = {120, 480, 840};
+
+struct LabelText {
+  int index = 0;
+  std::string text;
+};
 
 }  // namespace
 
@@ -27,10 +33,11 @@ frmKensakuExe::frmKensakuExe(Workspace& ws, QWidget* parent)
 ScreeningOutcome frmKensakuExe::Run() {
   CentreOnScreen(this);
   ShowNow(this);
-  ScreeningProgress progress{[this](const std::string& text) { ShowText(0, text); },
-                             [this](const std::string& text) { ShowText(1, text); },
-                             [this](const std::string& text) { ShowText(2, text); }};
-  return ScreeningRun(ws_, progress);
+  auto search = [this](HandOver<LabelText>& texts) {
+    auto label = [&texts](int Index) { return [&texts, Index](const std::string& text) { texts.Put({Index, text}); }; };
+    return ScreeningRun(ws_, {label(0), label(1), label(2)});
+  };
+  return RunBeside<LabelText>(search, [this](const LabelText& shown) { ShowText(shown.index, shown.text); });
 }
 
 void frmKensakuExe::ShowText(int Index, const std::string& text) {

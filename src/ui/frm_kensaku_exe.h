@@ -1,6 +1,7 @@
 #pragma once
 // The progress window of a search: the searched date, the stock being judged and the last stock that
-// passed, each repainted as soon as its text changes while the screening keeps the thread.
+// passed. The search runs beside the window's thread, which paints every text the search sets, in
+// order, as soon as it sees it (within a millisecond), and handles no user input until the search ends.
 
 #include <QWidget>
 #include <array>
@@ -19,7 +20,7 @@ class frmKensakuExe : public QWidget {
   frmKensakuExe(Workspace& ws, QWidget* parent = nullptr);
 
   // The load handler: centres and shows the window, then screens the stock table on the cursor's day
-  // and writes the result file.
+  // and writes the result file. The workspace belongs to the search until it returns.
   ScreeningOutcome Run();
 
   std::array<ProgressLabel*, 3> Label1;

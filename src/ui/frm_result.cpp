@@ -10,6 +10,7 @@
 #include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
 #include "ui/fund_hand_over.h"
+#include "ui/hand_over.h"
 #include "ui/print_layout.h"
 #include "ui/result_printer.h"
 #include "ui/result_rules.h"
@@ -85,7 +86,11 @@ void frmResult::Load() {
   SetGridRows(list.rows);
   frmWait wait(this);
   wait.Open();
-  ComputeLaterHighs(ws_, list.rows, [this, &list](int i) {
+  // A row handed over is complete: the search for later highs goes on with the next ones.
+  auto laterHighs = [this, &list](HandOver<int>& rowsDone) {
+    ComputeLaterHighs(ws_, list.rows, [&rowsDone](int i) { rowsDone.Put(i); });
+  };
+  RunBeside<int>(laterHighs, [this, &list](int i) {
     ShowCells(i + 1, list.rows[i], 4, kResultColumns - 1);
     MSFlexGrid1->RepaintRow(i + 1);
   });
