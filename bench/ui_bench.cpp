@@ -3,7 +3,10 @@
 // the screening run, and the result list with its later highs. Both run on a 4000-stock demo market,
 // on two days: argument 0 is the day under the cursor at start-up (the last bar), argument 1 the day
 // after the breadth ratio's lowest point (a day with many passes, so many progress texts and a long
-// list). The windows run on the offscreen platform unless QT_QPA_PLATFORM names another.
+// list). The windows run on the offscreen platform unless QT_QPA_PLATFORM names another. The desktop
+// program works beside the window's thread, so its times are wall-clock times. BM_ClickToListRatio
+// takes the two roads in turns, so that a machine that speeds up or slows down meanwhile weighs on
+// both alike, and reports the median of the ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +14,11 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "data/calendar.h"
 #include "screening/market_phase.h"
@@ -76,6 +82,27 @@ void CloseResultWindow(frmKestrova& window) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Clicks "開始" and returns the rows of the filled list; the list of the click before must be closed.
+std::size_t ClickToListDesktop(Market& market) {
+  market.window->Command1[0]->click();
+  return static_cast<std::size_t>(market.window->ResultWindow()->MSFlexGrid1->Rows() - 1);
+}
+
+std::size_t ClickToListHeadless(Workspace& ws) {
+  MarketPhaseCheck(ws);
+  if (!ScreeningRun(ws, {}).status) std::abort();
+  if (!LoadDailyCalendar(ws)) std::abort();
+  ResultList list = ReadResultList(ws);
+  ComputeLaterHighs(ws, list.rows, {});
+  return list.rows.size();
+}
+
+Workspace HeadlessWorkspace(int day) {
+  Workspace ws = DemoMarket().ws;
+  ws.CursorX = DemoMarket().cursorX[day];
+  return ws;
+}
+
 void BM_ClickToListDesktop(benchmark::State& state) {
   Market& market = DemoMarket();
   market.window->PlaceCursor(market.cursorX[state.range(0)]);
@@ -84,29 +111,50 @@ void BM_ClickToListDesktop(benchmark::State& state) {
     state.PauseTiming();
     CloseResultWindow(*market.window);
     state.ResumeTiming();
-    market.window->Command1[0]->click();
-    rows = static_cast<std::size_t>(market.window->ResultWindow()->MSFlexGrid1->Rows() - 1);
+    rows = ClickToListDesktop(market);
   }
   CloseResultWindow(*market.window);
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_ClickToListDesktop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickToListDesktop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClickToListHeadless(benchmark::State& state) {
-  Workspace ws = DemoMarket().ws;
-  ws.CursorX = DemoMarket().cursorX[state.range(0)];
+  Workspace ws = HeadlessWorkspace(static_cast<int>(state.range(0)));
   std::size_t rows = 0;
-  for (auto _ : state) {
-    MarketPhaseCheck(ws);
-    if (!ScreeningRun(ws, {}).status) std::abort();
-    if (!LoadDailyCalendar(ws)) std::abort();
-    ResultList list = ReadResultList(ws);
-    ComputeLaterHighs(ws, list.rows, {});
-    rows = list.rows.size();
-  }
+  for (auto _ : state) rows = ClickToListHeadless(ws);
   state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_ClickToListHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickToListHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+template <typename Road>
+double Milliseconds(Road road) {
+  auto start = std::chrono::steady_clock::now();
+  road();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+void BM_ClickToListRatio(benchmark::State& state) {
+  Market& market = DemoMarket();
+  market.window->PlaceCursor(market.cursorX[state.range(0)]);
+  Workspace ws = HeadlessWorkspace(static_cast<int>(state.range(0)));
+  std::vector<double> desktop, headless, ratios;
+  for (auto _ : state) {
+    CloseResultWindow(*market.window);
+    desktop.push_back(Milliseconds([&market] { ClickToListDesktop(market); }));
+    headless.push_back(Milliseconds([&ws] { ClickToListHeadless(ws); }));
+    ratios.push_back(desktop.back() / headless.back());
+  }
+  CloseResultWindow(*market.window);
+  state.counters["desktop_ms"] = Median(desktop);
+  state.counters["headless_ms"] = Median(headless);
+  state.counters["ratio"] = Median(ratios);
+}
+BENCHMARK(BM_ClickToListRatio)->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrova
