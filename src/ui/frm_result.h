@@ -35,7 +35,8 @@ class frmResult : public QWidget {
   void SetResultFile(std::string path) { resultFile_ = std::move(path); }
 
   // Builds the list: shows the window, reads the result file into the grid and fills in the later
-  // highs row by row while frmWait is shown.
+  // highs row by row while frmWait is shown; they are found beside the window's thread, which shows
+  // each row as it is done.
   void Load();
 
   // The grid's data rows as displayed, with the user's sorting and deletions.
