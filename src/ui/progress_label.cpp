@@ -184,13 +184,13 @@ ProgressLabel::Columns ProgressLabel::Compose() {
                 cell.right <= cells_[i].right;
     if (kept) continue;
     DrawCell(cell);
-    changed = {std::min(changed.left, cell.left), std::max(changed.right, cell.right)};
+    changed.Include(cell.left, cell.right);
   }
   int end = cells.empty() ? 0 : cells.back().right;
   int previousEnd = cells_.empty() ? 0 : cells_.back().right;
   if (end < previousEnd) {
     FillBackground({end, previousEnd});
-    changed = {std::min(changed.left, end), std::max(changed.right, previousEnd)};
+    changed.Include(end, previousEnd);
   }
   std::swap(cells_, nextCells_);
   composed_ = true;

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,10 @@ class ProgressLabel : public QWidget {
     int left = 0;
     int right = 0;
     bool empty() const { return right <= left; }
+    void Include(int from, int to) {
+      left = std::min(left, from);
+      right = std::max(right, to);
+    }
   };
 
   GlyphTable& Glyphs();
