@@ -25,7 +25,8 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
     } else if (flagOptions.count(word)) {
       args.flags.insert(word);
     } else if (valueOptions.count(word)) {
-      if (i + 1 >= words.size()) {
+      // An empty value names nothing: an empty --data-dir would read from the root directory.
+      if (i + 1 >= words.size() || words[i + 1].empty()) {
         error = "option " + word + " needs a value";
         return std::nullopt;
       }

@@ -20,7 +20,7 @@ struct CliArgs {
 };
 
 // Splits the words; an option not in `valueOptions` or `flagOptions`, or a value option without its
-// value, is an error with a message naming it.
+// value or with an empty one, is an error with a message naming it.
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
                                     const std::set<std::string>& valueOptions,
                                     const std::set<std::string>& flagOptions, std::string& error);

@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "data/calendar.h"
+#include "screening/market_phase.h"
 
 namespace kestrova {
 
@@ -19,6 +20,13 @@ bool OpenWorkspace(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::o
   if (!OpenDataDir(args, ws, err)) return false;
   ws.TimeFrame = timeFrame;
   Status status = LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar);
+  if (!status) err << "kestrova-cli: " << status.message() << "\n";
+  return status.ok();
+}
+
+bool OpenMarket(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostream& err) {
+  if (!OpenWorkspace(args, timeFrame, ws, err)) return false;
+  Status status = CheckMarketFiles(ws.DataDir, ws.TimeFrame);
   if (!status) err << "kestrova-cli: " << status.message() << "\n";
   return status.ok();
 }

@@ -64,7 +64,7 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<StudyOptions> options = ParseStudyOptions(args, err);
   if (!options) return kExitBadArguments;
   Workspace ws;
-  if (!OpenWorkspace(args, kDaily, ws, err)) return kExitFailure;
+  if (!OpenMarket(args, kDaily, ws, err)) return kExitFailure;
   ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
   StudyResult result;
   if (Status status = RunStudy(ws, options->from, options->to, result); !status) {

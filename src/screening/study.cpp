@@ -91,10 +91,13 @@ Status RunStudy(Workspace& ws, int from, int to, StudyResult& result,
   result.days = JudgeDays(ws, from, to);
   std::vector<std::vector<StudyPass>> passesByDay(result.days.size());
   std::string name;
+  NameFileCheck nameFiles;
   for (int item = 1; !table.AtEnd(); ++item) {
     ws.bars.CurrentCode = table.NextCode();
     if (progress) progress(item, ws.bars.CurrentCode);
-    if (ws.bars.CurrentCode < kFirstStockCode || !LookupStockName(ws.DataDir, ws.bars.CurrentCode, name)) continue;
+    if (ws.bars.CurrentCode < kFirstStockCode) continue;
+    if (Status status = nameFiles.ForCode(ws.DataDir, ws.bars.CurrentCode); !status) return status;
+    if (!LookupStockName(ws.DataDir, ws.bars.CurrentCode, name)) continue;
     LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
     AdjustBarSeries(ws.bars);
     JudgeStockOnEveryDay(ws, result.days, name, passesByDay);

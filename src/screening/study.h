@@ -55,7 +55,8 @@ struct StudyResult {
 };
 
 // Judges the days from..to (within 101..299) and collects every pass. `progress` receives the item
-// number and code of each stock as it is read. Fails when the stock table cannot be read.
+// number and code of each stock as it is read. Fails when the stock table cannot be read, or when a
+// name file that a listed code needs is missing or cut short.
 Status RunStudy(Workspace& ws, int from, int to, StudyResult& result,
                 const std::function<void(int item, float code)>& progress = {});
 

@@ -67,7 +67,7 @@ Status frmKestrova::Load() {
   if (Status status = ReadDataDir(ws_.DataDir); !status) return status;
   ws_.TimeFrame = kDaily;
   if (Status status = LoadCalendar(ws_.DataDir, ws_.TimeFrame, ws_.calendar); !status) return status;
-  return CheckBreadthFiles(ws_.DataDir, ws_.TimeFrame);
+  return CheckMarketFiles(ws_.DataDir, ws_.TimeFrame);
 }
 
 void frmKestrova::DrawBreadthChart() {

@@ -26,6 +26,19 @@ TEST(TextItemReader, SplitsNumbersAtCommasBlanksAndLineEnds) {
   EXPECT_EQ(read, (std::vector<double>{1, 2, 3, 4, 5, 0, 0}));
 }
 
+TEST(TextItemReader, TellsANumberItemFromOneThatOnlyBeginsWithANumber) {
+  TextItemReader items("51230,-3.5e2 +7 1e999 12abc \"51230\" . 1e x\r\n");
+  struct Expected { double value; bool isNumber; };
+  const Expected expected[] = {{51230, true}, {-350, true}, {7, true},  {HUGE_VAL, true}, {12, false},
+                               {0, false},    {0, false},   {1, false}, {0, false}};
+  for (const Expected& e : expected) {
+    TextItemReader::NumberItem item = items.NextNumberItem();
+    EXPECT_EQ(item.value, e.value);
+    EXPECT_EQ(item.isNumber, e.isNumber) << e.value;
+  }
+  EXPECT_TRUE(items.AtEnd());
+}
+
 TEST(TextItemReader, ReadsQuotedAndPlainTextItems) {
   TextItemReader items("  \"C:/data, main/\" ,plain text  ,last\r\n");
   EXPECT_EQ(items.NextText(), "C:/data, main/");
