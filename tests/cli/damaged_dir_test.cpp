@@ -18,26 +18,12 @@
 namespace kestrova {
 namespace {
 
+using testing::CalendarFileText;
 using testing::CliRun;
+using testing::DatelessCalendarText;
 using testing::FallThenRise;
 using testing::kSlot20051230;
 using testing::MarketFixture;
-
-// The daily calendar's text with the item of slot `at` replaced by `item` and cut to `count` items.
-std::string CalendarText(int count, int at = 0, const std::string& item = "") {
-  std::vector<float> days = testing::WeekdayCalendar(20050103, count);
-  std::string text;
-  for (int slot = 1; slot <= count; ++slot) {
-    text += (slot == at ? item : std::to_string(static_cast<int>(days[slot - 1]))) + "\r\n";
-  }
-  return text;
-}
-
-std::string AllZeroCalendarText() {
-  std::string text;
-  for (int slot = 1; slot <= kSlots; ++slot) text += "0\r\n";
-  return text;
-}
 
 void PutCalendar(const std::string& dir, const std::string& text) {
   ASSERT_TRUE(WriteWholeFile(dir + CalendarFileName(kDaily), text));
@@ -60,11 +46,11 @@ const std::vector<Damage>& Damages() {
   auto calendar = [](std::string text) { return [text](const std::string& dir) { PutCalendar(dir, text); }; };
   const std::vector<std::string> screen = {"screen", "--slot", "220"};
   static const std::vector<Damage> damages = {
-      {"calendar cut to 100 items", calendar(CalendarText(100)), screen, 1, "date.day"},
-      {"calendar item that is not a number", calendar(CalendarText(300, 40, "5l230")), screen, 1, "date.day"},
-      {"calendar without a date", calendar(AllZeroCalendarText()), screen, 1, "date.day"},
-      {"calendar cut short, breadth", calendar(CalendarText(250)), {"breadth"}, 1, "date.day"},
-      {"calendar cut short, study", calendar(CalendarText(250)), {"study"}, 1, "date.day"},
+      {"calendar cut to 100 items", calendar(CalendarFileText(100)), screen, 1, "date.day"},
+      {"calendar item that is not a number", calendar(CalendarFileText(300, 40, "5l230")), screen, 1, "date.day"},
+      {"calendar without a date", calendar(DatelessCalendarText()), screen, 1, "date.day"},
+      {"calendar cut short, breadth", calendar(CalendarFileText(250)), {"breadth"}, 1, "date.day"},
+      {"calendar cut short, study", calendar(CalendarFileText(250)), {"study"}, 1, "date.day"},
       {"missing name file", remove("index1"), screen, 1, "index1"},
       {"truncated name file",
        [](const std::string& dir) { std::filesystem::resize_file(NameFilePath(dir, 1), 301 * 20 + 7); }, screen,
@@ -113,7 +99,7 @@ TEST(DamagedDataDir, SlotWithoutADateIsRefusedAsADayThatCannotBeSearched) {
   MarketFixture market;
   market.AddStock(1301, "極洋", FallThenRise(2000, 5, kSlot20051230, 10));
   market.WriteTable({1301});
-  PutCalendar(market.dir(), CalendarText(300, kSlot20051230, "0"));
+  PutCalendar(market.dir(), CalendarFileText(300, kSlot20051230, "0"));
   for (std::vector<std::string> args : {std::vector<std::string>{"screen", "--slot", "260"},
                                         {"screen", "--date", "20000000"}}) {
     args.insert(args.end(), {"--data-dir", market.dir()});

@@ -60,32 +60,16 @@ TEST(LoadCalendar, ReadsThe300DatesOfTheTimeFrame) {
   EXPECT_EQ(calendar.CalendarDate[300], 0);
 }
 
-// The text of a calendar file: `count` weekday dates, one a line, with `replace` put in at slot `at`.
-std::string CalendarText(int count, int at = 0, const std::string& replace = "") {
-  std::vector<float> days = testing::WeekdayCalendar(20050103, count);
-  std::string text;
-  for (int slot = 1; slot <= count; ++slot) {
-    text += (slot == at ? replace : std::to_string(static_cast<int>(days[slot - 1]))) + "\r\n";
-  }
-  return text;
-}
-
-std::string Repeated(const std::string& line, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += line;
-  return text;
-}
-
 TEST(LoadCalendar, RefusesACalendarThatCannotBeRightNamingTheFile) {
   struct Case { std::string text; const char* message; };
   const Case cases[] = {
-      {CalendarText(100), "カレンダーファイルの日付が300個に足りません（100個）: "},
-      {CalendarText(299), "カレンダーファイルの日付が300個に足りません（299個）: "},
+      {testing::CalendarFileText(100), "カレンダーファイルの日付が300個に足りません（100個）: "},
+      {testing::CalendarFileText(299), "カレンダーファイルの日付が300個に足りません（299個）: "},
       {"", "カレンダーファイルの日付が300個に足りません（0個）: "},
-      {CalendarText(300, 7, "5x123"), "カレンダーファイルの7番目の項目が数値ではありません: "},
-      {CalendarText(300, 300, "\"51230\""), "カレンダーファイルの300番目の項目が数値ではありません: "},
-      {CalendarText(120, 3, "abc"), "カレンダーファイルの3番目の項目が数値ではありません: "},
-      {Repeated("0\r\n", 300), "カレンダーファイルに日付がありません: "},
+      {testing::CalendarFileText(300, 7, "5x123"), "カレンダーファイルの7番目の項目が数値ではありません: "},
+      {testing::CalendarFileText(300, 300, "\"51230\""), "カレンダーファイルの300番目の項目が数値ではありません: "},
+      {testing::CalendarFileText(120, 3, "abc"), "カレンダーファイルの3番目の項目が数値ではありません: "},
+      {testing::DatelessCalendarText(), "カレンダーファイルに日付がありません: "},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -98,7 +82,7 @@ TEST(LoadCalendar, RefusesACalendarThatCannotBeRightNamingTheFile) {
 
 TEST(LoadCalendar, AcceptsASlotWithoutADateAndAnythingAfterThe300thItem) {
   TempDir dir;
-  ASSERT_TRUE(WriteWholeFile(dir.path() + "date.day", CalendarText(300, 150, "0") + "x, 1e999zz\r\n"));
+  ASSERT_TRUE(WriteWholeFile(dir.path() + "date.day", testing::CalendarFileText(300, 150, "0") + "x, 1e999zz\r\n"));
   Calendar calendar;
   ASSERT_TRUE(LoadCalendar(dir.path(), kDaily, calendar));
   EXPECT_EQ(calendar.CalendarDate[150], 20000000);
@@ -118,7 +102,7 @@ TEST(LoadCalendar, MissingFileIsReportedAndLeavesEmptySlots) {
 
 TEST(LoadCalendar, DataDirWithoutSeparatorRunsIntoTheFileName) {
   TempDir dir;
-  ASSERT_TRUE(WriteWholeFile(dir.path() + "marketdate.day", CalendarText(300)));
+  ASSERT_TRUE(WriteWholeFile(dir.path() + "marketdate.day", testing::CalendarFileText(300)));
   Calendar calendar;
   ASSERT_TRUE(LoadCalendar(dir.path() + "market", kDaily, calendar));
   EXPECT_EQ(calendar.CalendarDate[1], 20050103);
