@@ -1,0 +1,20 @@
+#pragma once
+// The daily bars of a data directory written out as quote files, in the form the import reads:
+// the stocks of the table that have a name record as version-2 daily quotes (one block of rows per
+// day, as the exchange's data service delivers them), their names, and series 1004 as an index file.
+// A day without trading has empty price fields; a bar with an adjustment percentage p carries the
+// factor 1 / (1 + p / 100).
+
+#include <string>
+
+#include "data/status.h"
+
+namespace kestrova {
+
+struct QuoteExportPaths {
+  std::string quotes, names, index;
+};
+
+Status ExportDailyQuotes(const std::string& dataDir, const QuoteExportPaths& paths);
+
+}  // namespace kestrova
