@@ -95,6 +95,19 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
   return files;
 }
 
+std::vector<std::string> DifferentFiles(const std::string& dir, const std::string& other) {
+  std::map<std::string, std::string> mine = Snapshot(dir), theirs = Snapshot(other);
+  std::vector<std::string> different;
+  for (const auto& [path, bytes] : mine) {
+    auto it = theirs.find(path);
+    if (it == theirs.end() || it->second != bytes) different.push_back(path);
+  }
+  for (const auto& [path, bytes] : theirs) {
+    if (!mine.count(path)) different.push_back(path);
+  }
+  return different;
+}
+
 CliRun Import(const std::string& dir, const std::vector<std::string>& quoteFiles, const std::vector<std::string>& extra) {
   std::vector<std::string> args = {"import", dir};
   for (const std::string& file : quoteFiles) {

@@ -42,6 +42,9 @@ std::vector<QuoteRow> RowsBetween(const std::vector<QuoteRow>& rows, int32_t fro
 // Every file below `dir` by relative path, with its bytes.
 std::map<std::string, std::string> Snapshot(const std::string& dir);
 
+// The relative paths of the files that only one directory holds or that differ in a byte.
+std::vector<std::string> DifferentFiles(const std::string& dir, const std::string& other);
+
 // `import DIR --quotes FILE ...` followed by `extra` words.
 CliRun Import(const std::string& dir, const std::vector<std::string>& quoteFiles,
               const std::vector<std::string>& extra = {});
