@@ -58,7 +58,7 @@ Status ExportDailyQuotes(const std::string& dataDir, const QuoteExportPaths& pat
     names += std::to_string(static_cast<int>(code)) + "0," + name + "\r\n";
   }
   std::string quotes = "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
-  std::string index = "Date,O,H,L,C\r\n";
+  std::string index = "Date,O,H,L,C,Vo\r\n";
   std::vector<PriceRecord> indexBars = ReadPriceRecords(dataDir, kDaily, 1004);
   for (int slot = 0; slot < kSlots; ++slot) {
     if (calendar.CalendarRaw[slot + 1] == 0) continue;
@@ -68,7 +68,7 @@ Status ExportDailyQuotes(const std::string& dataDir, const QuoteExportPaths& pat
       quotes += date + "," + std::to_string(stock.code) + "0," + PriceFields(bar) + "," +
                 FormatShortestDouble(bar.volume) + "," + FormatShortestDouble(1 / FactorOfPct(bar.adjustPct)) + "\r\n";
     }
-    index += date + "," + PriceFields(indexBars[slot]) + "\r\n";
+    index += date + "," + PriceFields(indexBars[slot]) + "," + FormatShortestDouble(indexBars[slot].volume) + "\r\n";
   }
   if (Status status = WriteText(paths.quotes, quotes); !status) return status;
   if (Status status = WriteText(paths.names, EncodeCp932(names)); !status) return status;

@@ -1,7 +1,8 @@
 #pragma once
 // The daily bars of a data directory written out as quote files, in the form the import reads:
 // the stocks of the table that have a name record as version-2 daily quotes (one block of rows per
-// day, as the exchange's data service delivers them), their names, and series 1004 as an index file.
+// day, as the exchange's data service delivers them), their names, and series 1004 as an index file
+// with its volume.
 // A day without trading has empty price fields; a bar with an adjustment percentage p carries the
 // factor 1 / (1 + p / 100).
 
