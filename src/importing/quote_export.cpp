@@ -36,6 +36,15 @@ std::string PriceFields(const PriceRecord& bar) {
          "," + FormatShortestFloat(bar.close);
 }
 
+}  // namespace
+
+std::string QuoteCsvRow(int32_t date, int code, const PriceRecord& bar) {
+  return IsoDate(date) + "," + std::to_string(code) + "0," + PriceFields(bar) + "," + FormatShortestDouble(bar.volume) +
+         "," + FormatShortestDouble(1 / FactorOfPct(bar.adjustPct)) + "\r\n";
+}
+
+namespace {
+
 Status WriteText(const std::string& path, const std::string& text) {
   return WriteWholeFile(path, text) ? Status::Ok() : Status::Fail("ファイルを書き込めません: " + path);
 }
@@ -62,13 +71,9 @@ Status ExportDailyQuotes(const std::string& dataDir, const QuoteExportPaths& pat
   std::vector<PriceRecord> indexBars = ReadPriceRecords(dataDir, kDaily, 1004);
   for (int slot = 0; slot < kSlots; ++slot) {
     if (calendar.CalendarRaw[slot + 1] == 0) continue;
-    std::string date = IsoDate(calendar.CalendarDate[slot + 1]);
-    for (const StockBars& stock : stocks) {
-      const PriceRecord& bar = stock.bars[slot];
-      quotes += date + "," + std::to_string(stock.code) + "0," + PriceFields(bar) + "," +
-                FormatShortestDouble(bar.volume) + "," + FormatShortestDouble(1 / FactorOfPct(bar.adjustPct)) + "\r\n";
-    }
-    index += date + "," + PriceFields(indexBars[slot]) + "," + FormatShortestDouble(indexBars[slot].volume) + "\r\n";
+    int32_t date = calendar.CalendarDate[slot + 1];
+    for (const StockBars& stock : stocks) quotes += QuoteCsvRow(date, stock.code, stock.bars[slot]);
+    index += IsoDate(date) + "," + PriceFields(indexBars[slot]) + "," + FormatShortestDouble(indexBars[slot].volume) + "\r\n";
   }
   if (Status status = WriteText(paths.quotes, quotes); !status) return status;
   if (Status status = WriteText(paths.names, EncodeCp932(names)); !status) return status;

@@ -6,11 +6,16 @@
 // A day without trading has empty price fields; a bar with an adjustment percentage p carries the
 // factor 1 / (1 + p / 100).
 
+#include <cstdint>
 #include <string>
 
+#include "data/data_writer.h"
 #include "data/status.h"
 
 namespace kestrova {
+
+// One version-2 quote row (Date,Code,O,H,L,C,Vo,AdjFactor) with its CR LF.
+std::string QuoteCsvRow(int32_t date, int code, const PriceRecord& bar);
 
 struct QuoteExportPaths {
   std::string quotes, names, index;

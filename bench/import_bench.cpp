@@ -1,0 +1,169 @@
+// The import of a five-year quote history of the 4000-stock demo market (about 5 million rows in
+// one version-2 CSV), measured against a floor that only reads the same file and splits it into
+// fields; and the evening update of one day. The history repeats the demo's 300 daily bars over
+// the trading days of five years: where a repetition starts over the prices jump, which costs the
+// import nothing extra.
+//
+// BM_ImportToFloorRatio runs the floor and the import in turns and reports their ratio and the
+// import's peak memory (a child process's peak resident set, less what it shared at the fork).
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "bench_market.h"
+#include "data/data_writer.h"
+#include "data/stock_table.h"
+#include "demo/trading_calendar.h"
+#include "importing/quote_export.h"
+#include "importing/quote_import.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kFirstDay = 20211213, kLastDay = 20261211;
+
+class QuoteHistory {
+ public:
+  QuoteHistory() : market_("import", 4000), dir_((fs::temp_directory_path() / "kestrova-bench-import-files").string() + "/") {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::vector<int32_t> days = TradingDaysBetween(kFirstDay, kLastDay);
+    std::vector<std::pair<int, std::vector<PriceRecord>>> stocks;
+    StockTableReader table;
+    if (!table.Open(market_.dir())) std::abort();
+    while (!table.AtEnd()) {
+      float code = table.NextCode();
+      std::string name;
+      if (code >= 1301 && LookupStockName(market_.dir(), code, name)) {
+        stocks.emplace_back(static_cast<int>(code), ReadPriceRecords(market_.dir(), kDaily, static_cast<int>(code)));
+      }
+    }
+    std::ofstream history(history_ = dir_ + "history.csv", std::ios::binary), day(lastDay_ = dir_ + "day.csv");
+    history << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+    day << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      std::ofstream& out = i + 1 < days.size() ? history : day;
+      for (const auto& [code, bars] : stocks) out << QuoteCsvRow(days[i], code, bars[i % kSlots]);
+      if (i + 1 < days.size()) rows_ += static_cast<long>(stocks.size());
+    }
+  }
+  ~QuoteHistory() { fs::remove_all(dir_); }
+
+  const std::string& history() const { return history_; }
+  const std::string& lastDay() const { return lastDay_; }
+  std::string out() const { return dir_ + "data"; }
+  long rows() const { return rows_; }
+
+ private:
+  BenchMarket market_;
+  std::string dir_, history_, lastDay_;
+  long rows_ = 0;
+};
+
+const QuoteHistory& History() {
+  static QuoteHistory history;
+  return history;
+}
+
+// Reads the file in large blocks and splits every line into its fields: the least any import does.
+long ReadAndSplit(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::vector<char> block(1 << 20);
+  std::vector<std::string_view> fields;
+  std::string carry;
+  long count = 0;
+  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
+    carry.append(block.data(), got);
+    std::size_t start = 0;
+    for (std::size_t end; (end = carry.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string_view line(carry.data() + start, end - start);
+      fields.clear();
+      for (std::size_t from = 0;;) {
+        std::size_t comma = line.find(',', from);
+        fields.push_back(line.substr(from, comma == line.npos ? line.npos : comma - from));
+        if (comma == line.npos) break;
+        from = comma + 1;
+      }
+      count += static_cast<long>(fields.size());
+    }
+    carry.erase(0, start);
+  }
+  std::fclose(file);
+  return count;
+}
+
+Status ImportInto(const std::string& dir, const std::string& quotes) {
+  ImportSummary summary;
+  return ImportQuotes({dir, {quotes}, "", "", false, {}}, summary);
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+long ResidentKilobytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The peak memory of one import of the history, in megabytes.
+double ImportPeakMegabytes() {
+  long shared = ResidentKilobytes();
+  pid_t pid = fork();
+  if (pid == 0) {
+    fs::remove_all(History().out());
+    _exit(ImportInto(History().out(), History().history()) ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return static_cast<double>(usage.ru_maxrss - shared) / 1024;
+}
+
+void BM_ImportToFloorRatio(benchmark::State& state) {
+  const QuoteHistory& history = History();
+  double importSeconds = 0, floorSeconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(ReadAndSplit(history.history()));
+    floorSeconds += Seconds(start);
+    state.PauseTiming();
+    fs::remove_all(history.out());
+    state.ResumeTiming();
+    start = std::chrono::steady_clock::now();
+    if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
+    importSeconds += Seconds(start);
+  }
+  state.counters["rows"] = static_cast<double>(history.rows());
+  state.counters["floor_s"] = floorSeconds / static_cast<double>(state.iterations());
+  state.counters["import_s"] = importSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio"] = importSeconds / floorSeconds;
+  state.counters["peak_MB"] = ImportPeakMegabytes();
+}
+BENCHMARK(BM_ImportToFloorRatio)->Unit(benchmark::kSecond)->Iterations(3);
+
+// One day of all stocks into the directory of the history: the last day is replaced each time,
+// which rebuilds what a new day rebuilds.
+void BM_EveningUpdate(benchmark::State& state) {
+  const QuoteHistory& history = History();
+  fs::remove_all(history.out());
+  if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
+  for (auto _ : state) {
+    if (!ImportInto(history.out(), history.lastDay())) state.SkipWithError("update failed");
+  }
+}
+BENCHMARK(BM_EveningUpdate)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace kestrova
