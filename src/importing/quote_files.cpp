@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -117,13 +118,25 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
   return Status::Ok();
 }
 
+uint16_t DayNumber(int32_t yyyymmdd) {
+  using namespace std::chrono;
+  sys_days day = year_month_day{year{yyyymmdd / 10000}, month{static_cast<unsigned>(yyyymmdd / 100 % 100)},
+                                std::chrono::day{static_cast<unsigned>(yyyymmdd % 100)}};
+  return static_cast<uint16_t>(day.time_since_epoch().count());
+}
+
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
                     uint32_t base, DayQuote& quote) {
   std::optional<int32_t> date = ParseDate(fields[columns.date]);
   if (!date) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
-  quote.date = *date;
+  quote.day = DayNumber(*date);
   quote.row = base + static_cast<uint32_t>(csv.line());
-  return ReadBar(csv, columns, fields, quote.bar);
+  PriceRecord bar;
+  if (Status status = ReadBar(csv, columns, fields, bar); !status) return status;
+  quote.open = bar.open, quote.high = bar.high, quote.low = bar.low, quote.close = bar.close;
+  quote.volume = bar.volume;
+  quote.adjustPct = bar.adjustPct;
+  return Status::Ok();
 }
 
 // Finds the columns by header name; the prices under version 2 or version 1 names.
@@ -168,6 +181,12 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 }  // namespace
+
+int32_t DayQuote::date() const {
+  using namespace std::chrono;
+  year_month_day ymd{sys_days{days{day}}};
+  return static_cast<int32_t>(int(ymd.year()) * 10000 + unsigned(ymd.month()) * 100 + unsigned(ymd.day()));
+}
 
 std::optional<int> ParseStockCode(std::string_view field) {
   if (field.size() == 5 && field.back() == '0') field.remove_suffix(1);
@@ -253,17 +272,18 @@ Status QuoteSet::ReadIndex(const std::string& path) {
 }
 
 Status QuoteSet::SortByDate() {
-  auto sortRows = [this](std::vector<DayQuote>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const DayQuote& a, const DayQuote& b) { return a.date < b.date; });
+  auto sortRows = [this](QuoteRows& rows) {
+    auto byDay = [](const DayQuote& a, const DayQuote& b) { return a.day < b.day; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byDay)) std::stable_sort(rows.begin(), rows.end(), byDay);
     auto twin = std::adjacent_find(rows.begin(), rows.end(),
-                                   [](const DayQuote& a, const DayQuote& b) { return a.date == b.date; });
+                                   [](const DayQuote& a, const DayQuote& b) { return a.day == b.day; });
     if (twin == rows.end()) return Status::Ok();
     const DayQuote& later = twin->row > (twin + 1)->row ? *twin : *(twin + 1);
     const DayQuote& earlier = twin->row > (twin + 1)->row ? *(twin + 1) : *twin;
     return Status::Fail(Where(later.row) + " Date 列: 同じ銘柄と日付の行が " + Where(earlier.row) + " にもあります: '" +
-                        std::to_string(later.date) + "'");
+                        std::to_string(later.date()) + "'");
   };
-  for (std::vector<DayQuote>& rows : stocks_) {
+  for (QuoteRows& rows : stocks_) {
     if (Status status = sortRows(rows); !status) return status;
   }
   return sortRows(index_);
@@ -278,13 +298,15 @@ std::vector<int> QuoteSet::codes() const {
 }
 
 std::vector<int32_t> QuoteSet::dates() const {
-  std::vector<int32_t> dates;
-  for (const std::vector<DayQuote>& rows : stocks_) {
-    for (const DayQuote& quote : rows) dates.push_back(quote.date);
+  std::vector<bool> seen(1 << 16);
+  for (const QuoteRows& rows : stocks_) {
+    for (const DayQuote& quote : rows) seen[quote.day] = true;
   }
-  for (const DayQuote& quote : index_) dates.push_back(quote.date);
-  std::sort(dates.begin(), dates.end());
-  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+  for (const DayQuote& quote : index_) seen[quote.day] = true;
+  std::vector<int32_t> dates;
+  for (std::size_t day = 0; day < seen.size(); ++day) {
+    if (seen[day]) dates.push_back(DayQuote{0, 0, 0, 0, 0, 0, static_cast<uint16_t>(day), 0}.date());
+  }
   return dates;
 }
 

@@ -4,6 +4,7 @@
 // company names. Every problem stops the reading with one line naming the file, line and column.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,11 +21,19 @@ constexpr int kMaxCode = 9999;
 // Codes below this one are the market-wide series' and are not stocks.
 constexpr int kFirstStockCode = 1301;
 
+// One row as held until the directory is written: 32 bytes.
 struct DayQuote {
-  int32_t date = 0;  // yyyymmdd
-  uint32_t row = 0;  // where it was read, for messages
-  PriceRecord bar;   // zero prices on a day without trading; adjustPct from the factor
+  float open = 0, high = 0, low = 0, close = 0;  // zero on a day without trading
+  double volume = 0;
+  int16_t adjustPct = 0;  // from the factor
+  uint16_t day = 0;       // days since 1970-01-01
+  uint32_t row = 0;       // where it was read, for messages
+
+  int32_t date() const;  // yyyymmdd
+  PriceRecord bar() const { return {open, high, low, close, volume, adjustPct}; }
 };
+static_assert(sizeof(DayQuote) == 32);
+using QuoteRows = std::deque<DayQuote>;  // grows without copying or doubling its memory
 
 struct QuoteProgress {
   int files = 0, totalFiles = 0;
@@ -42,8 +51,8 @@ class QuoteSet {
   // Orders every stock's rows by date; two rows of one code and date are an error.
   Status SortByDate();
 
-  const std::vector<DayQuote>& rowsOf(int code) const { return stocks_[code]; }
-  const std::vector<DayQuote>& indexRows() const { return index_; }
+  const QuoteRows& rowsOf(int code) const { return stocks_[code]; }
+  const QuoteRows& indexRows() const { return index_; }
   std::vector<int> codes() const;
   // Every date with a quote or an index bar, ascending.
   std::vector<int32_t> dates() const;
@@ -58,8 +67,8 @@ class QuoteSet {
   uint32_t StartFile(const std::string& path);
   void ReportProgress();
 
-  std::vector<std::vector<DayQuote>> stocks_;
-  std::vector<DayQuote> index_;
+  std::vector<QuoteRows> stocks_;
+  QuoteRows index_;
   std::set<std::string> skipped_;
   std::vector<std::pair<uint32_t, std::string>> fileStarts_;  // first row id of each file
   uint32_t nextRow_ = 0;

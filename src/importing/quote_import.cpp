@@ -161,15 +161,15 @@ std::size_t DayIndex(const MergedDays& days, int32_t date) {
 
 // A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day.
 void FillDayBars(const MergedDays& days, const std::vector<int32_t>& oldDaily, const std::vector<PriceRecord>& oldRecords,
-                 const std::vector<DayQuote>& quotes, std::vector<PriceRecord>& dayBars) {
+                 const QuoteRows& quotes, std::vector<PriceRecord>& dayBars) {
   dayBars.assign(days.dates.size(), PriceRecord{});
   for (int entry = 0; entry < static_cast<int>(oldDaily.size()); ++entry) {
     dayBars[DayIndex(days, oldDaily[entry])] = OldRecord(oldRecords, oldDaily, entry);
   }
   for (auto quote = std::lower_bound(quotes.begin(), quotes.end(), days.cutoff,
-                                     [](const DayQuote& q, int32_t date) { return q.date < date; });
+                                     [](const DayQuote& q, int32_t date) { return q.date() < date; });
        quote != quotes.end(); ++quote) {
-    dayBars[DayIndex(days, quote->date)] = quote->bar;
+    dayBars[DayIndex(days, quote->date())] = quote->bar();
   }
 }
 
@@ -377,9 +377,9 @@ void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector
   summary.windowStart = days.cutoff == INT32_MIN ? 0 : days.cutoff;
   for (int code : quotes.codes()) {
     for (const DayQuote& quote : quotes.rowsOf(code)) {
-      if (quote.date < days.cutoff) {
+      if (quote.date() < days.cutoff) {
         ++summary.oldRows;
-      } else if (quote.bar.adjustPct != 0) {
+      } else if (quote.adjustPct != 0) {
         ++summary.splits;
       }
     }
