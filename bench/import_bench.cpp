@@ -5,7 +5,8 @@
 // import nothing extra.
 //
 // BM_ImportToFloorRatio runs the floor and the import in turns and reports their ratio and the
-// import's peak memory (a child process's peak resident set, less what it shared at the fork).
+// import's peak memory (a child process's peak resident set, less what it shared at the fork);
+// BM_EveningUpdate does the same for one day against rewriting every file of the directory.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 
 #include "bench_market.h"
 #include "data/data_writer.h"
+#include "data/file_io.h"
 #include "data/stock_table.h"
 #include "demo/trading_calendar.h"
 #include "importing/quote_export.h"
@@ -153,15 +155,37 @@ void BM_ImportToFloorRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportToFloorRatio)->Unit(benchmark::kSecond)->Iterations(3);
 
-// One day of all stocks into the directory of the history: the last day is replaced each time,
-// which rebuilds what a new day rebuilds.
+// Rewrites every file of the directory into a fresh folder, reading each once, and removes the old
+// one: the least that any update of all stocks does.
+void RewriteAllFiles(const std::string& dir) {
+  const std::string fresh = dir + ".floor/";
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::string target = fresh + fs::relative(entry.path(), dir).string();
+    fs::create_directories(fs::path(target).parent_path());
+    if (!WriteWholeFile(target, ReadWholeFile(entry.path().string()).value_or(""))) std::abort();
+  }
+  fs::remove_all(fresh);
+}
+
+// One day of all stocks into the directory of the history (the last day is replaced each time,
+// which rebuilds what a new day rebuilds), in turns with the file floor above.
 void BM_EveningUpdate(benchmark::State& state) {
   const QuoteHistory& history = History();
   fs::remove_all(history.out());
   if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
+  double updateSeconds = 0, floorSeconds = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    RewriteAllFiles(history.out());
+    floorSeconds += Seconds(start);
+    start = std::chrono::steady_clock::now();
     if (!ImportInto(history.out(), history.lastDay())) state.SkipWithError("update failed");
+    updateSeconds += Seconds(start);
   }
+  state.counters["floor_ms"] = 1000 * floorSeconds / static_cast<double>(state.iterations());
+  state.counters["update_ms"] = 1000 * updateSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio"] = updateSeconds / floorSeconds;
 }
 BENCHMARK(BM_EveningUpdate)->Unit(benchmark::kMillisecond)->Iterations(10);
 
