@@ -54,17 +54,28 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::optional<int32_t> ParseDate(std::string_view text) {
-  std::string digits;
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    digits = std::string(text.substr(0, 4)) + std::string(text.substr(5, 2)) + std::string(text.substr(8, 2));
-  } else if (text.size() == 8) {
-    digits = text;
+// The value of a run of decimal digits; nullopt when it holds anything else.
+std::optional<int32_t> DigitsValue(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
   }
-  if (!AllDigits(digits)) return std::nullopt;
-  int32_t date = std::stoi(digits);
+  return value;
+}
+
+std::optional<int32_t> ParseDate(std::string_view text) {
+  std::optional<int32_t> date;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    std::optional<int32_t> year = DigitsValue(text.substr(0, 4)), month = DigitsValue(text.substr(5, 2)),
+                           day = DigitsValue(text.substr(8, 2));
+    if (year && month && day) date = *year * 10000 + *month * 100 + *day;
+  } else if (text.size() == 8) {
+    date = DigitsValue(text);
+  }
   // Calendar files store yymmdd, which holds 1970 to 2069.
-  if (!IsValidDate(date) || date < 19700101 || date > 20691231) return std::nullopt;
+  if (!date || !IsValidDate(*date) || *date < 19700101 || *date > 20691231) return std::nullopt;
   return date;
 }
 
@@ -116,13 +127,6 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
     bar.adjustPct = static_cast<int16_t>(pct);
   }
   return Status::Ok();
-}
-
-uint16_t DayNumber(int32_t yyyymmdd) {
-  using namespace std::chrono;
-  sys_days day = year_month_day{year{yyyymmdd / 10000}, month{static_cast<unsigned>(yyyymmdd / 100 % 100)},
-                                std::chrono::day{static_cast<unsigned>(yyyymmdd % 100)}};
-  return static_cast<uint16_t>(day.time_since_epoch().count());
 }
 
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
@@ -182,6 +186,13 @@ bool IsValidUtf8(std::string_view text) {
 
 }  // namespace
 
+uint16_t DayNumber(int32_t yyyymmdd) {
+  using namespace std::chrono;
+  sys_days day = year_month_day{year{yyyymmdd / 10000}, month{static_cast<unsigned>(yyyymmdd / 100 % 100)},
+                                std::chrono::day{static_cast<unsigned>(yyyymmdd % 100)}};
+  return static_cast<uint16_t>(day.time_since_epoch().count());
+}
+
 int32_t DayQuote::date() const {
   using namespace std::chrono;
   year_month_day ymd{sys_days{days{day}}};
@@ -195,7 +206,7 @@ std::optional<int> ParseStockCode(std::string_view field) {
     bool storable = std::all_of(field.begin(), field.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
     return storable ? std::optional<int>(0) : std::nullopt;
   }
-  int code = std::stoi(std::string(field));
+  int code = *DigitsValue(field);
   return code >= kFirstStockCode ? code : 0;
 }
 

@@ -75,6 +75,9 @@ class QuoteSet {
   long rows_ = 0;
 };
 
+// The days since 1970-01-01 of a date from 1970 to 2069.
+uint16_t DayNumber(int32_t yyyymmdd);
+
 // Company names by code (UTF-8), from a CSV with Code and CoName or CompanyName, in UTF-8 or CP932.
 Status ReadNameFile(const std::string& path, std::map<int, std::string>& names);
 

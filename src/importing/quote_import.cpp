@@ -45,7 +45,10 @@ struct OldDirectory {
 struct MergedDays {
   std::vector<int32_t> dates;
   int32_t cutoff = INT32_MIN;  // quotes before this date are ignored
+  int cutoffDay = 0;           // the same as a day number
   int firstChanged = 0;        // the earliest day that the quotes set
+  std::vector<int> indexOfDay;  // by day number: the index into dates, or -1
+  std::vector<int> oldDaily;    // the index into dates of each date of the old daily calendar
 };
 
 // The slots of one time frame: periods kept from the old files, then periods built from the days.
@@ -124,6 +127,10 @@ MergedDays MergeDays(const OldDirectory& old, const std::vector<int32_t>& quoteD
   int32_t earliest = firstNew == quoteDates.end() ? INT32_MAX : *firstNew;
   merged.firstChanged =
       static_cast<int>(std::lower_bound(merged.dates.begin(), merged.dates.end(), earliest) - merged.dates.begin());
+  merged.cutoffDay = merged.cutoff == INT32_MIN ? 0 : merged.cutoff == INT32_MAX ? 1 << 16 : DayNumber(merged.cutoff);
+  merged.indexOfDay.assign(1 << 16, -1);
+  for (std::size_t i = 0; i < merged.dates.size(); ++i) merged.indexOfDay[DayNumber(merged.dates[i])] = static_cast<int>(i);
+  for (int32_t date : old.dates[0]) merged.oldDaily.push_back(merged.indexOfDay[DayNumber(date)]);
   return merged;
 }
 
@@ -155,21 +162,18 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
   return records;
 }
 
-std::size_t DayIndex(const MergedDays& days, int32_t date) {
-  return static_cast<std::size_t>(std::lower_bound(days.dates.begin(), days.dates.end(), date) - days.dates.begin());
-}
-
 // A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day.
-void FillDayBars(const MergedDays& days, const std::vector<int32_t>& oldDaily, const std::vector<PriceRecord>& oldRecords,
-                 const QuoteRows& quotes, std::vector<PriceRecord>& dayBars) {
+void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteRows& quotes,
+                 std::vector<PriceRecord>& dayBars) {
   dayBars.assign(days.dates.size(), PriceRecord{});
-  for (int entry = 0; entry < static_cast<int>(oldDaily.size()); ++entry) {
-    dayBars[DayIndex(days, oldDaily[entry])] = OldRecord(oldRecords, oldDaily, entry);
+  int oldFirstSlot = kSlots - static_cast<int>(days.oldDaily.size());
+  for (std::size_t entry = 0; entry < days.oldDaily.size(); ++entry) {
+    dayBars[days.oldDaily[entry]] = oldRecords[oldFirstSlot + entry];
   }
-  for (auto quote = std::lower_bound(quotes.begin(), quotes.end(), days.cutoff,
-                                     [](const DayQuote& q, int32_t date) { return q.date() < date; });
+  for (auto quote = std::lower_bound(quotes.begin(), quotes.end(), days.cutoffDay,
+                                     [](const DayQuote& q, int day) { return q.day < day; });
        quote != quotes.end(); ++quote) {
-    dayBars[DayIndex(days, quote->date())] = quote->bar();
+    dayBars[days.indexOfDay[quote->day]] = quote->bar();
   }
 }
 
@@ -276,7 +280,7 @@ class DirectoryBuilder {
 
   Status WriteStock(int code) {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, code, old_.present);
-    FillDayBars(days_, old_.dates[0], oldDaily, quotes_.rowsOf(code), dayBars_);
+    FillDayBars(days_, oldDaily, quotes_.rowsOf(code), dayBars_);
     if (!indexFromFile_) AddToComposite(dayBars_, days_.firstChanged, counts_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       std::vector<PriceRecord> records = CodeRecords(code, i, i == 0 ? &oldDaily : nullptr);
@@ -291,7 +295,7 @@ class DirectoryBuilder {
 
   Status WriteMarketSeries() {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, kCompositeCode, old_.present);
-    FillDayBars(days_, old_.dates[0], oldDaily, quotes_.indexRows(), dayBars_);
+    FillDayBars(days_, oldDaily, quotes_.indexRows(), dayBars_);
     if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, i == 0 ? &oldDaily : nullptr);
@@ -377,7 +381,7 @@ void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector
   summary.windowStart = days.cutoff == INT32_MIN ? 0 : days.cutoff;
   for (int code : quotes.codes()) {
     for (const DayQuote& quote : quotes.rowsOf(code)) {
-      if (quote.date() < days.cutoff) {
+      if (quote.day < days.cutoffDay) {
         ++summary.oldRows;
       } else if (quote.adjustPct != 0) {
         ++summary.splits;
