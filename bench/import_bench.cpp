@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,9 +109,24 @@ Status ImportInto(const std::string& dir, const std::string& quotes) {
   return ImportQuotes({dir, {quotes}, "", "", false, {}}, summary);
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+// Wall-clock and processor seconds of one piece of work; the machine is shared, so the processor
+// time (user and system, of this thread) is the steadier figure.
+struct Timed {
+  double wall = 0, cpu = 0;
+  template <typename Work>
+  void Add(Work work) {
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = ThreadSeconds();
+    work();
+    cpu += ThreadSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  static double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  }
+};
 
 long ResidentKilobytes() {
   std::ifstream statm("/proc/self/statm");
@@ -135,22 +151,22 @@ double ImportPeakMegabytes() {
 
 void BM_ImportToFloorRatio(benchmark::State& state) {
   const QuoteHistory& history = History();
-  double importSeconds = 0, floorSeconds = 0;
+  Timed floor, import;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ReadAndSplit(history.history()));
-    floorSeconds += Seconds(start);
+    floor.Add([&] { benchmark::DoNotOptimize(ReadAndSplit(history.history())); });
     state.PauseTiming();
     fs::remove_all(history.out());
     state.ResumeTiming();
-    start = std::chrono::steady_clock::now();
-    if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
-    importSeconds += Seconds(start);
+    import.Add([&] {
+      if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
+    });
   }
+  double n = static_cast<double>(state.iterations());
   state.counters["rows"] = static_cast<double>(history.rows());
-  state.counters["floor_s"] = floorSeconds / static_cast<double>(state.iterations());
-  state.counters["import_s"] = importSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio"] = importSeconds / floorSeconds;
+  state.counters["floor_s"] = floor.wall / n;
+  state.counters["import_s"] = import.wall / n;
+  state.counters["ratio"] = import.wall / floor.wall;
+  state.counters["cpu_ratio"] = import.cpu / floor.cpu;
   state.counters["peak_MB"] = ImportPeakMegabytes();
 }
 BENCHMARK(BM_ImportToFloorRatio)->Unit(benchmark::kSecond)->Iterations(3);
@@ -174,18 +190,19 @@ void BM_EveningUpdate(benchmark::State& state) {
   const QuoteHistory& history = History();
   fs::remove_all(history.out());
   if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
-  double updateSeconds = 0, floorSeconds = 0;
+  Timed floor, update;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    RewriteAllFiles(history.out());
-    floorSeconds += Seconds(start);
-    start = std::chrono::steady_clock::now();
-    if (!ImportInto(history.out(), history.lastDay())) state.SkipWithError("update failed");
-    updateSeconds += Seconds(start);
+    floor.Add([&] { RewriteAllFiles(history.out()); });
+    update.Add([&] {
+      if (!ImportInto(history.out(), history.lastDay())) state.SkipWithError("update failed");
+    });
   }
-  state.counters["floor_ms"] = 1000 * floorSeconds / static_cast<double>(state.iterations());
-  state.counters["update_ms"] = 1000 * updateSeconds / static_cast<double>(state.iterations());
-  state.counters["ratio"] = updateSeconds / floorSeconds;
+  double n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = 1000 * floor.wall / n;
+  state.counters["update_ms"] = 1000 * update.wall / n;
+  state.counters["update_cpu_ms"] = 1000 * update.cpu / n;
+  state.counters["ratio"] = update.wall / floor.wall;
+  state.counters["cpu_ratio"] = update.cpu / floor.cpu;
 }
 BENCHMARK(BM_EveningUpdate)->Unit(benchmark::kMillisecond)->Iterations(10);
 

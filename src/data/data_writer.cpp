@@ -26,6 +26,15 @@ Status WriteOrFail(const std::string& path, const std::string& bytes) {
   return WriteWholeFile(path, bytes) ? Status::Ok() : Status::Fail("ファイルを書き込めません: " + path);
 }
 
+void AppendPriceRecord(std::string& out, const PriceRecord& record) {
+  AppendLittleEndian(out, record.open);
+  AppendLittleEndian(out, record.high);
+  AppendLittleEndian(out, record.low);
+  AppendLittleEndian(out, record.close);
+  AppendLittleEndian(out, record.volume);
+  AppendLittleEndian(out, record.adjustPct);
+}
+
 std::string FloatLines(const std::vector<float>& values) {
   std::string text;
   for (float value : values) text += FormatShortestFloat(value) + "\r\n";
@@ -53,13 +62,7 @@ std::string EncodeNameField(std::string_view utf8) {
 
 std::string EncodePriceRecord(const PriceRecord& record) {
   std::string bytes;
-  bytes.reserve(kPriceRecordSize);
-  AppendLittleEndian(bytes, record.open);
-  AppendLittleEndian(bytes, record.high);
-  AppendLittleEndian(bytes, record.low);
-  AppendLittleEndian(bytes, record.close);
-  AppendLittleEndian(bytes, record.volume);
-  AppendLittleEndian(bytes, record.adjustPct);
+  AppendPriceRecord(bytes, record);
   return bytes;
 }
 
@@ -94,7 +97,7 @@ Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code,
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::string bytes;
   bytes.reserve(records.size() * kPriceRecordSize);
-  for (const PriceRecord& record : records) bytes += EncodePriceRecord(record);
+  for (const PriceRecord& record : records) AppendPriceRecord(bytes, record);
   return WriteOrFail(path, bytes);
 }
 
