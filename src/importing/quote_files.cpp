@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <type_traits>
 
 #include "data/cp932.h"
 #include "data/file_io.h"
@@ -79,8 +80,36 @@ std::optional<int32_t> ParseDate(std::string_view text) {
   return date;
 }
 
+// Plain decimals ("1234", "1234.5"), as nearly every quote is written: their digits and the power
+// of ten are both exact in T, so one division gives the correctly rounded value, the same value as
+// from_chars. nullopt for any other text.
+template <typename T>
+std::optional<T> ParsePlainDecimal(std::string_view text) {
+  constexpr bool kFloat = std::is_same_v<T, float>;
+  constexpr uint64_t kExactDigits = kFloat ? uint64_t{1} << 24 : uint64_t{1} << 53;
+  constexpr int kExactPowers = kFloat ? 10 : 22;
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  uint64_t digits = 0;
+  int decimals = -1;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c != '.' || decimals >= 0) {
+      return std::nullopt;
+    } else {
+      decimals = 0;
+    }
+  }
+  if (digits > kExactDigits || decimals > kExactPowers || text == ".") return std::nullopt;
+  T power = 1;
+  for (int i = 0; i < decimals; ++i) power *= 10;
+  return static_cast<T>(digits) / power;
+}
+
 template <typename T>
 std::optional<T> ParseNumber(std::string_view text) {
+  if (std::optional<T> plain = ParsePlainDecimal<T>(text)) return plain;
   T value{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
