@@ -10,6 +10,11 @@ std::optional<std::string> CliArgs::Value(const std::string& name) const {
   return it->second;
 }
 
+std::vector<std::string> CliArgs::Values(const std::string& name) const {
+  auto it = allValues.find(name);
+  return it == allValues.end() ? std::vector<std::string>() : it->second;
+}
+
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
                                     const std::set<std::string>& valueOptions,
                                     const std::set<std::string>& flagOptions, std::string& error) {
@@ -31,6 +36,7 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
         return std::nullopt;
       }
       args.values[word] = words[++i];
+      args.allValues[word].push_back(words[i]);
     } else {
       error = "unknown option " + word;
       return std::nullopt;

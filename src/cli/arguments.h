@@ -12,11 +12,13 @@ namespace kestrova {
 struct CliArgs {
   std::string command;
   std::vector<std::string> positional;
-  std::map<std::string, std::string> values;  // --name value
+  std::map<std::string, std::string> values;  // --name value (the last one when repeated)
+  std::map<std::string, std::vector<std::string>> allValues;  // every value of a repeated option
   std::set<std::string> flags;                // --name
 
   bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
   std::optional<std::string> Value(const std::string& name) const;
+  std::vector<std::string> Values(const std::string& name) const;
 };
 
 // Splits the words; an option not in `valueOptions` or `flagOptions`, or a value option without its

@@ -1,64 +1,27 @@
-// Writes that fail part way, for real: a child process runs the command under a file-size limit
-// (RLIMIT_FSIZE, with SIGXFSZ ignored), so write() stops at the limit with EFBIG exactly as on a
-// full disk. Permission bits would not do: the tests may run as root.
+// Writes that fail part way, for real: a child process runs the command under a file-size limit.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
-#include <sstream>
 
 #include "cli/cli.h"
 #include "data/file_io.h"
 #include "data/fund_file.h"
 #include "data/result_file.h"
 #include "screening/market_fixture.h"
+#include "support/limited_run.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {
 namespace {
 
+using testing::ChildRun;
 using testing::FallThenRise;
 using testing::kSlot20051230;
 using testing::MarketFixture;
+using testing::RunCliWithFileSizeLimit;
 using testing::ScopedCurrentDir;
-
-struct ChildRun {
-  int code = -1;
-  std::string err;
-};
-
-// Runs the command line in a child process whose files may not grow beyond `limit` bytes; gives its
-// exit code and what it wrote to its error stream. With `killedAtLimit` the child is killed by the
-// signal of the limit instead, as a run is killed in the middle of a write (code stays -1).
-ChildRun RunCliWithFileSizeLimit(rlim_t limit, const std::vector<std::string>& args, bool killedAtLimit = false) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeEnds[0]);
-    std::signal(SIGXFSZ, killedAtLimit ? SIG_DFL : SIG_IGN);
-    rlimit size{limit, limit}, noCore{0, 0};
-    if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(100);
-    std::ostringstream out, err;
-    int code = RunCli(args, out, err);
-    std::string text = err.str();
-    if (::write(pipeEnds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(101);
-    ::_exit(code);
-  }
-  ::close(pipeEnds[1]);
-  ChildRun run;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
-  ::close(pipeEnds[0]);
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.code = WEXITSTATUS(status);
-  return run;
-}
 
 std::vector<std::string> DirectoryEntries(const std::string& dir) {
   std::vector<std::string> names;
