@@ -19,7 +19,7 @@ struct CliArgs {
   std::optional<std::string> Value(const std::string& name) const;
 };
 
-// Splits the words; an option not in `valueOptions` or `flagOptions`, or a value option without its
+// Splits the words; "-h" stands for "--help" where that is a flag. An option not in `valueOptions` or `flagOptions`, or a value option without its
 // value, is an error with a message naming it.
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
                                     const std::set<std::string>& valueOptions,
