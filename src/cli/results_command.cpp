@@ -43,10 +43,11 @@ int PrintResultList(Workspace& ws, std::ostream& out, std::ostream& err) {
   ResultList list;
   if (!ReadResultsOrReport(ws, list, err)) return kExitFailure;
   ComputeLaterHighs(ws, list.rows, {});
-  std::string text = list.caption + "\n";
-  for (int column = 0; column < kResultColumns; ++column) text += ResultHeaders()[column] + (column + 1 < kResultColumns ? "," : "\n");
-  for (const ResultRow& row : list.rows) text += JoinCells(row) + "\n";
-  out << text;
+  out << list.caption << '\n';
+  for (int column = 0; column < kResultColumns; ++column) {
+    out << ResultHeaders()[column] << (column + 1 < kResultColumns ? ',' : '\n');
+  }
+  for (const ResultRow& row : list.rows) out << JoinCells(row) << '\n';
   return kExitOk;
 }
 

@@ -43,6 +43,7 @@ ResultList ReadResultListAt(Workspace& ws, const std::string& path) {
   ResultFileContent content = ReadResultFileAt(path);
   ws.ResultSearchDate = content.searchDate;
   ResultList list{content.found, Caption(content), {}};
+  list.rows.reserve(content.entries.size());  // a row is large: growing the list would move every row
   for (const ResultEntry& entry : content.entries) list.rows.push_back(FileColumns(entry));
   return list;
 }
