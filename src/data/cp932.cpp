@@ -3,7 +3,10 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
 namespace kestrova {
@@ -43,6 +46,20 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
+  // Converts what it can of `in`, from the start up to the first byte it cannot convert, into
+  // `out`, and returns how many bytes of `in` that took.
+  std::size_t ConvertPrefix(std::string_view in, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char buffer[32];
+    char* src = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    iconv(cd_, &src, &left, &dst, &room);
+    out.assign(buffer, static_cast<std::size_t>(dst - buffer));
+    return in.size() - left;
+  }
+
   // Appends `in` converted to `out`; at an unconvertible sequence appends `replacement` and skips
   // `skip(rest)` bytes.
   template <typename Skip>
@@ -77,42 +94,75 @@ std::size_t SkipInvalidUtf8(std::string_view rest) {
   return i;
 }
 
-std::size_t SkipOneByte(std::string_view) { return 1; }
+// A CP932 character takes one byte or two, ASCII stands for itself, and what a byte of 0x80 or more
+// decodes to depends only on it and the byte after it. A call of glibc's iconv costs thousands of
+// instructions, so each such pair is asked once per process and the answer kept: the UTF-8 of the
+// character that the byte starts (the replacement character where it starts none, as when the
+// whole text is converted) and whether that character took the next byte too. The answer is one
+// word, so that threads can share the table: bits 0..23 the UTF-8 bytes (every character CP932 holds
+// takes at most three), bits 24..25 their count, bit 26 the next byte taken, bit 27 known.
+constexpr int kEndOfText = 256;  // in place of the next byte
+constexpr uint32_t kTakesNext = 1u << 26;
+constexpr uint32_t kKnown = 1u << 27;
 
-// Both encodings hold ASCII as it is, and iconv costs far more per byte than a copy: ASCII is
-// copied and only the pieces between it go through iconv. A byte below 0x80 always ends a character
-// in CP932 (it is never the first byte of a double-byte character, though it may be the second), so
-// a piece of CP932 runs from a byte of 0x80 or more to the first ASCII byte after it, included
-// (`pieceTakesAsciiAfter`). In UTF-8 every byte of a multi-byte character is 0x80 or more. Either way
-// a piece starts and ends where converting the whole text starts and ends a character, so the
-// result is the same.
-template <typename Skip>
-std::string ConvertAroundAscii(std::string_view in, Converter& converter, std::string_view replacement, Skip skip,
-                               bool pieceTakesAsciiAfter) {
-  std::string out;
-  out.reserve(in.size() * 3 / 2);
-  std::size_t i = 0;
-  while (i < in.size()) {
-    std::size_t piece = i;
-    while (piece < in.size() && IsAscii(in[piece])) ++piece;
-    out.append(in.substr(i, piece - i));
-    std::size_t end = piece;
-    while (end < in.size() && !IsAscii(in[end])) ++end;
-    if (pieceTakesAsciiAfter && end < in.size()) ++end;
-    if (end > piece) converter.Convert(in.substr(piece, end - piece), replacement, skip, out);
-    i = end;
-  }
-  return out;
+uint32_t AskIconv(unsigned char byte, int next) {
+  const char pair[2] = {static_cast<char>(byte), static_cast<char>(next)};
+  std::string produced;
+  std::size_t taken =
+      Converter::Cp932ToUtf8().ConvertPrefix(std::string_view(pair, next == kEndOfText ? 1 : 2), produced);
+  std::string text = taken == 0 ? std::string(kReplacement) : FirstChars(produced, 1);
+  uint32_t answer = kKnown | static_cast<uint32_t>(text.size()) << 24;
+  if (taken == 2 && CountChars(produced) == 1) answer |= kTakesNext;
+  for (std::size_t k = 0; k < text.size(); ++k) answer |= static_cast<uint32_t>(static_cast<unsigned char>(text[k])) << (8 * k);
+  return answer;
+}
+
+uint32_t DecodePair(unsigned char byte, int next) {
+  static std::array<std::atomic<uint32_t>, 128 * 257> answers{};
+  std::atomic<uint32_t>& answer = answers[static_cast<std::size_t>(byte - 0x80) * 257 + static_cast<std::size_t>(next)];
+  uint32_t known = answer.load(std::memory_order_relaxed);
+  if (known & kKnown) return known;
+  known = AskIconv(byte, next);
+  answer.store(known, std::memory_order_relaxed);
+  return known;
 }
 
 }  // namespace
 
 std::string DecodeCp932(std::string_view bytes) {
-  return ConvertAroundAscii(bytes, Converter::Cp932ToUtf8(), kReplacement, SkipOneByte, true);
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  for (std::size_t i = 0; i < bytes.size();) {
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++i;
+      continue;
+    }
+    int next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : kEndOfText;
+    uint32_t decoded = DecodePair(byte, next);
+    for (uint32_t k = 0; k < (decoded >> 24 & 3); ++k) out += static_cast<char>(decoded >> (8 * k) & 0xFF);
+    i += decoded & kTakesNext ? 2 : 1;
+  }
+  return out;
 }
 
+// UTF-8 holds ASCII as it is, every byte of a multi-byte character is 0x80 or more, and iconv costs
+// far more per byte than a copy: ASCII is copied and only the runs between it go through iconv.
 std::string EncodeCp932(std::string_view utf8) {
-  return ConvertAroundAscii(utf8, Converter::Utf8ToCp932(), "?", SkipInvalidUtf8, false);
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t run = i;
+    while (run < utf8.size() && IsAscii(utf8[run])) ++run;
+    out.append(utf8.substr(i, run - i));
+    std::size_t end = run;
+    while (end < utf8.size() && !IsAscii(utf8[end])) ++end;
+    if (end > run) Converter::Utf8ToCp932().Convert(utf8.substr(run, end - run), "?", SkipInvalidUtf8, out);
+    i = end;
+  }
+  return out;
 }
 
 std::size_t CountChars(std::string_view utf8) {
