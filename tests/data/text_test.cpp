@@ -56,9 +56,10 @@ TEST(Cp932, InvalidOrCutSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(EncodeCp932("\xE3\x81"), "?");                              // cut UTF-8
 }
 
-// ASCII is copied past the converter: the second byte of a double-byte character may be ASCII, and a
-// bad sequence next to ASCII must come out as converting the whole text gives it.
-TEST(Cp932, TextAroundAsciiConvertsAsAWhole) {
+// Decoding takes one character at a time and encoding copies ASCII past the converter; either way the
+// text must come out as converting it whole gives it: the second byte of a double-byte character may be
+// ASCII, and a bad byte is read again as the start of the next character.
+TEST(Cp932, ConvertsAsConvertingTheWholeTextDoes) {
   struct Case { const char* in; const char* out; };
   const Case decoded[] = {
       {"\x81\x40", "\xE3\x80\x80"},                        // ideographic space
