@@ -21,7 +21,9 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
   CliArgs args;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word.rfind("--", 0) != 0) {
+    if (word == "-h" && flagOptions.count("--help")) {
+      args.flags.insert("--help");
+    } else if (word.rfind("--", 0) != 0) {
       if (args.command.empty()) {
         args.command = word;
       } else {

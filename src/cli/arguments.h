@@ -21,8 +21,9 @@ struct CliArgs {
   std::vector<std::string> Values(const std::string& name) const;
 };
 
-// Splits the words; an option not in `valueOptions` or `flagOptions`, or a value option without its
-// value or with an empty one, is an error with a message naming it.
+// Splits the words; "-h" stands for "--help" where that is a flag. An option not in `valueOptions`
+// or `flagOptions`, or a value option without its value or with an empty one, is an error with a
+// message naming it.
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
                                     const std::set<std::string>& valueOptions,
                                     const std::set<std::string>& flagOptions, std::string& error);

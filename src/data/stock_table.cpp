@@ -48,19 +48,17 @@ Status NameFileCheck::ForCode(const std::string& dataDir, float code) {
 }
 
 bool ReadNameRecord(const std::string& dataDir, float code, std::string& field) {
-  std::string record = std::string(4, '\0') + std::string(kNameChars, ' ');
-  bool valid = HasNameRecord(code);
-  if (valid) {
-    int whole = static_cast<int>(code);
-    std::size_t offset = (NameRecordNumber(whole) - 1) * kNameRecordSize;
-    std::string bytes = ReadFileRange(NameFilePath(dataDir, CodeGroup(whole)), offset, kNameRecordSize)
-                            .value_or(std::string());
-    if (bytes.size() == kNameRecordSize) record = bytes;
-  }
-  field = record.substr(4);
+  field.assign(kNameChars, ' ');
+  if (!HasNameRecord(code)) return false;
+  int whole = static_cast<int>(code);
+  std::optional<std::string> record =
+      ReadFileRange(NameFilePath(dataDir, CodeGroup(whole)), (NameRecordNumber(whole) - 1) * kNameRecordSize,
+                    kNameRecordSize);
+  if (!record || record->size() != kNameRecordSize) return false;
+  field.assign(*record, 4, kNameChars);
   float stored;
-  std::memcpy(&stored, record.data(), sizeof stored);
-  return valid && stored == code;
+  std::memcpy(&stored, record->data(), sizeof stored);
+  return stored == code;
 }
 
 std::string DecodeNameField(std::string_view field) { return FitToChars(DecodeCp932(field), kNameChars); }

@@ -69,6 +69,38 @@ TEST(Cp932, InvalidOrCutSequencesBecomeReplacementCharacters) {
   EXPECT_EQ(EncodeCp932("\xE3\x81"), "?");                              // cut UTF-8
 }
 
+// Decoding takes one character at a time and encoding copies ASCII past the converter; either way the
+// text must come out as converting it whole gives it: the second byte of a double-byte character may be
+// ASCII, and a bad byte is read again as the start of the next character.
+TEST(Cp932, ConvertsAsConvertingTheWholeTextDoes) {
+  struct Case { const char* in; const char* out; };
+  const Case decoded[] = {
+      {"\x81\x40", "\xE3\x80\x80"},                        // ideographic space
+      {"\x81" "A", "\xE3\x80\x81"},                         // second byte 'A'
+      {"\x88\x9F" "A", "\xE4\xBA\x9C" "A"},                // lead-range second byte, then ASCII
+      {"\x81\x7F", "\xEF\xBF\xBD\x7F"},                     // bad second byte is read again as ASCII
+      {"\x81\x20\x81\x40 ", "\xEF\xBF\xBD \xE3\x80\x80 "},
+      {"\x81\xFD" "A", "\xEF\xBF\xBD\xEF\xBF\xBD" "A"},
+      {"\x82\xA0\x82", "\xE3\x81\x82\xEF\xBF\xBD"},       // cut at the end
+      {"\xB1", "\xEF\xBD\xB1"},                              // half-width katakana
+      {"\\~\"", "\\~\""},
+  };
+  for (const Case& c : decoded) EXPECT_EQ(DecodeCp932(c.in), c.out) << c.in;
+  const Case encoded[] = {
+      {"\xE3\x81\x82", "\x82\xA0"},
+      {"\xE3\x81" "A", "?A"},                                  // cut before ASCII
+      {"\x80\x80" "A", "??A"},
+      {"\xC0\xAF", "?"},                                       // overlong
+      {"\xEF\xBC\x8D" "1", "\x81\x7C" "1"},
+  };
+  for (const Case& c : encoded) EXPECT_EQ(EncodeCp932(c.in), c.out) << c.in;
+  for (int byte = 0; byte < 0x80; ++byte) {
+    std::string ascii(1, static_cast<char>(byte));
+    EXPECT_EQ(DecodeCp932(ascii), ascii);
+    EXPECT_EQ(EncodeCp932(ascii), ascii);
+  }
+}
+
 TEST(Cp932, CountsAndFitsCharactersNotBytes) {
   EXPECT_EQ(CountChars("日本a"), 3u);
   EXPECT_EQ(FirstChars("日本製作所", 2), "日本");
