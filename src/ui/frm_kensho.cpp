@@ -1,6 +1,8 @@
 #include "ui/frm_kensho.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -9,6 +11,7 @@
 #include "data/formats.h"
 #include "ui/breadth_chart.h"
 #include "ui/desktop.h"
+#include "ui/flex_grid.h"
 #include "ui/picture_box.h"
 #include "ui/study_chart.h"
 
@@ -49,6 +52,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
       Label1(new QLabel(this)),
       Summary(MakeSummaryLabels(this)),
       Picture1(new PictureBox(this)),
+      SummaryCopy(new QAction("コピー", this)),
       ws_(ws) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("検証結果");
@@ -60,6 +64,9 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
   Picture1->setMouseTracking(true);
   Picture1->installEventFilter(this);
   connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double) { ShowTip(x); });
+  addAction(SummaryCopy);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(SummaryCopy, &QAction::triggered, this, [this] { CopyTable(SummaryTexts()); });
 }
 
 Status frmKensho::Run() {
@@ -88,6 +95,24 @@ void frmKensho::ShowSummary() {
       Summary[row][col]->setText(QString::fromStdString(table[row][col]));
     }
   }
+}
+
+std::vector<QStringList> frmKensho::SummaryTexts() const {
+  std::vector<QStringList> rows;
+  for (const std::vector<QLabel*>& labels : Summary) {
+    QStringList texts;
+    for (const QLabel* label : labels) texts << label->text();
+    rows.push_back(texts);
+  }
+  return rows;
+}
+
+void frmKensho::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    SummaryCopy->trigger();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void frmKensho::resizeEvent(QResizeEvent*) {
