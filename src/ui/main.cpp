@@ -35,6 +35,7 @@ kestrova::Status EnterDriverFolder() {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName("kestrova");  // the menu entry, for the window's icon and name
   kestrova::PrepareApplication(app);
   auto ws = std::make_unique<kestrova::Workspace>();
   kestrova::QtDialogs dialogs;
