@@ -20,13 +20,21 @@ int RedPixelsInRow(const QImage& image, int y) {
   return count;
 }
 
-TEST(HiDpi, ChartLinesAreTheirWidthInWidgetUnitsDrawnWithEveryDevicePixel) {
+// A drawing surface in pixel units, and the screen's device pixel ratio (1 or 2).
+class HiDpi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box.resize(200, 100);
+    box.Scale(0, 0, 200, 100);
+    box.Cls();
+    ratio = static_cast<int>(box.devicePixelRatioF());
+    ASSERT_EQ(ratio, box.devicePixelRatioF());
+  }
   PictureBox box;
-  box.resize(200, 100);
-  box.Scale(0, 0, 200, 100);
-  box.Cls();
-  int ratio = static_cast<int>(box.devicePixelRatioF());
-  ASSERT_EQ(ratio, box.devicePixelRatioF());
+  int ratio = 1;
+};
+
+TEST_F(HiDpi, ChartLinesAreTheirWidthInWidgetUnitsDrawnWithEveryDevicePixel) {
   EXPECT_EQ(box.Image().size(), QSize(200 * ratio, 100 * ratio));
   for (int width : {1, 3}) {
     box.Cls();
@@ -39,18 +47,13 @@ TEST(HiDpi, ChartLinesAreTheirWidthInWidgetUnitsDrawnWithEveryDevicePixel) {
   }
 }
 
-TEST(HiDpi, TextKeepsItsSizeInWidgetUnits) {
-  PictureBox box;
-  box.resize(200, 100);
-  box.Scale(0, 0, 200, 100);
-  box.Cls();
-  int ratio = static_cast<int>(box.devicePixelRatioF());
+TEST_F(HiDpi, TextKeepsItsSizeInWidgetUnits) {
   QFontMetricsF metrics(box.font());
   EXPECT_DOUBLE_EQ(box.TextHeight("8"), metrics.height());
   box.SetForeColor(kRed);
   box.SetCurrentPosition(10, 10);
   box.Print("8");
-  auto inked = [&box](int y) {
+  auto inked = [this](int y) {
     for (int x = 0; x < box.Image().width(); ++x) {
       if (box.Image().pixelColor(x, y) != box.BackColor()) return true;
     }
@@ -68,7 +71,7 @@ TEST(HiDpi, TextKeepsItsSizeInWidgetUnits) {
   EXPECT_GE(bottom - top + 1, metrics.ascent() * ratio / 2);  // drawn at the full resolution
 }
 
-TEST(HiDpi, LabelsKeepTheirTwipPlacesAndShowTheirWholeText) {
+TEST_F(HiDpi, LabelsKeepTheirTwipPlacesAndShowTheirWholeText) {
   frmWait wait;
   EXPECT_EQ(wait.size(), QSize(204, 34));  // 3060 x 510 twips at the screen's 96 logical dots per inch
   EXPECT_EQ(wait.Label1->pos(), QPoint(8, 8));
