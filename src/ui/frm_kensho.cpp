@@ -175,7 +175,12 @@ void frmKensho::ShowTip(double x) {
   if (!tip.isEmpty() && Picture1->underMouse()) QToolTip::showText(QCursor::pos(), tip, Picture1);
 }
 
+// The chart keeps the keys it is given, so Ctrl+C on it is taken here; elsewhere it reaches the window.
 bool frmKensho::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    SummaryCopy->trigger();
+    return true;
+  }
   if (watched == Picture1 && event->type() == QEvent::MouseButtonPress) {
     auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::LeftButton) {

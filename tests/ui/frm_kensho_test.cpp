@@ -64,12 +64,14 @@ TEST_F(StudyWindowTest, CtrlCAndTheMenuCopyTheSummaryTable) {
   for (const std::vector<std::string>& row : StudySummaryTable(study->Result())) {
     for (std::size_t col = 0; col < row.size(); ++col) expected += QString::fromStdString(row[col]) + (col + 1 < row.size() ? '\t' : '\n');
   }
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-  QApplication::sendEvent(study->Summary[1][1], &copy);  // from any part of the window
-  EXPECT_EQ(clipboard->text(), expected);
   EXPECT_EQ(expected.count('\n'), 4);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (QWidget* focus : {static_cast<QWidget*>(study->Picture1), static_cast<QWidget*>(study->Summary[1][1])}) {
+    clipboard->clear();
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(focus, &copy);
+    EXPECT_EQ(clipboard->text(), expected) << focus->metaObject()->className();
+  }
 
   clipboard->clear();
   EXPECT_EQ(study->contextMenuPolicy(), Qt::ActionsContextMenu);
