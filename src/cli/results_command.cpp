@@ -85,8 +85,9 @@ int RunFundCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   if (!OpenDataDir(args, ws, err) || !ReadResultsOrReport(ws, list, err)) return kExitFailure;
   std::vector<FundRow> rows;
   for (const ResultRow& row : list.rows) rows.push_back({row[1], row[3]});
-  if (WriteFundRecords(FundFilePath(*fund), *first, ws.ResultSearchDate, rows) != FundWriteOutcome::kWritten) {
-    err << "kestrova-cli: ファンドファイルに書き込めません: " << FundFilePath(*fund) << "\n";
+  std::string path = HandOverFolder(args) + FundFilePath(*fund);
+  if (WriteFundRecords(path, *first, ws.ResultSearchDate, rows) != FundWriteOutcome::kWritten) {
+    err << "kestrova-cli: ファンドファイルに書き込めません: " << path << "\n";
     return kExitFailure;
   }
   out << "登録しました。\n";

@@ -3,6 +3,7 @@
 // 299 per market phase, and a chart with one bar per day. A click on a day asks for the result list
 // of that day.
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "data/workspace.h"
 #include "screening/study.h"
 
+class QAction;
 class QLabel;
 
 namespace kestrova {
@@ -30,6 +32,7 @@ class frmKensho : public QWidget {
   QLabel* Label1;                               // progress while the study runs
   std::vector<std::vector<QLabel*>> Summary;    // the summary table, header row first
   PictureBox* Picture1;
+  QAction* SummaryCopy;                         // "コピー" in the right-button menu, as Ctrl+C
 
  signals:
   void DayChosen(int slot);
@@ -37,9 +40,12 @@ class frmKensho : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShowSummary();
+  // The summary table's texts, header row first, for the clipboard.
+  std::vector<QStringList> SummaryTexts() const;
   void DrawChart();
   void DrawBars();
   void DrawGrid();

@@ -52,6 +52,7 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
                                this)),
       GrdChk(new QMenu("表操作", this)),
       GrdDel(GrdChk->addAction("削除")),
+      GrdCopy(GrdChk->addAction("コピー")),
       ws_(ws),
       dialogs_(dialogs ? *dialogs : qtDialogs_) {
   qtDialogs_.SetParent(this);
@@ -73,6 +74,7 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   connect(MSFlexGrid1, &FlexGrid::MouseDown, this, &frmResult::MSFlexGrid1_MouseDown);
   connect(MSFlexGrid1, &FlexGrid::KeyDown, this, &frmResult::MSFlexGrid1_KeyDown);
   connect(GrdDel, &QAction::triggered, this, &frmResult::GrdDel_Click);
+  connect(GrdCopy, &QAction::triggered, MSFlexGrid1, &FlexGrid::CopySelectedRows);
 }
 
 void frmResult::Load() {

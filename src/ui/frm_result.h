@@ -55,6 +55,7 @@ class frmResult : public QWidget {
   FlexGrid* MSFlexGrid1;
   QMenu* GrdChk;
   QAction* GrdDel;
+  QAction* GrdCopy;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPdfWriter>
@@ -172,6 +174,45 @@ TEST_F(ResultWindowTest, RightButtonOpensThePopupWhoseItemDeletesAndKeepsTheSele
   window->GrdChk->hide();
   EXPECT_EQ(Column(1), (std::vector<std::string>{"1301", "1332", "1334"}));
   EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// What a spreadsheet receives: the header row, then the selected rows in the order shown, every cell
+// as the grid shows it.
+TEST_F(ResultWindowTest, CtrlCAndTheMenuCopyTheSelectedRowsWithTheHeader) {
+  Open();
+  ClickHeader(3);  // 1334, 1301, 1333, 1332
+  grid->SetSelection(3, 1, 2, 7);
+  QString header = QString::fromStdString(ResultHeaders()[0]);
+  for (int col = 1; col < kResultColumns; ++col) header += '\t' + QString::fromStdString(ResultHeaders()[col]);
+  QString expected = header + '\n' + "1\t1301\t" + grid->TextMatrix(2, 2) + "\t750\t749\t-1\t05/10/17\t0\n" +
+                     "2\t1333\t" + grid->TextMatrix(3, 2) + "\t650\t800\t150\t05/11/25\t29\n";
+  EXPECT_TRUE(grid->TextMatrix(3, 2).startsWith("マルハニチロ"));
+
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(grid, &copy);
+  EXPECT_EQ(clipboard->text(), expected);
+
+  clipboard->clear();
+  EXPECT_EQ(window->GrdChk->actions(), (QList<QAction*>{window->GrdDel, window->GrdCopy}));
+  EXPECT_EQ(window->GrdCopy->text(), "コピー");
+  window->GrdCopy->trigger();
+  EXPECT_EQ(clipboard->text(), expected);
+  EXPECT_EQ(grid->Rows(), 5);  // copying keeps every row
+}
+
+TEST(TabSeparatedText, KeepsEveryCellOneCell) {
+  struct Case { std::vector<QStringList> rows; QString text; };
+  const Case cases[] = {
+      {{}, ""},
+      {{{"a", "", "c"}}, "a\t\tc\n"},
+      {{{"No.", "名"}, {"1", "極洋 "}}, "No.\t名\n1\t極洋 \n"},
+      {{{"a\tb", "x"}}, "\"a\tb\"\tx\n"},
+      {{{"two\nlines"}}, "\"two\nlines\"\n"},
+      {{{"\"quoted\" text", "in \"the\" middle"}}, "\"\"\"quoted\"\" text\"\tin \"the\" middle\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TabSeparatedText(c.rows), c.text) << c.text.toStdString();
 }
 
 TEST_F(ResultWindowTest, DeletingAfterAHeaderClickEmptiesTheLastRow) {
