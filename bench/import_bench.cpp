@@ -163,6 +163,7 @@ void BM_ImportToFloorRatio(benchmark::State& state) {
   }
   double n = static_cast<double>(state.iterations());
   state.counters["rows"] = static_cast<double>(history.rows());
+  state.counters["csv_MB"] = static_cast<double>(fs::file_size(history.history())) / (1 << 20);
   state.counters["floor_s"] = floor.wall / n;
   state.counters["import_s"] = import.wall / n;
   state.counters["ratio"] = import.wall / floor.wall;

@@ -229,14 +229,16 @@ int32_t DayQuote::date() const {
 }
 
 std::optional<int> ParseStockCode(std::string_view field) {
-  if (field.size() == 5 && field.back() == '0') field.remove_suffix(1);
-  if (field.size() != 4) return std::nullopt;
-  if (!AllDigits(field)) {
-    bool storable = std::all_of(field.begin(), field.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-    return storable ? std::optional<int>(0) : std::nullopt;
+  bool exchangeCode = (field.size() == 4 || field.size() == 5) &&
+                      std::all_of(field.begin(), field.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  if (!exchangeCode) return std::nullopt;
+  // A fifth character tells share classes apart: 0 marks the common shares.
+  if (field.size() == 5) {
+    if (field.back() != '0') return 0;
+    field.remove_suffix(1);
   }
-  int code = *DigitsValue(field);
-  return code >= kFirstStockCode ? code : 0;
+  std::optional<int32_t> code = DigitsValue(field);
+  return code && *code >= kFirstStockCode ? *code : 0;
 }
 
 QuoteSet::QuoteSet() : stocks_(kMaxCode + 1) {}

@@ -81,8 +81,9 @@ uint16_t DayNumber(int32_t yyyymmdd);
 // Company names by code (UTF-8), from a CSV with Code and CoName or CompanyName, in UTF-8 or CP932.
 Status ReadNameFile(const std::string& path, std::map<int, std::string>& names);
 
-// The code of a code field: four digits, or five ending in 0; 0 for a code that cannot be stored
-// (letters, or below the first stock code); nullopt when it is not a code at all.
+// The code of a code field: four digits, or five ending in 0; 0 for an exchange code that cannot be
+// stored (letters, another share class than the common shares, or below the first stock code);
+// nullopt when it is not a code at all.
 std::optional<int> ParseStockCode(std::string_view field);
 
 }  // namespace kestrova

@@ -11,6 +11,7 @@
 #include "data/calendar.h"
 #include "data/cp932.h"
 #include "data/stock_table.h"
+#include "importing/quote_files.h"
 #include "importing/quote_fixture.h"
 #include "support/temp_dir.h"
 
@@ -166,6 +167,14 @@ TEST(ImportFormats, SplitsAndNoTradeDaysReachTheLoaderAndThePeriodBars) {
   EXPECT_EQ(weekly[kSlots - 2].open, static_cast<float>(rows[2 * 3 + 1].bar.open / 2.0));
   EXPECT_EQ(ReadPriceRecords(dir, kWeekly, 9984)[kSlots - 1].adjustPct, -50);
   EXPECT_EQ(ReadPriceRecords(dir, kMonthly, 7203)[kSlots - 1].adjustPct, 100);
+}
+
+TEST(ImportFormats, CodesOfFourDigitsAreStoredOthersSkippedOrRefused) {
+  const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+      {"7203", 7203}, {"72030", 7203}, {"1301", 1301},  // stored
+      {"130A0", 0},   {"25935", 0},    {"1000", 0},     // skipped: letters, preferred shares, market series
+      {"12", std::nullopt}, {"72-30", std::nullopt}, {"", std::nullopt}, {"720300", std::nullopt}};
+  for (const auto& [field, code] : cases) EXPECT_EQ(ParseStockCode(field), code) << field;
 }
 
 TEST(ImportFormats, FactorsBecomeTheShareChangeInPercent) {
