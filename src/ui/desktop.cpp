@@ -92,8 +92,6 @@ void CentreOnScreen(QWidget* window) {
   window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-// A window that becomes exposed here is painted as its exposure is handled; one that already was
-// is painted again at once.
 bool IsMinimisedOrFlat(const QWidget* window) { return window->isMinimized() || window->height() <= 0; }
 
 bool RestoresFromMinimised(const QWidget* window, const QEvent* event) {
@@ -102,6 +100,8 @@ bool RestoresFromMinimised(const QWidget* window, const QEvent* event) {
   return (change->oldState() & Qt::WindowMinimized) && !window->isMinimized();
 }
 
+// A window that becomes exposed here is painted as its exposure is handled; one that already was
+// is painted again at once.
 void ShowNow(QWidget* window) {
   if (IsExposed(window)) {
     window->repaint();
