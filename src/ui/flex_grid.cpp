@@ -11,6 +11,7 @@
 #include <QStyleOptionHeader>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 #include "ui/result_rules.h"
 
@@ -257,7 +258,8 @@ void FlexGrid::TrackPointer(QObject* part, const QPoint& pos) {
 }
 
 // Every part of the grid reports the pointer as the grid's own events. A right button press keeps
-// the selection as it is (the popup menu acts on it), and the corner does not select everything.
+// the selection as it is (the popup menu acts on it), and the corner does not select everything. A
+// double click is one click and one double click: the release that ends it raises no second click.
 bool FlexGrid::HandlePointerEvent(QObject* part, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseMove:
@@ -274,11 +276,17 @@ bool FlexGrid::HandlePointerEvent(QObject* part, QEvent* event) {
   bool keepSelection = part == corner_ || mouse->button() == Qt::RightButton;
   switch (event->type()) {
     case QEvent::MouseMove: emit MouseMove(); return false;
-    case QEvent::MouseButtonPress: emit MouseDown(mouse->button()); return keepSelection;
-    case QEvent::MouseButtonRelease:
-      if (mouse->button() == Qt::LeftButton) emit Click();
+    case QEvent::MouseButtonPress:
+      endsDoubleClick_ = false;  // even when the release of a double click went elsewhere
+      emit MouseDown(mouse->button());
       return keepSelection;
-    default: emit DblClick(); return keepSelection;
+    case QEvent::MouseButtonRelease:
+      if (mouse->button() == Qt::LeftButton && !std::exchange(endsDoubleClick_, false)) emit Click();
+      return keepSelection;
+    default:
+      endsDoubleClick_ = mouse->button() == Qt::LeftButton;
+      emit DblClick();
+      return keepSelection;
   }
 }
 

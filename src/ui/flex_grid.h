@@ -116,6 +116,7 @@ class FlexGrid : public QTableView {
   QString toolTipText_;
   int mouseRow_ = -1;
   int mouseCol_ = -1;
+  bool endsDoubleClick_ = false;  // the next left release is the end of a double click
 };
 
 }  // namespace kestrova

@@ -51,6 +51,19 @@ TEST_F(MainWindowTest, DrawsTheRatioWithTheCursorOnTheLastBar) {
   EXPECT_EQ(Chart()->geometry(), QRect(0, 48, window->width(), window->height() - 48));
 }
 
+// The window system sends no resize when a minimised window comes back; the chart is drawn anew all
+// the same.
+TEST_F(MainWindowTest, RestoringFromMinimisedRedrawsTheChart) {
+  window->resize(900, 500);
+  QImage drawn = Chart()->Image();
+  window->setWindowState(Qt::WindowMinimized);
+  Chart()->Cls();
+  ws.CursorX = 100;
+  window->setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(Chart()->Image(), drawn);
+  EXPECT_EQ(ws.CursorX, 280);
+}
+
 TEST_F(MainWindowTest, ChartPixelsShowSegmentsAndCursor) {
   window->resize(1500, 600);
   QImage image = Chart()->grab().toImage();
