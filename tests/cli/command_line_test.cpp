@@ -17,7 +17,7 @@ using testing::RunCommand;
 using testing::Split;
 using testing::TempDir;
 
-const std::vector<std::string> kCommands = {"breadth", "demo-data", "fund", "results", "screen", "series", "study"};
+const std::vector<std::string> kCommands = {"breadth", "demo-data", "fund", "import", "results", "screen", "series", "study"};
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -89,6 +89,7 @@ TEST(CommandLine, CommandHelpShowsItsUsageInsteadOfRunning) {
       {{"results", "--help"}, {"  --data-dir DIR "}},
       {{"fund", "--help"}, {"  N ", "  FIRST ", "  --data-dir DIR "}},
       {{"study", "--help"}, {"  --from SLOT ", "  --to SLOT ", "  --format F ", "  --data-dir DIR "}},
+      {{"import", "--help"}, {"  DIR ", "  --quotes FILE ", "  --names FILE ", "  --index FILE ", "  --force "}},
       {{"demo-data", "--help"}, {"  DIR ", "  --stocks N ", "  --seed S ", "  --last-date YYYYMMDD "}},
   };
   TempDir empty;
