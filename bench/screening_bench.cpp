@@ -3,8 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_market.h"
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
+#include "bench_market.h"
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -44,20 +47,23 @@ void BM_ScreeningRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreeningRun)->Unit(benchmark::kMillisecond);
 
+// Opens, reads and closes the name record and the daily price file of every stock, as a search does.
+void ReadLikeASearch(const std::string& dataDir) {
+  StockTableReader table;
+  if (!table.Open(dataDir)) std::abort();
+  while (!table.AtEnd()) {
+    float code = table.NextCode();
+    if (code < 1301 || code > 9999) continue;
+    int whole = static_cast<int>(code);
+    std::string name = NameFilePath(dataDir, CodeGroup(whole));
+    benchmark::DoNotOptimize(ReadFileRange(name, (NameRecordNumber(whole) - 1) * kNameRecordSize, kNameRecordSize));
+    benchmark::DoNotOptimize(ReadFileRange(PriceFilePath(dataDir, kDaily, whole), 0, kSlots * kPriceRecordSize));
+  }
+}
+
 void BM_ScreeningReadFloor(benchmark::State& state) {
   const Workspace& ws = DemoMarket().ws;
-  for (auto _ : state) {
-    StockTableReader table;
-    if (!table.Open(ws.DataDir)) std::abort();
-    while (!table.AtEnd()) {
-      float code = table.NextCode();
-      if (code < 1301 || code > 9999) continue;
-      int whole = static_cast<int>(code);
-      std::string name = NameFilePath(ws.DataDir, CodeGroup(whole));
-      benchmark::DoNotOptimize(ReadFileRange(name, (NameRecordNumber(whole) - 1) * kNameRecordSize, kNameRecordSize));
-      benchmark::DoNotOptimize(ReadFileRange(PriceFilePath(ws.DataDir, kDaily, whole), 0, kSlots * kPriceRecordSize));
-    }
-  }
+  for (auto _ : state) ReadLikeASearch(ws.DataDir);
 }
 BENCHMARK(BM_ScreeningReadFloor)->Unit(benchmark::kMillisecond);
 
@@ -96,16 +102,48 @@ void BM_ResultListReadFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultListReadFloor)->Unit(benchmark::kMillisecond);
 
-// The signal study over days 101..299 reads each file once: its floor is that of one search.
+// The signal study over days 101..299 with its market baseline and five oversold levels reads each
+// file once: its floor is that of one search.
 void BM_Study(benchmark::State& state) {
-  Workspace ws = DemoMarket().ws;
+  const Workspace& ws = DemoMarket().ws;
   StudyResult result;
   for (auto _ : state) {
-    if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, result)) std::abort();
+    if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result)) std::abort();
   }
-  state.counters["passes"] = static_cast<double>(result.passes.size());
+  state.counters["passes"] = static_cast<double>(result.levels[result.SearchLevelIndex()].passes.size());
 }
 BENCHMARK(BM_Study)->Unit(benchmark::kMillisecond);
+
+template <typename Road>
+double Milliseconds(Road road) {
+  auto start = std::chrono::steady_clock::now();
+  road();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// The study and the read floor of one search in turns, so that a machine that speeds up or slows down
+// meanwhile weighs on both alike; the median of the ratios.
+void BM_StudyToFloorRatio(benchmark::State& state) {
+  const Workspace& ws = DemoMarket().ws;
+  StudyResult result;
+  std::vector<double> study, floor, ratios;
+  for (auto _ : state) {
+    study.push_back(Milliseconds([&] {
+      if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result)) std::abort();
+    }));
+    floor.push_back(Milliseconds([&ws] { ReadLikeASearch(ws.DataDir); }));
+    ratios.push_back(study.back() / floor.back());
+  }
+  state.counters["study_ms"] = Median(study);
+  state.counters["floor_ms"] = Median(floor);
+  state.counters["ratio"] = Median(ratios);
+}
+BENCHMARK(BM_StudyToFloorRatio)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #include "screening/screening_run.h"
 
 #include <cmath>
+#include <limits>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kHistoryBars = 100;
 constexpr float kPriceFloor = 50;
 constexpr double kVolumeFloor = 500;
-constexpr float kOversold = 20;
 constexpr int kRsiOffset = 15, kRsiLength = 14, kRciFirst = 9, kRciLength = 9;
 
 void Show(const std::function<void(const std::string&)>& label, const std::string& text) {
@@ -40,20 +40,23 @@ bool TradesEnough(int s, const BarSeries& bars) {
   return !(volume / kHistoryBars < kVolumeFloor);
 }
 
-// Whether the combined oscillator at slot s, as the full RSI and RCI series would hold it there,
-// stands at 20 or below. The RCI is at least -100, so the combined value is at least half the RSI:
-// an RSI clearly above 40 decides without the RCI. And the rises minus the falls of the RSI window
-// are the close's net change over it: a net rise makes the rises outweigh the falls, an RSI above 50.
-bool IsOversold(int s, const BarSeries& bars) {
+// The RCI is at least -100, so the combined value is at least half the RSI: an RSI clearly above twice
+// the ceiling decides without the RCI. And the rises minus the falls of the RSI window are the close's
+// net change over it: a net rise makes the rises outweigh the falls, an RSI above 50.
+float CappedComboOsc(int s, const BarSeries& bars, float ceiling) {
+  constexpr float kAbove = std::numeric_limits<float>::infinity();
   int lastBar = static_cast<int>(bars.LastBar);
   bool rsiWritten = s >= static_cast<int>(bars.FirstBar) + kRsiOffset - 1 && s <= lastBar;
   bool rciWritten = s >= kRciFirst && s <= lastBar;
-  if (rsiWritten && bars.AdjClose[s] > bars.AdjClose[s - kRsiLength]) return false;
+  float rsiCeiling = 2 * ceiling + 0.01f;
+  if (rsiWritten && rsiCeiling < 50 && bars.AdjClose[s] > bars.AdjClose[s - kRsiLength]) return kAbove;
   float rsi = rsiWritten ? RsiSlot(kRsiLength, bars.AdjClose, s) : 0;
-  if (rsi > 2 * kOversold + 0.01f) return false;
+  if (rsi > rsiCeiling) return kAbove;
   float rci = rciWritten ? RciSlot(kRciLength, bars.AdjClose, s) : 0;
-  return ComboOsc(rsi, rci) <= kOversold;
+  return ComboOsc(rsi, rci);
 }
+
+bool IsOversold(int s, const BarSeries& bars) { return CappedComboOsc(s, bars, kOversoldLevel) <= kOversoldLevel; }
 
 bool StockCriterion(int s, const BarSeries& bars) {
   return ClosedUpAboveFloor(s, bars) && TradesEnough(s, bars) && IsOversold(s, bars);
