@@ -3,8 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "bench_market.h"
@@ -110,38 +109,39 @@ void BM_Study(benchmark::State& state) {
   for (auto _ : state) {
     if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result)) std::abort();
   }
-  state.counters["passes"] = static_cast<double>(result.levels[result.SearchLevelIndex()].passes.size());
+  state.counters["passes"] = static_cast<double>(result.passes.size());
 }
 BENCHMARK(BM_Study)->Unit(benchmark::kMillisecond);
 
+// The processor time (user and system, all threads) that one run of `road` takes.
 template <typename Road>
-double Milliseconds(Road road) {
-  auto start = std::chrono::steady_clock::now();
+double CpuMilliseconds(Road road) {
+  std::clock_t start = std::clock();
   road();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
+  return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 // The study and the read floor of one search in turns, so that a machine that speeds up or slows down
-// meanwhile weighs on both alike; the median of the ratios.
+// meanwhile weighs on both alike; the medians of the wall-clock and of the processor-time ratios.
 void BM_StudyToFloorRatio(benchmark::State& state) {
   const Workspace& ws = DemoMarket().ws;
   StudyResult result;
-  std::vector<double> study, floor, ratios;
+  auto study = [&] {
+    if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result)) std::abort();
+  };
+  auto floor = [&ws] { ReadLikeASearch(ws.DataDir); };
+  std::vector<double> studyMs, floorMs, ratios, cpuRatios;
   for (auto _ : state) {
-    study.push_back(Milliseconds([&] {
-      if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result)) std::abort();
-    }));
-    floor.push_back(Milliseconds([&ws] { ReadLikeASearch(ws.DataDir); }));
-    ratios.push_back(study.back() / floor.back());
+    studyMs.push_back(Milliseconds(study));
+    floorMs.push_back(Milliseconds(floor));
+    ratios.push_back(studyMs.back() / floorMs.back());
+    double studyCpu = CpuMilliseconds(study);
+    cpuRatios.push_back(studyCpu / CpuMilliseconds(floor));
   }
-  state.counters["study_ms"] = Median(study);
-  state.counters["floor_ms"] = Median(floor);
+  state.counters["study_ms"] = Median(studyMs);
+  state.counters["floor_ms"] = Median(floorMs);
   state.counters["ratio"] = Median(ratios);
+  state.counters["cpu_ratio"] = Median(cpuRatios);
 }
 BENCHMARK(BM_StudyToFloorRatio)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -93,7 +93,8 @@ std::string LevelBlocks(const StudyResult& result, const char* separator) {
 
 std::string PassLines(const StudyResult& result) {
   std::string text = "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars\n";
-  for (const StudyPass& pass : result.levels[result.SearchLevelIndex()].passes) {
+  for (const StudyPass& pass : result.passes) {
+    if (!result.PassesAt(pass, result.SearchLevelIndex())) continue;
     ResultRow row = StudyPassRow(pass, result.calendar);
     text += std::to_string(pass.slot) + "," + FormatDateSlashes(result.calendar.CalendarDate[pass.slot]) + "," +
             PhaseName(pass.phase) + "," + row[1] + ",\"" + row[2] + "\"," + row[3] + "," + row[4] + "," + row[5] +

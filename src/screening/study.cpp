@@ -35,31 +35,34 @@ std::vector<StudyLevel> MakeLevels(const std::vector<float>& oversold, std::size
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   std::vector<StudyLevel> levels;
-  for (float level : sorted) levels.push_back({level, {}, std::vector<StudyDayCount>(dayCount)});
+  for (float level : sorted) levels.push_back({level, std::vector<StudyDayCount>(dayCount)});
   return levels;
 }
 
-// The pass as the result file and the result list of a search on day.slot at this level hold it.
-void AddPass(StudyLevel& level, std::size_t d, const StudyDay& day, const std::string& name,
-             const BarSeries& bars, const LaterCourse& course) {
-  StudyDayCount& count = level.counts[d];
-  StudyPass pass;
+// The pass as the result file and the result list of a search on day.slot at the highest level hold
+// it, counted at every level it holds at.
+void AddPass(std::vector<StudyLevel>& levels, std::vector<StudyPass>& dayPasses, std::size_t d,
+             const StudyDay& day, const std::string& name, float code, const LaterCourse& course, float osc) {
+  StudyPass& pass = dayPasses.emplace_back();
   pass.slot = day.slot;
   pass.phase = day.phase;
-  pass.entry = {++count.passes, static_cast<int>(bars.CurrentCode), name, course.close};
+  pass.entry = {static_cast<int>(dayPasses.size()), static_cast<int>(code), name, course.close};
   pass.listedSlot = day.listedSlot;
-  if (pass.HasLater()) {
-    pass.later = course.later;
-    count.successes += pass.later.high > pass.entry.close;
+  pass.oscillator = osc;
+  if (pass.HasLater()) pass.later = course.later;
+  bool success = pass.HasLater() && pass.later.high > pass.entry.close;
+  for (StudyLevel& level : levels) {
+    if (!(osc <= level.oversold)) continue;
+    ++level.counts[d].passes;
+    level.counts[d].successes += success;
   }
-  level.passes.push_back(std::move(pass));
 }
 
 // Judges the loaded stock on every day: each day whose search would judge it gains its course, and
-// each level at which it passes gains the pass. The criterion's tests run cheapest rejection first:
-// few days are oversold, most stocks trade enough.
+// the day's passes gain the stock when it passes at the highest level. The criterion's tests run
+// cheapest rejection first: few days are oversold, most stocks trade enough.
 void JudgeStockOnEveryDay(const BarSeries& bars, const std::string& name, std::vector<StudyDay>& days,
-                          std::vector<StudyLevel>& levels) {
+                          std::vector<StudyLevel>& levels, std::vector<std::vector<StudyPass>>& passesByDay) {
   std::vector<LaterHigh> later = LaterHighsAfterEverySlot(bars);
   float ceiling = levels.back().oversold;
   for (std::size_t d = 0; d < days.size(); ++d) {
@@ -71,16 +74,18 @@ void JudgeStockOnEveryDay(const BarSeries& bars, const std::string& name, std::v
     if (!ClosedUpAboveFloor(s, bars)) continue;
     float osc = CappedComboOsc(s, bars, ceiling);
     if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
-    for (StudyLevel& level : levels) {
-      if (osc <= level.oversold) AddPass(level, d, day, name, bars, course);
-    }
+    AddPass(levels, passesByDay[d], d, day, name, bars.CurrentCode, course, osc);
   }
 }
 
-// Passes and judged stocks arrive per stock; the lists run by day, then by stock table order.
-void OrderPassesByDay(StudyLevel& level) {
-  std::stable_sort(level.passes.begin(), level.passes.end(),
-                   [](const StudyPass& a, const StudyPass& b) { return a.slot < b.slot; });
+// The passes by day, then by stock table order.
+std::vector<StudyPass> JoinDays(std::vector<std::vector<StudyPass>>& passesByDay) {
+  std::size_t total = 0;
+  for (const std::vector<StudyPass>& day : passesByDay) total += day.size();
+  std::vector<StudyPass> joined;
+  joined.reserve(total);
+  for (std::vector<StudyPass>& day : passesByDay) std::move(day.begin(), day.end(), std::back_inserter(joined));
+  return joined;
 }
 
 double Median(std::vector<double> values) {
@@ -123,6 +128,11 @@ class CourseTally {
  private:
   int count_ = 0, successes_ = 0, reach5_ = 0, reach10_ = 0;
   std::vector<double> gains_, bars_;
+};
+
+struct SlotOrder {
+  bool operator()(const StudyPass& pass, int slot) const { return pass.slot < slot; }
+  bool operator()(int slot, const StudyPass& pass) const { return slot < pass.slot; }
 };
 
 bool InPhase(MarketPhase dayPhase, const MarketPhase* phase) { return !phase || dayPhase == *phase; }
@@ -216,21 +226,36 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   result.calendar = daily->calendar;
   result.days = JudgeDays(*daily, from, to);
   result.levels = MakeLevels(levels, result.days.size());
+  std::vector<std::vector<StudyPass>> passesByDay(result.days.size());
+  std::vector<float> codes;
+  while (!table.AtEnd()) codes.push_back(table.NextCode());
+  for (StudyDay& day : result.days) day.judged.reserve(codes.size());
   BarSeries& bars = daily->bars;
   std::string name;
-  for (int item = 1; !table.AtEnd(); ++item) {
-    bars.CurrentCode = table.NextCode();
-    if (progress) progress(item, bars.CurrentCode);
+  for (std::size_t item = 1; item <= codes.size(); ++item) {
+    bars.CurrentCode = codes[item - 1];
+    if (progress) progress(static_cast<int>(item), bars.CurrentCode);
     if (bars.CurrentCode < kFirstStockCode || !LookupStockName(daily->DataDir, bars.CurrentCode, name)) continue;
     LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
     AdjustBarSeries(bars);
-    JudgeStockOnEveryDay(bars, name, result.days, result.levels);
+    JudgeStockOnEveryDay(bars, name, result.days, result.levels, passesByDay);
   }
-  for (StudyLevel& level : result.levels) OrderPassesByDay(level);
+  result.passes = JoinDays(passesByDay);
   return Status::Ok();
 }
 
 std::string StudyDayFilePath(const std::string& dataDir) { return dataDir + "KestrovaStudy.csv"; }
+
+std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot) {
+  auto [first, last] = std::equal_range(result.passes.begin(), result.passes.end(), slot, SlotOrder{});
+  std::vector<StudyPass> passes;
+  for (auto pass = first; pass != last; ++pass) {
+    if (!result.PassesAt(*pass, levelIndex)) continue;
+    passes.push_back(*pass);
+    passes.back().entry.number = static_cast<int>(passes.size());
+  }
+  return passes;
+}
 
 Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int levelIndex, int slot) {
   auto day = std::find_if(result.days.begin(), result.days.end(), [slot](const StudyDay& d) { return d.slot == slot; });
@@ -238,9 +263,7 @@ Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, 
     return Status::Fail("検証していない日です: " + std::to_string(slot));
   }
   std::vector<ResultEntry> entries;
-  for (const StudyPass& pass : result.levels[levelIndex].passes) {
-    if (pass.slot == slot) entries.push_back(pass.entry);
-  }
+  for (const StudyPass& pass : DayPasses(result, levelIndex, slot)) entries.push_back(pass.entry);
   return WriteResultFileAt(StudyDayFilePath(dataDir), day->date, entries);
 }
 
@@ -252,8 +275,8 @@ ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar) {
 
 StudySummary SummarizePasses(const StudyResult& result, int levelIndex, const MarketPhase* phase) {
   CourseTally tally;
-  for (const StudyPass& pass : result.levels[levelIndex].passes) {
-    if (InPhase(pass.phase, phase)) tally.Add(pass.HasLater(), {pass.entry.close, pass.later}, pass.listedSlot);
+  for (const StudyPass& pass : result.passes) {
+    if (result.PassesAt(pass, levelIndex) && InPhase(pass.phase, phase)) tally.Add(pass.HasLater(), {pass.entry.close, pass.later}, pass.listedSlot);
   }
   return tally.Summary(CountDays(result, phase));
 }

@@ -29,13 +29,15 @@ struct LaterCourse {
   LaterHigh later;
 };
 
-// One stock that a search on `slot` would pass, with what its result list row would show.
+// One stock that a search on `slot` would pass at the highest level studied, with what its result
+// list row would show.
 struct StudyPass {
   int slot = 0;
   MarketPhase phase = MarketPhase::kTechnicalRebound;
   ResultEntry entry;       // as the result file of that day would hold it
   int listedSlot = -1;     // the slot the result list finds for the day's date; -1 or 300: no later high
   LaterHigh later;         // the later high after listedSlot
+  float oscillator = 0;    // the combined oscillator on the day: the pass holds at every level from it up
 
   bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
   int BarsToHigh() const { return later.slot - listedSlot - 1; }
@@ -56,10 +58,9 @@ struct StudyDayCount {
   int successes = 0;  // passes whose later high lies above the search-day close
 };
 
-// The passes of every day at one oversold level.
+// How many passed on every day at one oversold level.
 struct StudyLevel {
   float oversold = kOversoldLevel;
-  std::vector<StudyPass> passes;      // ordered by slot, then by stock table order
   std::vector<StudyDayCount> counts;  // one per studied day
 };
 
@@ -67,6 +68,10 @@ struct StudyResult {
   Calendar calendar;  // the daily calendar the days were studied on
   std::vector<StudyDay> days;
   std::vector<StudyLevel> levels;  // ascending; always holds the search's own level
+  std::vector<StudyPass> passes;   // at the highest level, ordered by slot, then by stock table order
+
+  // Whether `pass` holds at level `levelIndex`.
+  bool PassesAt(const StudyPass& pass, int levelIndex) const { return pass.oscillator <= levels[levelIndex].oversold; }
 
   // The index of the level `oversold` in levels, or -1.
   int LevelIndex(float oversold) const;
@@ -83,6 +88,9 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
 
 // The later high after every slot 1..299 of the loaded bars (index = slot), as FindLaterHigh gives it.
 std::vector<LaterHigh> LaterHighsAfterEverySlot(const BarSeries& bars);
+
+// The passes of the day on `slot` at level `levelIndex`, numbered as that day's result file numbers them.
+std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot);
 
 // The eight cell texts that the result list of the pass's day shows for it.
 ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);

@@ -18,8 +18,8 @@ namespace kestrova {
 
 namespace {
 
-constexpr int kLevelTop = 480;
-constexpr int kSummaryTop = 900;
+constexpr int kLevelTop = 720;
+constexpr int kSummaryTop = 1140;
 constexpr int kRowHeight = 300;
 constexpr int kSummaryRows = 10;
 constexpr int kChartTop = kSummaryTop + kSummaryRows * kRowHeight + 120;
@@ -71,7 +71,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("検証結果");
   setFont(GothicFont(9.75));
-  resize(TwipSize(10260, 9600));
+  resize(TwipSize(10260, 9900));
   SetBackColor(this, QColor(255, 255, 224));
   Label1->move(Twips(120), Twips(120));
   SetBackColor(Label1, QColor(255, 255, 192));
@@ -97,8 +97,8 @@ Status frmKensho::Run() {
   if (!status) return status;
   Label1->setText(QString::fromStdString("検証期間：" + FormatDateSlashes(result_.days.front().date) + "〜" +
                                          FormatDateSlashes(result_.days.back().date) +
-                                         "　棒：合格の成功率(%)　緑線：市場全体の成功率(%)　灰線：合格数"
-                                         "　クリックでその日の結果"));
+                                         "　クリックでその日の結果\n"
+                                         "棒：合格の成功率(%)　緑線：市場全体の成功率(%)　灰線：合格数"));
   Label1->adjustSize();
   FillLevels();
   ShowLevel();

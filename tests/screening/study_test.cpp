@@ -68,9 +68,11 @@ TEST_F(StudyTest, AgreesWithASearchOnEachDay) {
   int bottomDays = 0;
   for (const StudyDay& day : study.days) bottomDays += day.phase == MarketPhase::kBottomZone;
   EXPECT_GT(bottomDays, 0);
-  const StudyLevel& searched = study.levels[study.SearchLevelIndex()];
-  EXPECT_EQ(searched.oversold, 20);
-  EXPECT_GT(searched.passes.size(), 30u);
+  int searched = study.SearchLevelIndex();
+  EXPECT_EQ(study.levels[searched].oversold, 20);
+  int passes = 0;
+  for (const StudyDayCount& count : study.levels[searched].counts) passes += count.passes;
+  EXPECT_GT(passes, 30);
 
   for (int s = 101; s <= 299; s += 3) {
     Workspace ws = market.StartUp();
@@ -82,15 +84,13 @@ TEST_F(StudyTest, AgreesWithASearchOnEachDay) {
     ResultList list = ReadResultList(ws);
     ComputeLaterHighs(ws, list.rows, {});
     std::vector<ResultRow> studiedRows;
-    for (const StudyPass& pass : searched.passes) {
-      if (pass.slot == s) studiedRows.push_back(StudyPassRow(pass, study.calendar));
-    }
+    for (const StudyPass& pass : DayPasses(study, searched, s)) studiedRows.push_back(StudyPassRow(pass, study.calendar));
     EXPECT_EQ(studiedRows, list.rows) << "slot " << s;
     // The day's own file lists the same rows without touching the search's result file.
     std::string searchedFile = *ReadWholeFile(ResultFilePath(market.dir()));
-    ASSERT_TRUE(WriteStudyDayFile(market.dir(), study, study.SearchLevelIndex(), s));
+    ASSERT_TRUE(WriteStudyDayFile(market.dir(), study, searched, s));
     EXPECT_EQ(ReadWholeFile(StudyDayFilePath(market.dir())), searchedFile);
-    EXPECT_EQ(searched.counts[s - 101].passes, static_cast<int>(list.rows.size()));
+    EXPECT_EQ(study.levels[searched].counts[s - 101].passes, static_cast<int>(list.rows.size()));
   }
 }
 
@@ -134,10 +134,9 @@ TEST_F(StudyTest, BaselineAndSweepMatchEveryStockJudgedOneByOne) {
     judgedTotal += static_cast<int>(expected.size());
     for (std::size_t l = 0; l < study.levels.size(); ++l) {
       std::vector<int> codes;
-      for (const StudyPass& pass : study.levels[l].passes) {
-        if (pass.slot == s) codes.push_back(pass.entry.code);
-      }
+      for (const StudyPass& pass : DayPasses(study, static_cast<int>(l), s)) codes.push_back(pass.entry.code);
       EXPECT_EQ(codes, expectedCodes[l]) << "slot " << s << " level " << study.levels[l].oversold;
+      EXPECT_EQ(study.levels[l].counts[s - 101].passes, static_cast<int>(codes.size()));
       passesAt[l] += codes.size();
     }
   }
@@ -180,13 +179,13 @@ TEST_F(StudyTest, SummarisesPerPhase) {
     EXPECT_GE(all.reach5Share, all.reach10Share);
   }
   int successes = 0, judged = 0, judgedSuccesses = 0;
-  for (const StudyPass& pass : study.levels[0].passes) successes += pass.later.high > pass.entry.close;
+  for (const StudyPass& pass : study.passes) successes += pass.later.high > pass.entry.close;
   for (const StudyDay& day : study.days) {
     judged += static_cast<int>(day.judged.size());
     for (const LaterCourse& course : day.judged) judgedSuccesses += course.later.high > course.close;
   }
   StudySummary passes = SummarizePasses(study, 0, nullptr), base = SummarizeBaseline(study, nullptr);
-  EXPECT_EQ(passes.count, static_cast<int>(study.levels[0].passes.size()));
+  EXPECT_EQ(passes.count, static_cast<int>(study.passes.size()));
   EXPECT_DOUBLE_EQ(passes.successShare, 100.0 * successes / passes.count);
   EXPECT_EQ(base.count, judged);
   EXPECT_GT(base.count, passes.count);
@@ -197,7 +196,7 @@ TEST_F(StudyTest, SummarisesPerPhase) {
 StudyResult HandMadeStudy() {
   StudyResult study;
   StudyDay day{101, 20050601, 101, MarketPhase::kBottomZone, {}};
-  StudyLevel level{20, {}, {{4, 3}}};
+  StudyLevel level{20, {{4, 3}}};
   for (auto [close, high, bars] : {std::tuple{100.0f, 110.0f, 3}, {100.0f, 90.0f, 0}, {100.0f, 104.0f, 10},
                                    {100.0f, 130.0f, 20}}) {
     StudyPass pass;
@@ -206,7 +205,7 @@ StudyResult HandMadeStudy() {
     pass.entry.close = close;
     pass.listedSlot = 101;
     pass.later = {high, 101 + bars + 1};
-    level.passes.push_back(pass);
+    study.passes.push_back(pass);
     day.judged.push_back({close, pass.later});
   }
   day.judged.push_back({200, {201, 150}});
