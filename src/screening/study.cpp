@@ -63,7 +63,7 @@ void AddPass(std::vector<StudyLevel>& levels, std::vector<StudyPass>& dayPasses,
 // cheapest rejection first: few days are oversold, most stocks trade enough.
 void JudgeStockOnEveryDay(const BarSeries& bars, const std::string& name, std::vector<StudyDay>& days,
                           std::vector<StudyLevel>& levels, std::vector<std::vector<StudyPass>>& passesByDay) {
-  std::vector<LaterHigh> later = LaterHighsAfterEverySlot(bars);
+  std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars);
   float ceiling = levels.back().oversold;
   for (std::size_t d = 0; d < days.size(); ++d) {
     StudyDay& day = days[d];
@@ -196,8 +196,8 @@ int StudyResult::LevelIndex(float oversold) const {
 // One pass from the right over a window of AdjHigh that covers l + 1 .. min(l + 61, 300): a queue of
 // candidate slots whose highs fall from the front to the back, so that the front holds the highest
 // and, among equal highs, the earliest slot.
-std::vector<LaterHigh> LaterHighsAfterEverySlot(const BarSeries& bars) {
-  std::vector<LaterHigh> later(kSlots);
+std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars) {
+  std::array<LaterHigh, kSlots> later{};
   std::array<int, kSlots> queue{};
   int front = 0, back = 0;
   for (int l = kSlots - 1; l >= 1; --l) {

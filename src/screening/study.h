@@ -5,6 +5,7 @@
 // day from the loaded bars, with the same criterion, the same later-high window and the same texts as a
 // search on that day; the oversold level of the criterion is swept over several levels at once.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
                 const std::function<void(int item, float code)>& progress = {});
 
 // The later high after every slot 1..299 of the loaded bars (index = slot), as FindLaterHigh gives it.
-std::vector<LaterHigh> LaterHighsAfterEverySlot(const BarSeries& bars);
+std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars);
 
 // The passes of the day on `slot` at level `levelIndex`, numbered as that day's result file numbers them.
 std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot);

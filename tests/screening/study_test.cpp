@@ -153,7 +153,7 @@ TEST(LaterHighsAfterEverySlot, EqualsTheLaterHighOfEachSlot) {
   for (int round = 0; round < 20; ++round) {
     BarSeries bars;
     for (int slot = 1; slot <= kSlots; ++slot) bars.AdjHigh[slot] = static_cast<float>(random() % (round + 2));
-    std::vector<LaterHigh> later = LaterHighsAfterEverySlot(bars);
+    std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars);
     for (int slot = 1; slot < kSlots; ++slot) {
       LaterHigh expected = FindLaterHigh(bars, slot);
       ASSERT_EQ(later[slot].high, expected.high) << "round " << round << " slot " << slot;
