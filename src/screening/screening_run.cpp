@@ -28,6 +28,26 @@ std::string StockLabel(int counter, float code, const std::string& name) {
   return label.append(std::to_string(counter)).append("]").append(FormatShortestFloat(code)).append(name);
 }
 
+// A value at or below RciSlot(n, closes, t), from where the latest and the oldest close of the window
+// stand among its n closes. The ranking, highest first, puts every close above the latest before it
+// and the latest no later than the closes equal to it; the oldest comes after every close above it. So
+// the squared distances of these two alone bound the sum of squares from below, and the RCI grows
+// with that sum. The margin covers the rounding of the RCI to single precision. Closes that are no
+// number give the least RCI, -100.
+float RciFloor(int n, const Series& closes, int t) {
+  float latest = closes[t], oldest = closes[t - n + 1];
+  int notBelowLatest = 0, aboveOldest = 0;
+  for (int j = t - n + 1; j <= t; ++j) {
+    if (!std::isfinite(closes[j])) return -100;
+    notBelowLatest += closes[j] >= latest;
+    aboveOldest += closes[j] > oldest;
+  }
+  double squares = static_cast<double>(n - notBelowLatest) * (n - notBelowLatest) +
+                   static_cast<double>(aboveOldest) * aboveOldest;
+  double scale = static_cast<double>(n) * (static_cast<double>(n) * n - 1);
+  return static_cast<float>((6 * squares / scale - 1) * 100 - 0.001);
+}
+
 }  // namespace
 
 bool ClosedUpAboveFloor(int s, const BarSeries& bars) {
@@ -42,7 +62,8 @@ bool TradesEnough(int s, const BarSeries& bars) {
 
 // The RCI is at least -100, so the combined value is at least half the RSI: an RSI clearly above twice
 // the ceiling decides without the RCI. And the rises minus the falls of the RSI window are the close's
-// net change over it: a net rise makes the rises outweigh the falls, an RSI above 50.
+// net change over it: a net rise makes the rises outweigh the falls, an RSI above 50. Last, a least
+// value of the RCI may already put the combined value above the ceiling.
 float CappedComboOsc(int s, const BarSeries& bars, float ceiling) {
   constexpr float kAbove = std::numeric_limits<float>::infinity();
   int lastBar = static_cast<int>(bars.LastBar);
@@ -52,6 +73,7 @@ float CappedComboOsc(int s, const BarSeries& bars, float ceiling) {
   if (rsiWritten && rsiCeiling < 50 && bars.AdjClose[s] > bars.AdjClose[s - kRsiLength]) return kAbove;
   float rsi = rsiWritten ? RsiSlot(kRsiLength, bars.AdjClose, s) : 0;
   if (rsi > rsiCeiling) return kAbove;
+  if (rciWritten && ComboOsc(rsi, RciFloor(kRciLength, bars.AdjClose, s)) > ceiling) return kAbove;
   float rci = rciWritten ? RciSlot(kRciLength, bars.AdjClose, s) : 0;
   return ComboOsc(rsi, rci);
 }
