@@ -61,19 +61,22 @@ bool TradesEnough(int s, const BarSeries& bars) {
 }
 
 // The RCI is at least -100, so the combined value is at least half the RSI: an RSI clearly above twice
-// the ceiling decides without the RCI. And the rises minus the falls of the RSI window are the close's
-// net change over it: a net rise makes the rises outweigh the falls, an RSI above 50. Last, a least
-// value of the RCI may already put the combined value above the ceiling.
+// the ceiling decides without the RCI. The rises minus the falls of the RSI window are the close's net
+// change over it: a net rise makes the rises outweigh the falls, an RSI above 50 (49.9 leaves room for
+// the rounding of the sums). And the combined value grows with both oscillators, so least values of
+// the RCI and the RSI may put it above the ceiling before either is computed in full.
 float CappedComboOsc(int s, const BarSeries& bars, float ceiling) {
   constexpr float kAbove = std::numeric_limits<float>::infinity();
   int lastBar = static_cast<int>(bars.LastBar);
   bool rsiWritten = s >= static_cast<int>(bars.FirstBar) + kRsiOffset - 1 && s <= lastBar;
   bool rciWritten = s >= kRciFirst && s <= lastBar;
   float rsiCeiling = 2 * ceiling + 0.01f;
-  if (rsiWritten && rsiCeiling < 50 && bars.AdjClose[s] > bars.AdjClose[s - kRsiLength]) return kAbove;
+  bool netRise = rsiWritten && bars.AdjClose[s] > bars.AdjClose[s - kRsiLength];
+  if (netRise && rsiCeiling < 50) return kAbove;
+  float rciFloor = rciWritten ? RciFloor(kRciLength, bars.AdjClose, s) : 0;
+  if (ComboOsc(netRise ? 49.9f : 0, rciFloor) > ceiling) return kAbove;
   float rsi = rsiWritten ? RsiSlot(kRsiLength, bars.AdjClose, s) : 0;
-  if (rsi > rsiCeiling) return kAbove;
-  if (rciWritten && ComboOsc(rsi, RciFloor(kRciLength, bars.AdjClose, s)) > ceiling) return kAbove;
+  if (rsi > rsiCeiling || ComboOsc(rsi, rciFloor) > ceiling) return kAbove;
   float rci = rciWritten ? RciSlot(kRciLength, bars.AdjClose, s) : 0;
   return ComboOsc(rsi, rci);
 }
