@@ -62,8 +62,9 @@ void AddPass(std::vector<StudyLevel>& levels, std::vector<StudyPass>& dayPasses,
 // the day's passes gain the stock when it passes at the highest level. The criterion's tests run
 // cheapest rejection first: few days are oversold, most stocks trade enough.
 void JudgeStockOnEveryDay(const BarSeries& bars, const std::string& name, std::vector<StudyDay>& days,
-                          std::vector<StudyLevel>& levels, std::vector<std::vector<StudyPass>>& passesByDay) {
-  std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars);
+                          int firstListed, std::vector<StudyLevel>& levels,
+                          std::vector<std::vector<StudyPass>>& passesByDay) {
+  std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
   float ceiling = levels.back().oversold;
   for (std::size_t d = 0; d < days.size(); ++d) {
     StudyDay& day = days[d];
@@ -76,6 +77,15 @@ void JudgeStockOnEveryDay(const BarSeries& bars, const std::string& name, std::v
     if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
     AddPass(levels, passesByDay[d], d, day, name, bars.CurrentCode, course, osc);
   }
+}
+
+// The earliest slot whose later high a day needs; 300 when none does.
+int FirstListedSlot(const std::vector<StudyDay>& days) {
+  int first = kSlots;
+  for (const StudyDay& day : days) {
+    if (day.HasLater()) first = std::min(first, day.listedSlot);
+  }
+  return first;
 }
 
 // The passes by day, then by stock table order.
@@ -196,11 +206,11 @@ int StudyResult::LevelIndex(float oversold) const {
 // One pass from the right over a window of AdjHigh that covers l + 1 .. min(l + 61, 300): a queue of
 // candidate slots whose highs fall from the front to the back, so that the front holds the highest
 // and, among equal highs, the earliest slot.
-std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars) {
+std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first) {
   std::array<LaterHigh, kSlots> later{};
   std::array<int, kSlots> queue{};
   int front = 0, back = 0;
-  for (int l = kSlots - 1; l >= 1; --l) {
+  for (int l = kSlots - 1; l >= std::max(first, 1); --l) {
     int j = l + 1;
     while (back > front && !(bars.AdjHigh[queue[back - 1]] > bars.AdjHigh[j])) --back;
     queue[back++] = j;
@@ -230,6 +240,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
   for (StudyDay& day : result.days) day.judged.reserve(codes.size());
+  int firstListed = FirstListedSlot(result.days);
   BarSeries& bars = daily->bars;
   std::string name;
   for (std::size_t item = 1; item <= codes.size(); ++item) {
@@ -238,7 +249,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
     if (bars.CurrentCode < kFirstStockCode || !LookupStockName(daily->DataDir, bars.CurrentCode, name)) continue;
     LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
     AdjustBarSeries(bars);
-    JudgeStockOnEveryDay(bars, name, result.days, result.levels, passesByDay);
+    JudgeStockOnEveryDay(bars, name, result.days, firstListed, result.levels, passesByDay);
   }
   result.passes = JoinDays(passesByDay);
   return Status::Ok();

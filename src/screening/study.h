@@ -87,8 +87,9 @@ struct StudyResult {
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
                 const std::function<void(int item, float code)>& progress = {});
 
-// The later high after every slot 1..299 of the loaded bars (index = slot), as FindLaterHigh gives it.
-std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars);
+// The later high after every slot first..299 of the loaded bars (index = slot), as FindLaterHigh gives
+// it; the slots before `first` are left empty.
+std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first = 1);
 
 // The passes of the day on `slot` at level `levelIndex`, numbered as that day's result file numbers them.
 std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot);
