@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test: the suite as built for
-# development, the suite again under the address and undefined-behaviour sanitizers, and every fuzz
-# target for a short while.
+# development, the Debian package with its unpacked programs, the suite again under the address and
+# undefined-behaviour sanitizers, and every fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,6 +10,8 @@ scripts/install-deps.sh $(cat scripts/packages.txt)
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+
+scripts/package-test.sh
 
 cmake --preset asan
 cmake --build --preset asan

@@ -1,6 +1,7 @@
 // Any bytes as the name file of group 1 (codes 1001 to 2000): every record that the bytes hold is
 // looked up, and the names that match their code go through the result file and back, as a
-// screening run writes them and the result list reads them.
+// screening run writes them and the result list reads them. The file passes the check of a search
+// exactly when it holds all 1000 records.
 
 #include <cstdint>
 #include <string>
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace kestrova;
   using namespace kestrova::fuzz;
   fuzz::PutFile(NameFilePath(ScratchDir(), fuzz::kGroup), InputBytes(data, size));
+  Require(CheckNameFile(ScratchDir(), fuzz::kGroup).ok() == (size >= kNameRecords * kNameRecordSize),
+          "a name file is sound exactly when it holds its 1000 records");
   CheckResultFileRoundTrip(fuzz::LookUpRecords(size / kNameRecordSize));
   return 0;
 }

@@ -25,6 +25,8 @@ mkdir -p "$seeds" "$corpus" "$build/artifacts"
 # A price file is 300 records of 26 bytes: let inputs grow a little beyond that.
 max_len=4096
 if [ "$target" = price_file ]; then max_len=8192; fi
+# A sound name file is 1000 records of 20 bytes.
+if [ "$target" = name_records ]; then max_len=20480; fi
 
 # The targets write their files into a scratch directory: in memory when the machine allows.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

@@ -83,6 +83,7 @@ void NameRecordSeeds(const std::string& dir) {
   std::string index = ReadWholeFile(NameFilePath(scratch, 1)).value_or("");
   PutFile(dir + "five-records", index.substr(0, 5 * kNameRecordSize));
   PutFile(dir + "cut-record", index.substr(0, 2 * kNameRecordSize + 9));
+  PutFile(dir + "full-file", index);
 }
 
 void ResultFileSeeds(const std::string& dir) {

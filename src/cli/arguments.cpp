@@ -10,13 +10,20 @@ std::optional<std::string> CliArgs::Value(const std::string& name) const {
   return it->second;
 }
 
+std::vector<std::string> CliArgs::Values(const std::string& name) const {
+  auto it = allValues.find(name);
+  return it == allValues.end() ? std::vector<std::string>() : it->second;
+}
+
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
                                     const std::set<std::string>& valueOptions,
                                     const std::set<std::string>& flagOptions, std::string& error) {
   CliArgs args;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word.rfind("--", 0) != 0) {
+    if (word == "-h" && flagOptions.count("--help")) {
+      args.flags.insert("--help");
+    } else if (word.rfind("--", 0) != 0) {
       if (args.command.empty()) {
         args.command = word;
       } else {
@@ -25,11 +32,13 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
     } else if (flagOptions.count(word)) {
       args.flags.insert(word);
     } else if (valueOptions.count(word)) {
-      if (i + 1 >= words.size()) {
+      // An empty value names nothing: an empty --data-dir would read from the root directory.
+      if (i + 1 >= words.size() || words[i + 1].empty()) {
         error = "option " + word + " needs a value";
         return std::nullopt;
       }
       args.values[word] = words[++i];
+      args.allValues[word].push_back(words[i]);
     } else {
       error = "unknown option " + word;
       return std::nullopt;

@@ -12,15 +12,18 @@ namespace kestrova {
 struct CliArgs {
   std::string command;
   std::vector<std::string> positional;
-  std::map<std::string, std::string> values;  // --name value
+  std::map<std::string, std::string> values;  // --name value (the last one when repeated)
+  std::map<std::string, std::vector<std::string>> allValues;  // every value of a repeated option
   std::set<std::string> flags;                // --name
 
   bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
   std::optional<std::string> Value(const std::string& name) const;
+  std::vector<std::string> Values(const std::string& name) const;
 };
 
-// Splits the words; an option not in `valueOptions` or `flagOptions`, or a value option without its
-// value, is an error with a message naming it.
+// Splits the words; "-h" stands for "--help" where that is a flag. An option not in `valueOptions`
+// or `flagOptions`, or a value option without its value or with an empty one, is an error with a
+// message naming it.
 std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
                                     const std::set<std::string>& valueOptions,
                                     const std::set<std::string>& flagOptions, std::string& error);

@@ -6,14 +6,19 @@
 #include "cli/arguments.h"
 #include "cli/breadth_command.h"
 #include "cli/demo_command.h"
+#include "cli/import_command.h"
 #include "cli/results_command.h"
 #include "cli/screen_command.h"
 #include "cli/series_command.h"
 #include "cli/study_command.h"
+#include "cli/usage.h"
 
 namespace kestrova {
 
 namespace {
+
+constexpr const char* kHelp = "--help";
+constexpr const char* kDataDir = "--data-dir";
 
 struct Command {
   std::set<std::string> valueOptions;
@@ -24,6 +29,7 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"demo-data", {{"--stocks", "--seed", "--last-date"}, {}, RunDemoCommand}},
+      {"import", {{"--quotes", "--names", "--index"}, {"--force"}, RunImportCommand}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand}},
       {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand}},
       {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand}},
@@ -34,32 +40,94 @@ const std::map<std::string, Command>& Commands() {
   return commands;
 }
 
-void PrintUsage(std::ostream& err) {
-  err << "usage: kestrova-cli COMMAND [ARGS] [--data-dir DIR]\ncommands:";
-  for (const auto& [name, command] : Commands()) err << ' ' << name;
+std::vector<std::string> CommandNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : Commands()) names.push_back(entry.first);
+  return names;
+}
+
+void PrintShortUsage(std::ostream& err) {
+  err << "usage: kestrova-cli [--data-dir DIR] COMMAND [ARGS]\ncommands:";
+  for (const std::string& name : CommandNames()) err << ' ' << name;
   err << "\n";
+}
+
+// The options that come before the command, as git and docker take them: --data-dir DIR for the
+// command that follows, --help and --version on their own.
+struct GlobalOptions {
+  std::vector<std::string> forCommand;  // handed on after the command name
+  bool help = false;
+  bool version = false;
+  std::size_t commandIndex = 0;  // where the command word stands
+};
+
+std::optional<GlobalOptions> ParseGlobalOptions(const std::vector<std::string>& args, std::ostream& err) {
+  GlobalOptions global;
+  std::size_t& i = global.commandIndex;
+  for (; i < args.size() && args[i].rfind("-", 0) == 0; ++i) {
+    if (args[i] == kHelp || args[i] == "-h") {
+      global.help = true;
+    } else if (args[i] == "--version") {
+      global.version = true;
+    } else if (args[i] == kDataDir && i + 1 < args.size()) {
+      global.forCommand = {args[i], args[i + 1]};
+      ++i;
+    } else {
+      err << "kestrova-cli: " << (args[i] == kDataDir ? "option --data-dir needs a value" : "unknown option " + args[i])
+          << "\n";
+      PrintShortUsage(err);
+      return std::nullopt;
+    }
+  }
+  return global;
+}
+
+int RunCommand(const std::string& name, const Command& command, std::vector<std::string> words,
+               std::ostream& out, std::ostream& err) {
+  std::set<std::string> flags = command.flagOptions;
+  flags.insert(kHelp);
+  std::string error;
+  std::optional<CliArgs> parsed = ParseCliArgs(words, command.valueOptions, flags, error);
+  if (!parsed) {
+    err << "kestrova-cli " << name << ": " << error << "\n";
+    return kExitBadArguments;
+  }
+  if (parsed->Has(kHelp)) {
+    PrintCommandUsage(name, out);
+    return kExitOk;
+  }
+  return command.run(*parsed, out, err);
 }
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    PrintUsage(err);
+  std::optional<GlobalOptions> global = ParseGlobalOptions(args, err);
+  if (!global) return kExitBadArguments;
+  if (global->version) {
+    out << "kestrova-cli " << KESTROVA_VERSION << "\n";
+    return kExitOk;
+  }
+  if (global->help) {
+    PrintProgramUsage(CommandNames(), out);
+    return kExitOk;
+  }
+  if (global->commandIndex == args.size()) {
+    PrintShortUsage(err);
     return kExitBadArguments;
   }
-  auto it = Commands().find(args[0]);
+  const std::string& name = args[global->commandIndex];
+  auto it = Commands().find(name);
   if (it == Commands().end()) {
-    err << "kestrova-cli: unknown command '" << args[0] << "'\n";
-    PrintUsage(err);
+    err << "kestrova-cli: unknown command '" << name << "'\n";
+    PrintShortUsage(err);
     return kExitBadArguments;
   }
-  std::string error;
-  std::optional<CliArgs> parsed = ParseCliArgs(args, it->second.valueOptions, it->second.flagOptions, error);
-  if (!parsed) {
-    err << "kestrova-cli " << args[0] << ": " << error << "\n";
-    return kExitBadArguments;
-  }
-  return it->second.run(*parsed, out, err);
+  // The global options go right after the command word, so an option the command repeats wins.
+  std::vector<std::string> words = {name};
+  words.insert(words.end(), global->forCommand.begin(), global->forCommand.end());
+  words.insert(words.end(), args.begin() + static_cast<long>(global->commandIndex) + 1, args.end());
+  return RunCommand(name, it->second, std::move(words), out, err);
 }
 
 }  // namespace kestrova

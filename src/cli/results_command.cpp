@@ -19,14 +19,22 @@ std::string JoinCells(const ResultRow& row) {
   return line;
 }
 
+// Loads the daily calendar, as building the list does first; false after an error line.
+bool LoadDailyCalendarOrReport(Workspace& ws, std::ostream& err) {
+  Status status = LoadDailyCalendar(ws);
+  if (!status) err << "kestrova-cli: " << status.message() << "\n";
+  return status.ok();
+}
+
+void ReportMissingResults(const Workspace& ws, std::ostream& err) {
+  err << "kestrova-cli: 結果ファイルがありません: " << ResultFilePath(ws.DataDir) << "\n";
+}
+
 // Reads the result file into `list`; false after an error line when there is none.
 bool ReadResultsOrReport(Workspace& ws, ResultList& list, std::ostream& err) {
-  if (Status status = LoadDailyCalendar(ws); !status) {
-    err << "kestrova-cli: " << status.message() << "\n";
-    return false;
-  }
+  if (!LoadDailyCalendarOrReport(ws, err)) return false;
   list = ReadResultList(ws);
-  if (!list.found) err << "kestrova-cli: 結果ファイルがありません: " << ResultFilePath(ws.DataDir) << "\n";
+  if (!list.found) ReportMissingResults(ws, err);
   return list.found;
 }
 
@@ -40,13 +48,18 @@ std::optional<int> AnswerInRange(const std::string& answer, int low, int high) {
 }  // namespace
 
 int PrintResultList(Workspace& ws, std::ostream& out, std::ostream& err) {
-  ResultList list;
-  if (!ReadResultsOrReport(ws, list, err)) return kExitFailure;
-  ComputeLaterHighs(ws, list.rows, {});
-  std::string text = list.caption + "\n";
-  for (int column = 0; column < kResultColumns; ++column) text += ResultHeaders()[column] + (column + 1 < kResultColumns ? "," : "\n");
-  for (const ResultRow& row : list.rows) text += JoinCells(row) + "\n";
-  out << text;
+  if (!LoadDailyCalendarOrReport(ws, err)) return kExitFailure;
+  // Each row is written as soon as it is complete: the list of a busy day is long.
+  auto showCaption = [&out](const std::string& caption) {
+    out << caption << '\n';
+    for (int column = 0; column < kResultColumns; ++column) {
+      out << ResultHeaders()[column] << (column + 1 < kResultColumns ? ',' : '\n');
+    }
+  };
+  if (!ListResultRows(ws, showCaption, [&out](const ResultRow& row) { out << JoinCells(row) << '\n'; })) {
+    ReportMissingResults(ws, err);
+    return kExitFailure;
+  }
   return kExitOk;
 }
 
@@ -72,8 +85,9 @@ int RunFundCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   if (!OpenDataDir(args, ws, err) || !ReadResultsOrReport(ws, list, err)) return kExitFailure;
   std::vector<FundRow> rows;
   for (const ResultRow& row : list.rows) rows.push_back({row[1], row[3]});
-  if (WriteFundRecords(FundFilePath(*fund), *first, ws.ResultSearchDate, rows) != FundWriteOutcome::kWritten) {
-    err << "kestrova-cli: ファンドファイルに書き込めません: " << FundFilePath(*fund) << "\n";
+  std::string path = HandOverFolder(args) + FundFilePath(*fund);
+  if (WriteFundRecords(path, *first, ws.ResultSearchDate, rows) != FundWriteOutcome::kWritten) {
+    err << "kestrova-cli: ファンドファイルに書き込めません: " << path << "\n";
     return kExitFailure;
   }
   out << "登録しました。\n";

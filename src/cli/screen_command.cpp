@@ -38,7 +38,7 @@ std::optional<int> ChooseSlot(const CliArgs& args, const Calendar& calendar, std
 
 int RunScreenCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   Workspace ws;
-  if (!OpenWorkspace(args, kDaily, ws, err)) return kExitFailure;
+  if (!OpenMarket(args, kDaily, ws, err)) return kExitFailure;
   ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
   std::optional<int> slot = ChooseSlot(args, ws.calendar, err);
   if (!slot) return kExitBadArguments;

@@ -1,6 +1,8 @@
 #include "cli/session.h"
 
 #include "data/calendar.h"
+#include "demo/data_home.h"
+#include "screening/market_phase.h"
 
 namespace kestrova {
 
@@ -10,15 +12,32 @@ bool OpenDataDir(const CliArgs& args, Workspace& ws, std::ostream& err) {
     if (ws.DataDir.empty() || ws.DataDir.back() != '/') ws.DataDir += '/';
     return true;
   }
-  Status status = ReadDataDir(ws.DataDir);
+  std::string folder = FindDriverFolder();
+  if (NeedsDemoMarket(folder)) {
+    err << "kestrova-cli: driver がないため、デモ市場を作成します: " << folder << "demo-data/\n";
+    if (Status status = WriteDemoHome(folder); !status) {
+      err << "kestrova-cli: " << status.message() << "\n";
+      return false;
+    }
+  }
+  Status status = ReadDataDir(ws.DataDir, folder + "driver");
   if (!status) err << "kestrova-cli: " << status.message() << "\n";
   return status.ok();
 }
+
+std::string HandOverFolder(const CliArgs& args) { return args.Value("--data-dir") ? "" : FindDriverFolder(); }
 
 bool OpenWorkspace(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostream& err) {
   if (!OpenDataDir(args, ws, err)) return false;
   ws.TimeFrame = timeFrame;
   Status status = LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar);
+  if (!status) err << "kestrova-cli: " << status.message() << "\n";
+  return status.ok();
+}
+
+bool OpenMarket(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostream& err) {
+  if (!OpenWorkspace(args, timeFrame, ws, err)) return false;
+  Status status = CheckMarketFiles(ws.DataDir, ws.TimeFrame);
   if (!status) err << "kestrova-cli: " << status.message() << "\n";
   return status.ok();
 }

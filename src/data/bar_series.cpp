@@ -32,17 +32,12 @@ int WholeCode(float code) {
   return code >= 1 && code <= 9999 && code == std::floor(code) ? static_cast<int>(code) : 0;
 }
 
+// Slots without a record in the file read as empty bars.
 void ReadRecords(const std::string& path, LoadTarget t) {
   std::string bytes = ReadFileRange(path, 0, kSlots * kPriceRecordSize).value_or(std::string());
-  for (int slot = 1; slot <= kSlots; ++slot) {
-    std::size_t offset = (slot - 1) * kPriceRecordSize;
-    if (offset + kPriceRecordSize > bytes.size()) {
-      t.open[slot] = t.high[slot] = t.low[slot] = t.close[slot] = 0;
-      t.volume[slot] = 0;
-      t.pct[slot] = 0;
-      continue;
-    }
-    const char* record = bytes.data() + offset;
+  const int records = static_cast<int>(bytes.size() / kPriceRecordSize);
+  for (int slot = 1; slot <= records; ++slot) {
+    const char* record = bytes.data() + (slot - 1) * kPriceRecordSize;
     t.open[slot] = ReadLittleEndian<float>(record);
     t.high[slot] = ReadLittleEndian<float>(record + 4);
     t.low[slot] = ReadLittleEndian<float>(record + 8);
@@ -50,15 +45,18 @@ void ReadRecords(const std::string& path, LoadTarget t) {
     t.volume[slot] = RoundToTenth(ReadLittleEndian<double>(record + 16));
     t.pct[slot] = ReadLittleEndian<int16_t>(record + 24);
   }
+  for (int slot = records + 1; slot <= kSlots; ++slot) {
+    t.open[slot] = t.high[slot] = t.low[slot] = t.close[slot] = 0;
+    t.volume[slot] = 0;
+    t.pct[slot] = 0;
+  }
 }
 
 // Volumes of 0 up to the last bar become 1; an empty bar takes the prices of the bar before it.
 void RepairBars(LoadTarget t, int lastBar) {
   for (int slot = 1; slot <= lastBar; ++slot) {
     if (t.volume[slot] == 0) t.volume[slot] = 1;
-  }
-  for (int slot = 2; slot <= lastBar; ++slot) {
-    if (t.open[slot] != 0) continue;
+    if (t.open[slot] != 0 || slot == 1) continue;
     t.open[slot] = t.open[slot - 1];
     t.high[slot] = t.high[slot - 1];
     t.low[slot] = t.low[slot - 1];
@@ -93,7 +91,15 @@ double RoundToWhole(double x) {
   return std::copysign(whole, x);
 }
 
-double RoundToTenth(double volume) { return RoundToWhole(volume * 10.0) / 10.0; }
+// A whole volume below 2^49 is its own tenth (ten times it is exact, and so is the division back),
+// and a volume is a whole number of shares: only the others pay for the division.
+double RoundToTenth(double volume) {
+  constexpr double kExactTimesTen = 562949953421312.0;  // 2^49
+  if (std::fabs(volume) < kExactTimesTen && static_cast<double>(static_cast<int64_t>(volume)) == volume) {
+    return volume;
+  }
+  return RoundToWhole(volume * 10.0) / 10.0;
+}
 
 int CodeGroup(int code) { return code % 1000 == 0 ? code / 1000 - 1 : code / 1000; }
 
@@ -119,9 +125,14 @@ void AdjustBarSeries(BarSeries& bars) {
   bars.AdjLow = bars.LowRaw;
   bars.AdjClose = bars.CloseRaw;
   int lastBar = static_cast<int>(bars.LastBar);
+  // Most series carry no percentage at all; one pass that needs no branch tells.
+  int16_t anyPct = 0;
+  for (int k = 1; k <= lastBar; ++k) anyPct |= bars.AdjustPct[k];
+  if (anyPct == 0) return;
   for (int k = lastBar; k >= 1; --k) {
+    if (bars.AdjustPct[k] == 0) continue;
     double factor = 1.0 + bars.AdjustPct[k] / 100.0;
-    if (bars.AdjustPct[k] == 0 || !(factor > 0)) continue;
+    if (!(factor > 0)) continue;
     double scale = 1.0 / factor;
     for (int i = k - 1; i >= 1; --i) {
       bars.AdjOpen[i] = static_cast<float>(bars.AdjOpen[i] * scale);

@@ -29,17 +29,40 @@ int32_t DecodeCalendarDate(float stored) {
   return static_cast<int32_t>(std::nearbyint(date));
 }
 
+namespace {
+
+// What makes a loaded calendar unusable, or nothing: `items` items were read and the first item that
+// is not a number, if any, went into slot `badSlot`.
+Status CheckCalendar(const std::string& path, int items, int badSlot, const Calendar& calendar) {
+  if (badSlot != 0) {
+    return Status::Fail("カレンダーファイルの" + std::to_string(badSlot) + "番目の項目が数値ではありません: " + path);
+  }
+  if (items < kSlots) {
+    return Status::Fail("カレンダーファイルの日付が" + std::to_string(kSlots) + "個に足りません（" +
+                        std::to_string(items) + "個）: " + path);
+  }
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    if (SlotHoldsDate(calendar, slot)) return Status::Ok();
+  }
+  return Status::Fail("カレンダーファイルに日付がありません: " + path);
+}
+
+}  // namespace
+
 Status LoadCalendar(const std::string& dataDir, int16_t timeFrame, Calendar& calendar) {
   calendar = Calendar{};
   std::string path = dataDir + CalendarFileName(timeFrame);
   std::optional<std::string> text = ReadWholeFile(path);
   if (!text) return Status::Fail("カレンダーファイルを開けません: " + path);
   TextItemReader items(std::move(*text));
-  for (int slot = 1; slot <= kSlots && !items.AtEnd(); ++slot) {
-    calendar.CalendarRaw[slot] = static_cast<float>(items.NextNumber());
+  int slot = 1, badSlot = 0;
+  for (; slot <= kSlots && !items.AtEnd(); ++slot) {
+    TextItemReader::NumberItem item = items.NextNumberItem();
+    if (!item.isNumber && badSlot == 0) badSlot = slot;
+    calendar.CalendarRaw[slot] = static_cast<float>(item.value);
     calendar.CalendarDate[slot] = DecodeCalendarDate(calendar.CalendarRaw[slot]);
   }
-  return Status::Ok();
+  return CheckCalendar(path, slot - 1, badSlot, calendar);
 }
 
 int16_t FindCalendarSlot(const Calendar& calendar, int32_t date) {
@@ -51,6 +74,10 @@ int16_t FindCalendarSlot(const Calendar& calendar, int32_t date) {
 
 int32_t CalendarDateAt(const Calendar& calendar, int slot) {
   return slot >= 1 && slot <= kSlots ? calendar.CalendarDate[slot] : 0;
+}
+
+bool SlotHoldsDate(const Calendar& calendar, int slot) {
+  return slot >= 1 && slot <= kSlots && calendar.CalendarRaw[slot] != 0;
 }
 
 }  // namespace kestrova

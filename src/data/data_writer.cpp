@@ -26,6 +26,15 @@ Status WriteOrFail(const std::string& path, const std::string& bytes) {
   return WriteWholeFile(path, bytes) ? Status::Ok() : Status::Fail("ファイルを書き込めません: " + path);
 }
 
+void AppendPriceRecord(std::string& out, const PriceRecord& record) {
+  AppendLittleEndian(out, record.open);
+  AppendLittleEndian(out, record.high);
+  AppendLittleEndian(out, record.low);
+  AppendLittleEndian(out, record.close);
+  AppendLittleEndian(out, record.volume);
+  AppendLittleEndian(out, record.adjustPct);
+}
+
 std::string FloatLines(const std::vector<float>& values) {
   std::string text;
   for (float value : values) text += FormatShortestFloat(value) + "\r\n";
@@ -39,7 +48,10 @@ std::string EncodeNameField(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     std::size_t next = i + 1;
     while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
-    std::string encoded = EncodeCp932(utf8.substr(i, next - i));
+    std::string_view character = utf8.substr(i, next - i);
+    std::string encoded = EncodeCp932(character);
+    // A character without a CP932 form shows as a full-width question mark, not as a plain one.
+    if (encoded == "?" && character != "?") encoded = EncodeCp932("？");
     if (field.size() + encoded.size() > kNameChars) break;
     field += encoded;
     i = next;
@@ -50,14 +62,24 @@ std::string EncodeNameField(std::string_view utf8) {
 
 std::string EncodePriceRecord(const PriceRecord& record) {
   std::string bytes;
-  bytes.reserve(kPriceRecordSize);
-  AppendLittleEndian(bytes, record.open);
-  AppendLittleEndian(bytes, record.high);
-  AppendLittleEndian(bytes, record.low);
-  AppendLittleEndian(bytes, record.close);
-  AppendLittleEndian(bytes, record.volume);
-  AppendLittleEndian(bytes, record.adjustPct);
+  AppendPriceRecord(bytes, record);
   return bytes;
+}
+
+std::vector<PriceRecord> ReadPriceRecords(const std::string& dataDir, int16_t timeFrame, int code) {
+  std::vector<PriceRecord> records(kSlots);
+  std::string bytes = ReadWholeFile(PriceFilePath(dataDir, timeFrame, code)).value_or(std::string());
+  for (std::size_t slot = 0; slot < records.size() && bytes.size() >= (slot + 1) * kPriceRecordSize; ++slot) {
+    const char* at = bytes.data() + slot * kPriceRecordSize;
+    PriceRecord& record = records[slot];
+    std::memcpy(&record.open, at, 4);
+    std::memcpy(&record.high, at + 4, 4);
+    std::memcpy(&record.low, at + 8, 4);
+    std::memcpy(&record.close, at + 12, 4);
+    std::memcpy(&record.volume, at + 16, 8);
+    std::memcpy(&record.adjustPct, at + 24, 2);
+  }
+  return records;
 }
 
 Status WriteDriverFile(const std::string& driverPath, const std::string& dataDir) {
@@ -75,7 +97,7 @@ Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code,
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::string bytes;
   bytes.reserve(records.size() * kPriceRecordSize);
-  for (const PriceRecord& record : records) bytes += EncodePriceRecord(record);
+  for (const PriceRecord& record : records) AppendPriceRecord(bytes, record);
   return WriteOrFail(path, bytes);
 }
 

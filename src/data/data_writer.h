@@ -18,10 +18,15 @@ struct PriceRecord {
   int16_t adjustPct = 0;
 };
 
-// A name as the 16-byte CP932 field of a name record: cut at a whole character, padded with blanks.
+// A name as the 16-byte CP932 field of a name record: cut at a whole character, padded with blanks;
+// a character that CP932 cannot hold becomes a full-width "？".
 std::string EncodeNameField(std::string_view utf8);
 // One 26-byte price record, little-endian.
 std::string EncodePriceRecord(const PriceRecord& record);
+
+// The 300 records of a price file as stored, without repair; records past the file's end are
+// empty bars.
+std::vector<PriceRecord> ReadPriceRecords(const std::string& dataDir, int16_t timeFrame, int code);
 
 Status WriteDriverFile(const std::string& driverPath, const std::string& dataDir);
 // Up to 300 stored dates (yymmdd), one per line.

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace kestrova {
 
@@ -57,6 +59,30 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// The suffix that mkstemp puts after "path.": six letters or digits.
+bool IsTemporarySuffix(const std::string& suffix) {
+  if (suffix.size() != 6) return false;
+  for (char c : suffix) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files "path.XXXXXX" that an earlier write of `path` left when it was killed.
+void RemoveLeftoverTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path target(path);
+  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string prefix = target.filename().string() + ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || !IsTemporarySuffix(name.substr(prefix.size()))) continue;
+    std::error_code ignored;
+    if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -75,12 +101,20 @@ std::optional<std::string> ReadFileRange(const std::string& path, std::size_t of
   return ReadAt(file.get(), offset, length);
 }
 
+std::optional<std::size_t> ReadableFileSize(const std::string& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info;
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::size_t>(info.st_size);
+}
+
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   return file.get() >= 0 && WriteAll(file.get(), bytes) && file.Close();
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  RemoveLeftoverTemporaries(path);
   std::string temp = path + ".XXXXXX";
   FileDescriptor file(::mkstemp(temp.data()));
   if (file.get() < 0) return false;

@@ -12,11 +12,14 @@ namespace kestrova {
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // Up to `length` bytes from byte `offset`; fewer when the file is shorter, nullopt when it cannot be opened.
 std::optional<std::string> ReadFileRange(const std::string& path, std::size_t offset, std::size_t length);
+// The size of a regular file that can be opened for reading, or nullopt.
+std::optional<std::size_t> ReadableFileSize(const std::string& path);
 // Creates or replaces a file with `bytes`; false when it cannot be written completely.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`, so that `path` holds
 // either its old or its new content, never a part, whatever happens to the program or the disk space
-// meanwhile. On failure the temporary file is removed. There is no flush to the device: what is
+// meanwhile. On failure the temporary file is removed, and the temporary files that a killed write
+// of the same file left behind are removed first. There is no flush to the device: what is
 // written this way can be written again, and the flush would cost more than the rest of a search.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
 

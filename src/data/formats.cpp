@@ -1,5 +1,6 @@
 #include "data/formats.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -9,11 +10,13 @@ namespace kestrova {
 
 namespace {
 
+// Fixed notation never takes an exponent, so the buffer holds the 309 digits of the largest double
+// and the 324 decimals of its smallest fraction.
 template <typename T>
-std::string ShortestText(T value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, end);
+std::string PlainText(T value) {
+  std::array<char, 400> buffer;
+  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  return std::string(buffer.data(), end);
 }
 
 // The digits of |value| padded with zeros to `digits`, with '/' before each of the last `groups`
@@ -27,9 +30,9 @@ std::string SlashedDigits(int64_t value, std::size_t digits, int groups) {
 
 }  // namespace
 
-std::string FormatShortestFloat(float value) { return ShortestText(value); }
+std::string FormatShortestFloat(float value) { return PlainText(value); }
 
-std::string FormatShortestDouble(double value) { return ShortestText(value); }
+std::string FormatShortestDouble(double value) { return PlainText(value); }
 
 std::string FormatDateSlashes(int32_t yyyymmdd) { return SlashedDigits(yyyymmdd, 8, 2); }
 
@@ -37,7 +40,7 @@ std::string FormatShortDate(int32_t yyyymmdd) { return SlashedDigits(yyyymmdd % 
 
 std::string FormatWhole(double value) {
   double rounded = std::round(value);
-  if (!(std::fabs(rounded) < 1e18)) return ShortestText(rounded);
+  if (!(std::fabs(rounded) < 1e18)) return PlainText(rounded);
   return std::to_string(static_cast<int64_t>(rounded));
 }
 

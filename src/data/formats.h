@@ -7,7 +7,8 @@
 
 namespace kestrova {
 
-// The shortest decimal text that reads back to the same value (1234, 1234.5).
+// The shortest plain decimal text that reads back to the same value (1234, 1234.5, 200000, 0.1),
+// never in exponent form.
 std::string FormatShortestFloat(float value);
 std::string FormatShortestDouble(double value);
 // "0000/00/00": 20051230 as 2005/12/30.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -35,6 +36,17 @@ bool WriteRecordAt(int fd, int slot, const std::string& record) {
          static_cast<ssize_t>(record.size());
 }
 
+// Opens the file for writing at positions without truncating it; `created` tells whether this call
+// made it.
+int OpenFundFile(const std::string& path, bool& created) {
+  created = false;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  created = fd >= 0;
+  return fd;
+}
+
 }  // namespace
 
 std::optional<int> AnswerToInteger(std::string_view answer) {
@@ -61,7 +73,8 @@ std::string EncodeFundRecord(float code, int32_t searchDate, float close) {
 
 FundWriteOutcome WriteFundRecords(const std::string& path, int firstSlot, int32_t searchDate,
                                   const std::vector<FundRow>& rows) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  bool created = false;
+  int fd = OpenFundFile(path, created);
   if (fd < 0) return FundWriteOutcome::kStopped;
   FundWriteOutcome outcome = FundWriteOutcome::kWritten;
   int slot = firstSlot;
@@ -75,6 +88,8 @@ FundWriteOutcome WriteFundRecords(const std::string& path, int firstSlot, int32_
     if (++slot > kFundSlots) break;
   }
   if (::close(fd) != 0) outcome = FundWriteOutcome::kStopped;
+  // A file made here that took no record of a list that had some is no hand-over: it goes again.
+  if (created && slot == firstSlot && !rows.empty()) ::unlink(path.c_str());
   return outcome;
 }
 

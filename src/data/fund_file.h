@@ -32,9 +32,10 @@ std::size_t FundRecordOffset(int slot);
 // code, search date - 20000000 and close as little-endian floats, then 28 zero bytes.
 std::string EncodeFundRecord(float code, int32_t searchDate, float close);
 
-// Writes the rows into slots firstSlot, firstSlot + 1, ... up to slot 999 of the file at `path`,
-// creating it when missing. Stops at the first row whose code or close is not a number, or at the first
-// failed write, keeping what was written before (kStopped).
+// Writes the rows into slots firstSlot, firstSlot + 1, ... up to slot 999 of the file at `path`.
+// Stops at the first row whose code or close is not a number, or at the first failed write, keeping
+// what was written before (kStopped). A missing file is created when at least one record goes into it,
+// or for an empty list; one that this call made and could write nothing into is removed again.
 FundWriteOutcome WriteFundRecords(const std::string& path, int firstSlot, int32_t searchDate,
                                   const std::vector<FundRow>& rows);
 

@@ -1,5 +1,6 @@
 #include "data/result_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +52,7 @@ std::string ResultFilePath(const std::string& dataDir) { return dataDir + "Kestr
 
 std::string FormatResultText(int32_t searchDate, const std::vector<ResultEntry>& entries) {
   std::string text = PrintedNumber(searchDate);
+  text.reserve(kPrintZone + 16 + entries.size() * 64);
   AdvanceToNextZone(text);
   text += PrintedNumber(static_cast<long>(entries.size())) + "\r\n";
   for (const ResultEntry& e : entries) {
@@ -79,6 +81,9 @@ ResultFileContent ReadResultFileAt(const std::string& path) {
   TextItemReader items(DecodeCp932(*bytes));
   content.searchDate = ToInt(items.NextNumber());
   content.count = ToInt(items.NextNumber());
+  // Room for the rows the count announces, as far as the file can hold them (a row takes at least
+  // ten bytes).
+  content.entries.reserve(std::min(static_cast<std::size_t>(std::max(content.count, 0)), bytes->size() / 10));
   for (int row = 0; row < content.count && !items.AtEnd(); ++row) {
     ResultEntry entry;
     entry.number = ToInt(items.NextNumber());

@@ -28,20 +28,37 @@ std::string NameFilePath(const std::string& dataDir, int group) {
 
 int NameRecordNumber(int code) { return code - 1000 * CodeGroup(code); }
 
+bool HasNameRecord(float code) { return code >= 1 && code <= 9999 && code == std::floor(code); }
+
+Status CheckNameFile(const std::string& dataDir, int group) {
+  std::string path = NameFilePath(dataDir, group);
+  std::optional<std::size_t> size = ReadableFileSize(path);
+  if (!size) return Status::Fail("銘柄名ファイルを開けません: " + path);
+  if (*size < kNameRecords * kNameRecordSize) return Status::Fail("銘柄名ファイルが途中で切れています: " + path);
+  return Status::Ok();
+}
+
+Status NameFileCheck::ForCode(const std::string& dataDir, float code) {
+  if (!HasNameRecord(code)) return Status::Ok();
+  int group = CodeGroup(static_cast<int>(code));
+  if (sound_[group]) return Status::Ok();
+  Status status = CheckNameFile(dataDir, group);
+  sound_[group] = status.ok();
+  return status;
+}
+
 bool ReadNameRecord(const std::string& dataDir, float code, std::string& field) {
-  std::string record = std::string(4, '\0') + std::string(kNameChars, ' ');
-  bool valid = code >= 1 && code <= 9999 && code == std::floor(code);
-  if (valid) {
-    int whole = static_cast<int>(code);
-    std::size_t offset = (NameRecordNumber(whole) - 1) * kNameRecordSize;
-    std::string bytes = ReadFileRange(NameFilePath(dataDir, CodeGroup(whole)), offset, kNameRecordSize)
-                            .value_or(std::string());
-    if (bytes.size() == kNameRecordSize) record = bytes;
-  }
-  field = record.substr(4);
+  field.assign(kNameChars, ' ');
+  if (!HasNameRecord(code)) return false;
+  int whole = static_cast<int>(code);
+  std::optional<std::string> record =
+      ReadFileRange(NameFilePath(dataDir, CodeGroup(whole)), (NameRecordNumber(whole) - 1) * kNameRecordSize,
+                    kNameRecordSize);
+  if (!record || record->size() != kNameRecordSize) return false;
+  field.assign(*record, 4, kNameChars);
   float stored;
-  std::memcpy(&stored, record.data(), sizeof stored);
-  return valid && stored == code;
+  std::memcpy(&stored, record->data(), sizeof stored);
+  return stored == code;
 }
 
 std::string DecodeNameField(std::string_view field) { return FitToChars(DecodeCp932(field), kNameChars); }

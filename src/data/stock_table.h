@@ -1,6 +1,7 @@
 #pragma once
 // The stock table "KARAURI.TBL" and the stock name files index0..index9.
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace kestrova {
 
 constexpr std::size_t kNameRecordSize = 20;
 constexpr std::size_t kNameChars = 16;
+constexpr int kNameRecords = 1000;
+constexpr int kNameGroups = 10;
 
 // Reads the codes of the stock table one item at a time, in table order.
 class StockTableReader {
@@ -29,6 +32,21 @@ std::string StockTablePath(const std::string& dataDir);
 std::string NameFilePath(const std::string& dataDir, int group);
 // The record number of a code in its group's name file, 1..1000.
 int NameRecordNumber(int code);
+
+// Whether a code has a name record at all: a whole number from 1 to 9999.
+bool HasNameRecord(float code);
+// Whether the name file of a group opens and holds all its 1000 records; a failure names the file.
+Status CheckNameFile(const std::string& dataDir, int group);
+
+// The name files that a run over the stock table needs, each checked once, when its first code comes up.
+class NameFileCheck {
+ public:
+  // Ok for a code without a name record and for a code whose group's file was found sound before.
+  Status ForCode(const std::string& dataDir, float code);
+
+ private:
+  std::array<bool, kNameGroups> sound_{};
+};
 
 // Reads the name record of `code` into `field`, its 16 bytes as stored (blanks when there is no
 // record). True exactly when the record carries the same code.

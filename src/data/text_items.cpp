@@ -94,14 +94,22 @@ std::string TextItemReader::NextText() {
   return item;
 }
 
-double TextItemReader::NextNumber() {
+std::string_view TextItemReader::NextBareItem() {
   SkipLeadingSeparators();
   std::size_t end = text_.find_first_of(" \t,\r\n", pos_);
   if (end == std::string::npos) end = text_.size();
   std::string_view item(text_.data() + pos_, end - pos_);
   pos_ = end;
   SkipItemEnd();
-  return ParseLeadingNumber(item).value_or(0.0);
+  return item;
+}
+
+double TextItemReader::NextNumber() { return ParseLeadingNumber(NextBareItem()).value_or(0.0); }
+
+TextItemReader::NumberItem TextItemReader::NextNumberItem() {
+  std::string_view item = NextBareItem();
+  std::optional<double> value = ParseLeadingNumber(item);
+  return {value.value_or(0.0), value.has_value() && LeadingNumberLength(item) == item.size()};
 }
 
 }  // namespace kestrova

@@ -25,8 +25,17 @@ class TextItemReader {
   // The next item as a number: it runs to the next blank, comma or line end; an item that does not
   // read as a number gives 0.
   double NextNumber();
+  // The next item read as NextNumber reads it, and whether the item is that number as a whole: "12abc"
+  // gives 12 but is not a number item, nor is "x" (which gives 0).
+  struct NumberItem {
+    double value = 0;
+    bool isNumber = false;
+  };
+  NumberItem NextNumberItem();
 
  private:
+  // The next item that runs to a blank, comma or line end.
+  std::string_view NextBareItem();
   void SkipLeadingSeparators();
   void SkipItemEnd();
   bool IsLineEnd(char c) const { return c == '\r' || c == '\n'; }

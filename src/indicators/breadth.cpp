@@ -7,8 +7,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr float kNumeratorCode = 1014;
-constexpr float kDenominatorCode = 1015;
 constexpr int kSumLength = 20;
 
 }  // namespace
@@ -16,8 +14,8 @@ constexpr int kSumLength = 20;
 std::vector<int> ComputeBreadthRatio(const std::string& dataDir, int16_t timeFrame, Series& breadth,
                                      BarSeries& bars) {
   PriceArrays numerator, denominator;
-  LoadSeriesInto(dataDir, timeFrame, kNumeratorCode, numerator, bars);
-  LoadSeriesInto(dataDir, timeFrame, kDenominatorCode, denominator, bars);
+  LoadSeriesInto(dataDir, timeFrame, kBreadthNumeratorCode, numerator, bars);
+  LoadSeriesInto(dataDir, timeFrame, kBreadthDenominatorCode, denominator, bars);
   Series a{}, d{};
   MovingSum(kSumLength, a, numerator.Close);
   MovingSum(kSumLength, d, denominator.Close);

@@ -4,7 +4,9 @@
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
+#include "data/file_io.h"
 #include "data/formats.h"
+#include "indicators/breadth.h"
 #include "indicators/indicator_pass.h"
 #include "screening/high_scan.h"
 
@@ -24,8 +26,9 @@ std::string SlotDateText(const Calendar& calendar, int slot) {
   return date == 0 ? std::string() : FormatDateSlashes(date);
 }
 
-PhaseDecision Refusal(const Workspace& ws, int searchBar) {
-  return {MarketPhase::kRefused, searchBar, "検索不可：" + SlotDateText(ws.calendar, searchBar),
+// The refusal of a day that cannot be searched; its title carries the date when there is one.
+PhaseDecision Refusal(int searchBar, const std::string& date) {
+  return {MarketPhase::kRefused, searchBar, "検索不可：" + date,
           "保有している過去データが足りないため、この日付では検索出来ません。"};
 }
 
@@ -81,9 +84,19 @@ bool IsBottomZone(const Workspace& ws, int a) {
   return BreadthVBottom(ws.BreadthRatio, a) || TurnRule(ws, a) || DeepDeclineRule(ws, a);
 }
 
+Status CheckMarketFiles(const std::string& dataDir, int16_t timeFrame) {
+  for (float code : {kMarketCode, kBreadthNumeratorCode, kBreadthDenominatorCode}) {
+    std::string path = PriceFilePath(dataDir, timeFrame, static_cast<int>(code));
+    if (!ReadableFileSize(path)) return Status::Fail("市場系列の価格ファイルを開けません: " + path);
+  }
+  return Status::Ok();
+}
+
 PhaseDecision MarketPhaseCheck(Workspace& ws) {
   int a = SearchBarOf(ws.CursorX);
-  if (a <= kMinimumSlot || a > kSlots) return Refusal(ws, a);
+  if (a <= kMinimumSlot || a > kSlots) return Refusal(a, SlotDateText(ws.calendar, a));
+  // A slot without a date inside a sound calendar has no day to search.
+  if (!SlotHoldsDate(ws.calendar, a)) return Refusal(a, std::string());
   // A V-bottom of the breadth ratio decides alone; the market series is not even loaded.
   if (BreadthVBottom(ws.BreadthRatio, a)) return Announcement(ws, a, true);
   LoadMarketIndicators(ws);

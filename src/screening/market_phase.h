@@ -3,8 +3,10 @@
 // or a technical rebound. The phase chooses only the wording of the announcement; the search that
 // follows is the same.
 
+#include <cstdint>
 #include <string>
 
+#include "data/status.h"
 #include "data/workspace.h"
 
 namespace kestrova {
@@ -32,9 +34,14 @@ void LoadMarketIndicators(Workspace& ws);
 // shows a V-bottom or either rule holds.
 bool IsBottomZone(const Workspace& ws, int a);
 
-// Judges the day: refuses slots of 100 or less and slots outside the calendar; otherwise tests the
-// breadth ratio and, unless it shows a V-bottom, loads series 1004, runs the indicator pass and the
-// 60-bar high scan, and applies the two rules.
+// The market series that the main window and the start button read (1004 for the phase, 1014 and
+// 1015 for the breadth ratio) each have a price file in the time frame; a missing one is named.
+Status CheckMarketFiles(const std::string& dataDir, int16_t timeFrame);
+
+// Judges the day: refuses slots of 100 or less, slots outside the calendar and slots without a date
+// (the refusal's title then shows no date); otherwise tests the breadth ratio and, unless it shows a
+// V-bottom, loads series 1004, runs the indicator pass and the 60-bar high scan, and applies the two
+// rules.
 PhaseDecision MarketPhaseCheck(Workspace& ws);
 
 }  // namespace kestrova

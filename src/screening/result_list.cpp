@@ -1,6 +1,7 @@
 #include "screening/result_list.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -18,6 +19,14 @@ std::string Caption(const ResultFileContent& content) {
 }
 
 double CellValue(const std::string& text) { return ParseLeadingNumber(text).value_or(0); }
+
+// Publishes ws.ResultSearchSlot, the daily slot of the list's search date, and returns it unless no
+// later bar can follow it (-1 or 300).
+std::optional<int> PublishSearchSlot(Workspace& ws) {
+  ws.ResultSearchSlot = FindCalendarSlot(ws.calendar, ws.ResultSearchDate);
+  if (ws.ResultSearchSlot == -1 || ws.ResultSearchSlot == kSlots) return std::nullopt;
+  return ws.ResultSearchSlot;
+}
 
 }  // namespace
 
@@ -43,6 +52,7 @@ ResultList ReadResultListAt(Workspace& ws, const std::string& path) {
   ResultFileContent content = ReadResultFileAt(path);
   ws.ResultSearchDate = content.searchDate;
   ResultList list{content.found, Caption(content), {}};
+  list.rows.reserve(content.entries.size());  // a row is large: growing the list would move every row
   for (const ResultEntry& entry : content.entries) list.rows.push_back(FileColumns(entry));
   return list;
 }
@@ -64,17 +74,40 @@ void FillLaterHighColumns(ResultRow& row, const LaterHigh& later, const Calendar
   row[7] = std::to_string(later.slot - s - 1);
 }
 
+namespace {
+
+// Loads the stock of a row and fills its columns 4..7 with its later high after slot s.
+void FillLaterHigh(Workspace& ws, ResultRow& row, int s) {
+  ws.bars.CurrentCode = static_cast<float>(static_cast<int>(CellValue(row[1])));
+  LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
+  AdjustBarSeries(ws.bars);
+  FillLaterHighColumns(row, FindLaterHigh(ws.bars, s), ws.calendar, s);
+}
+
+}  // namespace
+
 void ComputeLaterHighs(Workspace& ws, std::vector<ResultRow>& rows, const std::function<void(int)>& rowDone) {
-  ws.ResultSearchSlot = FindCalendarSlot(ws.calendar, ws.ResultSearchDate);
-  int s = ws.ResultSearchSlot;
-  if (s == -1 || s == kSlots) return;
+  std::optional<int> s = PublishSearchSlot(ws);
+  if (!s) return;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    ws.bars.CurrentCode = static_cast<float>(static_cast<int>(CellValue(rows[i][1])));
-    LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
-    AdjustBarSeries(ws.bars);
-    FillLaterHighColumns(rows[i], FindLaterHigh(ws.bars, s), ws.calendar, s);
+    FillLaterHigh(ws, rows[i], *s);
     if (rowDone) rowDone(static_cast<int>(i));
   }
+}
+
+bool ListResultRows(Workspace& ws, const std::function<void(const std::string&)>& showCaption,
+                    const std::function<void(const ResultRow&)>& showRow) {
+  ResultFileContent content = ReadResultFile(ws.DataDir);
+  ws.ResultSearchDate = content.searchDate;
+  if (!content.found) return false;
+  showCaption(Caption(content));
+  std::optional<int> s = PublishSearchSlot(ws);
+  for (const ResultEntry& entry : content.entries) {
+    ResultRow row = FileColumns(entry);
+    if (s) FillLaterHigh(ws, row, *s);
+    showRow(row);
+  }
+  return true;
 }
 
 }  // namespace kestrova

@@ -47,5 +47,10 @@ void FillLaterHighColumns(ResultRow& row, const LaterHigh& later, const Calendar
 // Publishes ws.ResultSearchSlot and, unless it is -1 or 300, loads every listed stock and fills
 // columns 4..7 of its row, calling rowDone(row index) after each row.
 void ComputeLaterHighs(Workspace& ws, std::vector<ResultRow>& rows, const std::function<void(int)>& rowDone);
+// The same list, read from the result file as ReadResultList reads it and completed as
+// ComputeLaterHighs completes it, handed over one row at a time without keeping the rows: first the
+// caption, then every row. False, with nothing handed over, when there is no result file.
+bool ListResultRows(Workspace& ws, const std::function<void(const std::string&)>& showCaption,
+                    const std::function<void(const ResultRow&)>& showRow);
 
 }  // namespace kestrova

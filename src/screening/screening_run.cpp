@@ -103,9 +103,12 @@ ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress) 
   if (outcome.status = table.Open(ws.DataDir); !outcome.status) return outcome;
   // The name is decoded only where it is shown or kept: most stocks are judged without it.
   std::string field;
+  NameFileCheck nameFiles;
   for (int item = 1; !table.AtEnd(); ++item) {
     ws.bars.CurrentCode = table.NextCode();
-    if (ws.bars.CurrentCode < kFirstStockCode || !ReadNameRecord(ws.DataDir, ws.bars.CurrentCode, field)) continue;
+    if (ws.bars.CurrentCode < kFirstStockCode) continue;
+    if (outcome.status = nameFiles.ForCode(ws.DataDir, ws.bars.CurrentCode); !outcome.status) return outcome;
+    if (!ReadNameRecord(ws.DataDir, ws.bars.CurrentCode, field)) continue;
     if (progress.showItem) progress.showItem(StockLabel(item, ws.bars.CurrentCode, DecodeNameField(field)));
     LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
     AdjustBarSeries(ws.bars);

@@ -48,8 +48,9 @@ bool StockCriterion(int s, const BarSeries& bars);
 // More than 100 bars of history before slot s.
 bool HasHistoryFor(int s, const BarSeries& bars);
 
-// Screens the stock table on slot CursorX + 20 and replaces the result file. A missing stock table or
-// a result file that cannot be written is reported, and the previous result file stays as it was.
+// Screens the stock table on slot CursorX + 20 and replaces the result file. A missing stock table, a
+// name file that a listed code needs but that is missing or cut short, or a result file that cannot
+// be written is reported, and the previous result file stays as it was.
 ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress);
 
 }  // namespace kestrova

@@ -83,7 +83,8 @@ struct StudyResult {
 // Judges the days from..to (within 101..299) on the daily calendar and daily price files, whatever time
 // frame ws holds, at every oversold level of `levels` and the search's own. ws is left as it was.
 // `progress` receives the item number and code of each stock as it is read. Fails when the daily
-// calendar or the stock table cannot be read.
+// calendar or the stock table cannot be read, or when a name file that a listed code needs is missing
+// or cut short.
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
                 const std::function<void(int item, float code)>& progress = {});
 

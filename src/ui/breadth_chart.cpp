@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/bar_series.h"
 #include "data/calendar.h"
-#include "data/file_io.h"
 #include "data/formats.h"
 
 namespace kestrova {
@@ -14,8 +12,6 @@ namespace {
 
 constexpr double kTopMargin = 1.05;
 constexpr double kBottomMargin = 0.95;
-constexpr int kNumeratorCode = 1014;
-constexpr int kDenominatorCode = 1015;
 
 int MonthOf(int32_t yyyymmdd) { return yyyymmdd / 100 % 100; }
 
@@ -98,14 +94,6 @@ std::string FormatRatio(float ratio) {
 std::string CursorLabelText(const Calendar& calendar, const Series& breadth, int slot) {
   float ratio = slot >= 1 && slot <= kSlots ? breadth[slot] : 0;
   return FormatDateSlashes(CalendarDateAt(calendar, slot)) + " " + FormatRatio(ratio);
-}
-
-Status CheckBreadthFiles(const std::string& dataDir, int16_t timeFrame) {
-  for (int code : {kNumeratorCode, kDenominatorCode}) {
-    std::string path = PriceFilePath(dataDir, timeFrame, code);
-    if (!ReadFileRange(path, 0, 0)) return Status::Fail("騰落レシオの価格ファイルを開けません: " + path);
-  }
-  return Status::Ok();
 }
 
 }  // namespace kestrova

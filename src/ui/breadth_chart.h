@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "data/status.h"
 #include "data/workspace.h"
 
 namespace kestrova {
@@ -59,8 +58,5 @@ bool LabelFollowsCursor(float x);
 std::string FormatRatio(float ratio);
 // "yyyy/mm/dd" and the ratio of a slot, one blank between them.
 std::string CursorLabelText(const Calendar& calendar, const Series& breadth, int slot);
-
-// Both breadth series (1014 and 1015) have a price file; a missing one is named in the message.
-Status CheckBreadthFiles(const std::string& dataDir, int16_t timeFrame);
 
 }  // namespace kestrova

@@ -11,6 +11,7 @@
 #include <QTranslator>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include "ui/twips.h"
 
@@ -89,6 +90,14 @@ void CentreOnScreen(QWidget* window) {
   if (!screen) return;
   QRect area = screen->availableGeometry();
   window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+bool IsMinimisedOrFlat(const QWidget* window) { return window->isMinimized() || window->height() <= 0; }
+
+bool RestoresFromMinimised(const QWidget* window, const QEvent* event) {
+  if (event->type() != QEvent::WindowStateChange) return false;
+  auto* change = static_cast<const QWindowStateChangeEvent*>(event);
+  return (change->oldState() & Qt::WindowMinimized) && !window->isMinimized();
 }
 
 // A window that becomes exposed here is painted as its exposure is handled; one that already was

@@ -8,6 +8,7 @@
 #include <QSize>
 
 class QApplication;
+class QEvent;
 class QPushButton;
 class QWidget;
 
@@ -33,5 +34,11 @@ void PrepareApplication(QApplication& app);
 void CentreOnScreen(QWidget* window);
 // Shows a window and paints it before returning, handling no user input meanwhile.
 void ShowNow(QWidget* window);
+
+// A minimised window has no client area to lay out or draw into.
+bool IsMinimisedOrFlat(const QWidget* window);
+// Whether `event` restores the minimised `window`: the window system sends no resize then, so the
+// window lays itself out and draws as after one.
+bool RestoresFromMinimised(const QWidget* window, const QEvent* event);
 
 }  // namespace kestrova

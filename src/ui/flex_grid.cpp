@@ -1,6 +1,8 @@
 #include "ui/flex_grid.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QStyleOptionHeader>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 #include "ui/result_rules.h"
 
@@ -35,7 +38,25 @@ Qt::Alignment CellAlignment(const QString& text) {
   return (CellNumber(text.toStdString()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+QString SpreadsheetCell(const QString& text) {
+  bool plain = !text.startsWith('"') && !text.contains('\t') && !text.contains('\n') && !text.contains('\r');
+  if (plain) return text;
+  return '"' + QString(text).replace("\"", "\"\"") + '"';
+}
+
 }  // namespace
+
+QString TabSeparatedText(const std::vector<QStringList>& rows) {
+  QString text;
+  for (const QStringList& row : rows) {
+    QStringList cells;
+    for (const QString& cell : row) cells << SpreadsheetCell(cell);
+    text += cells.join('\t') + '\n';
+  }
+  return text;
+}
+
+void CopyTable(const std::vector<QStringList>& rows) { QGuiApplication::clipboard()->setText(TabSeparatedText(rows)); }
 
 FlexGridModel::FlexGridModel(int cols, QObject* parent)
     : QAbstractTableModel(parent), cols_(cols), cells_(1, std::vector<QString>(cols)) {}
@@ -188,8 +209,26 @@ void FlexGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottom
   viewport()->update(visualRect(topLeft).united(visualRect(bottomRight)));
 }
 
+std::vector<QStringList> FlexGrid::SelectedRowTexts() const {
+  auto rowTexts = [this](int row) {
+    QStringList texts;
+    for (int col = 0; col < Cols(); ++col) texts << TextMatrix(row, col);
+    return texts;
+  };
+  std::vector<QStringList> rows{rowTexts(0)};
+  if (Rows() == 1) return rows;
+  for (int row = std::min(Row(), RowSel()); row <= std::max(Row(), RowSel()); ++row) rows.push_back(rowTexts(row));
+  return rows;
+}
+
+void FlexGrid::CopySelectedRows() const { CopyTable(SelectedRowTexts()); }
+
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
   emit KeyDown(event->key());
+  if (event->matches(QKeySequence::Copy)) {
+    CopySelectedRows();
+    return;
+  }
   QTableView::keyPressEvent(event);
 }
 
@@ -219,7 +258,8 @@ void FlexGrid::TrackPointer(QObject* part, const QPoint& pos) {
 }
 
 // Every part of the grid reports the pointer as the grid's own events. A right button press keeps
-// the selection as it is (the popup menu acts on it), and the corner does not select everything.
+// the selection as it is (the popup menu acts on it), and the corner does not select everything. A
+// double click is one click and one double click: the release that ends it raises no second click.
 bool FlexGrid::HandlePointerEvent(QObject* part, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseMove:
@@ -236,11 +276,17 @@ bool FlexGrid::HandlePointerEvent(QObject* part, QEvent* event) {
   bool keepSelection = part == corner_ || mouse->button() == Qt::RightButton;
   switch (event->type()) {
     case QEvent::MouseMove: emit MouseMove(); return false;
-    case QEvent::MouseButtonPress: emit MouseDown(mouse->button()); return keepSelection;
-    case QEvent::MouseButtonRelease:
-      if (mouse->button() == Qt::LeftButton) emit Click();
+    case QEvent::MouseButtonPress:
+      endsDoubleClick_ = false;  // even when the release of a double click went elsewhere
+      emit MouseDown(mouse->button());
       return keepSelection;
-    default: emit DblClick(); return keepSelection;
+    case QEvent::MouseButtonRelease:
+      if (mouse->button() == Qt::LeftButton && !std::exchange(endsDoubleClick_, false)) emit Click();
+      return keepSelection;
+    default:
+      endsDoubleClick_ = mouse->button() == Qt::LeftButton;
+      emit DblClick();
+      return keepSelection;
   }
 }
 

@@ -13,6 +13,13 @@ class QAbstractButton;
 
 namespace kestrova {
 
+// Rows of cell texts as a spreadsheet takes them from the clipboard: cells separated by tabs, each row
+// ended by a line feed. A cell that holds a tab, a line end or a leading double quote is put in double
+// quotes (with its own quotes doubled), so it stays one cell.
+QString TabSeparatedText(const std::vector<QStringList>& rows);
+// Puts rows of cell texts on the clipboard as tab-separated text.
+void CopyTable(const std::vector<QStringList>& rows);
+
 struct GridColors {
   QColor fixedCells, selection, emptyArea, gridLines;
 };
@@ -67,6 +74,11 @@ class FlexGrid : public QTableView {
   int RowSel() const;
   // Makes (row, col) current and selects up to (rowSel, colSel); the fixed column selects nothing itself.
   void SetSelection(int row, int col, int rowSel, int colSel);
+  // The header row and then the selected data rows from top to bottom, every cell as shown; only the
+  // header row without data rows.
+  std::vector<QStringList> SelectedRowTexts() const;
+  // Puts the selected rows with the header row on the clipboard; Ctrl+C does the same.
+  void CopySelectedRows() const;
 
   // The cell under the pointer at its last movement or click; -1 outside every row or column.
   int MouseRow() const { return mouseRow_; }
@@ -104,6 +116,7 @@ class FlexGrid : public QTableView {
   QString toolTipText_;
   int mouseRow_ = -1;
   int mouseCol_ = -1;
+  bool endsDoubleClick_ = false;  // the next left release is the end of a double click
 };
 
 }  // namespace kestrova

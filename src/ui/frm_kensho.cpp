@@ -1,7 +1,9 @@
 #include "ui/frm_kensho.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -11,6 +13,7 @@
 #include "data/formats.h"
 #include "ui/breadth_chart.h"
 #include "ui/desktop.h"
+#include "ui/flex_grid.h"
 #include "ui/picture_box.h"
 #include "ui/study_chart.h"
 
@@ -67,6 +70,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
       Combo1(new QComboBox(this)),
       Summary(MakeSummaryLabels(this)),
       Picture1(new PictureBox(this)),
+      SummaryCopy(new QAction("コピー", this)),
       ws_(ws) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("検証結果");
@@ -82,6 +86,9 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
   Picture1->setMouseTracking(true);
   Picture1->installEventFilter(this);
   connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double) { ShowTip(x); });
+  addAction(SummaryCopy);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(SummaryCopy, &QAction::triggered, this, [this] { CopyTable(SummaryTexts()); });
 }
 
 Status frmKensho::Run() {
@@ -125,6 +132,24 @@ void frmKensho::ShowSummary() {
       Summary[row][col]->setText(QString::fromStdString(table[row][col]));
     }
   }
+}
+
+std::vector<QStringList> frmKensho::SummaryTexts() const {
+  std::vector<QStringList> rows;
+  for (const std::vector<QLabel*>& labels : Summary) {
+    QStringList texts;
+    for (const QLabel* label : labels) texts << label->text();
+    rows.push_back(texts);
+  }
+  return rows;
+}
+
+void frmKensho::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    SummaryCopy->trigger();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void frmKensho::resizeEvent(QResizeEvent*) {
@@ -192,7 +217,12 @@ void frmKensho::ShowTip(double x) {
   if (!tip.isEmpty() && Picture1->underMouse()) QToolTip::showText(QCursor::pos(), tip, Picture1);
 }
 
+// The chart keeps the keys it is given, so Ctrl+C on it is taken here; elsewhere it reaches the window.
 bool frmKensho::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    SummaryCopy->trigger();
+    return true;
+  }
   if (watched == Picture1 && event->type() == QEvent::MouseButtonPress) {
     auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::LeftButton) {

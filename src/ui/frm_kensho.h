@@ -4,6 +4,7 @@
 // the market's line. A choice of the oversold level shows the study at that level; a click on a day
 // asks for the result list of that day at that level.
 
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "data/workspace.h"
 #include "screening/study.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 
@@ -35,6 +37,7 @@ class frmKensho : public QWidget {
   QComboBox* Combo1;                            // the oversold level, the search's own at first
   std::vector<std::vector<QLabel*>> Summary;    // the summary table, header row first
   PictureBox* Picture1;
+  QAction* SummaryCopy;                         // "コピー" in the right-button menu, as Ctrl+C
 
  signals:
   void DayChosen(int slot);
@@ -42,11 +45,14 @@ class frmKensho : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FillLevels();
   void ShowLevel();
   void ShowSummary();
+  // The summary table's texts, header row first, for the clipboard.
+  std::vector<QStringList> SummaryTexts() const;
   void DrawChart();
   void DrawBars();
   void DrawGrid();

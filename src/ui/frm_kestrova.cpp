@@ -67,11 +67,11 @@ Status frmKestrova::Load() {
   if (Status status = ReadDataDir(ws_.DataDir); !status) return status;
   ws_.TimeFrame = kDaily;
   if (Status status = LoadCalendar(ws_.DataDir, ws_.TimeFrame, ws_.calendar); !status) return status;
-  return CheckBreadthFiles(ws_.DataDir, ws_.TimeFrame);
+  return CheckMarketFiles(ws_.DataDir, ws_.TimeFrame);
 }
 
 void frmKestrova::DrawBreadthChart() {
-  if (height() <= 0) return;
+  if (IsMinimisedOrFlat(this)) return;
   PictureBox* chart = Picture1[0];
   chart->Cls();
   int top = Twips(kChartTopTwips);
@@ -136,6 +136,11 @@ frmResult* frmKestrova::ResultWindow() const { return result_; }
 frmKensho* frmKestrova::StudyWindow() const { return study_; }
 
 void frmKestrova::resizeEvent(QResizeEvent*) { DrawBreadthChart(); }
+
+void frmKestrova::changeEvent(QEvent* event) {
+  if (RestoresFromMinimised(this, event)) DrawBreadthChart();
+  QWidget::changeEvent(event);
+}
 
 void frmKestrova::closeEvent(QCloseEvent* event) {
   if (result_) result_->close();

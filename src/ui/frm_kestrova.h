@@ -28,7 +28,8 @@ class frmKestrova : public QWidget {
   frmKestrova(Workspace& ws, Dialogs& dialogs);
 
   // The load handler: centres the window, reads the data directory from `driver`, sets the daily time
-  // frame and loads its calendar. A failure names the file at fault; the program then ends.
+  // frame and loads its calendar, and checks the market series' price files. A missing file or a
+  // calendar that cannot be right fails with a message naming the file; the program then ends.
   Status Load();
   // Erases and redraws the chart from freshly computed ratios and puts the cursor on the last bar.
   void DrawBreadthChart();
@@ -49,6 +50,7 @@ class frmKestrova : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

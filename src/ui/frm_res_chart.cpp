@@ -76,7 +76,7 @@ void DrawEmptyChart(PictureBox& picture, const Workspace& ws, int first) {
 
 }  // namespace
 
-void DrawStockChart(PictureBox& picture, const Workspace& ws) {
+void DrawStockChart(PictureBox& picture, const Workspace& ws, int searchSlot) {
   const BarSeries& bars = ws.bars;
   int first = ChartFirstSlot(bars.LastBar);
   int lastBar = static_cast<int>(bars.LastBar);
@@ -89,7 +89,7 @@ void DrawStockChart(PictureBox& picture, const Workspace& ws) {
   DrawTicks(picture, scale);
   DrawDateAxis(ws.TimeFrame, picture, ws.calendar, scale.top, scale.bottom, first, kSlots);
   DrawCandles(picture, ChartCandles(bars, first, lastBar));
-  if (std::optional<SearchMarker> marker = ChartSearchMarker(ws.TimeFrame, ws.calendar, bars, ws.ResultSearchSlot, first)) {
+  if (std::optional<SearchMarker> marker = ChartSearchMarker(ws.TimeFrame, ws.calendar, bars, searchSlot, first)) {
     DrawSearchMarker(picture, *marker, scale);
   }
 }
@@ -117,7 +117,8 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
                ColoredButton(this, "次銘柄", TwipRect(9120, 120, 1215, 375), kControlColor)},
       Picture1(new PictureBox(this)),
       ws_(ws),
-      list_(list) {
+      list_(list),
+      searchSlot_(list ? list->SearchSlot() : int16_t{-1}) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("チャート");
   setFont(GothicFont(9.75));
@@ -146,7 +147,17 @@ void frmResChart::Open() {
   show();
 }
 
+void frmResChart::SetList(frmResult* list) {
+  list_ = list;
+  if (list) searchSlot_ = list->SearchSlot();
+}
+
 void frmResChart::resizeEvent(QResizeEvent*) { Redraw(); }
+
+void frmResChart::changeEvent(QEvent* event) {
+  if (RestoresFromMinimised(this, event)) Redraw();
+  QWidget::changeEvent(event);
+}
 
 void frmResChart::Option1_Click(int Index) {
   ws_.TimeFrame = static_cast<int16_t>(kDaily + Index);
@@ -171,7 +182,7 @@ void frmResChart::Command1_Click(int Index) {
 // The stock of the grid's current row; while the list is closed or that row was emptied, the stock
 // drawn last.
 void frmResChart::Redraw() {
-  if (height() <= 0) return;
+  if (IsMinimisedOrFlat(this)) return;
   int top = Twips(kPictureTopTwips);
   Picture1->setGeometry(0, top, width(), std::max(height() - top, 1));
   if (FlexGrid* grid = Grid()) TakeStock(grid->Row());
@@ -197,7 +208,7 @@ void frmResChart::DrawCurrentStock() {
   LoadBarSeries(ws_.DataDir, ws_.TimeFrame, ws_.bars);
   AdjustBarSeries(ws_.bars);
   Picture1->Cls();
-  DrawStockChart(*Picture1, ws_);
+  DrawStockChart(*Picture1, ws_, searchSlot_);
 }
 
 FlexGrid* frmResChart::Grid() const { return list_ ? list_->MSFlexGrid1 : nullptr; }

@@ -22,9 +22,10 @@ class FlexGrid;
 class PictureBox;
 class frmResult;
 
-// The whole chart of ws.bars in ws.TimeFrame: price ticks, date axis, candles and search marker. With
-// no prices in the slots shown, the date axis over an empty scale and a note that there are none.
-void DrawStockChart(PictureBox& picture, const Workspace& ws);
+// The whole chart of ws.bars in ws.TimeFrame: price ticks, date axis, candles and the marker of the
+// daily slot searchSlot. With no prices in the slots shown, the date axis over an empty scale and a
+// note that there are none.
+void DrawStockChart(PictureBox& picture, const Workspace& ws, int searchSlot);
 // The dotted month and year dividers with their labels of slots first..last, drawn between top and
 // bottom.
 void DrawDateAxis(int16_t timeFrame, PictureBox& picture, const Calendar& calendar, float top, float bottom, int first,
@@ -39,8 +40,8 @@ class frmResChart : public QWidget {
   // Centres the window, chooses the daily bars (which draws the chart of the list's current row) and
   // shows the window.
   void Open();
-  // Takes its stocks from another result list from now on (the list was built anew).
-  void SetList(frmResult* list) { list_ = list; }
+  // Takes its stocks and its search day from another result list from now on.
+  void SetList(frmResult* list);
 
   // The grid row, code and name of the stock drawn; ChartRow is 0 until a stock was drawn.
   int16_t ChartRow = 0;
@@ -55,6 +56,7 @@ class frmResChart : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void Option1_Click(int Index);
@@ -68,6 +70,7 @@ class frmResChart : public QWidget {
 
   Workspace& ws_;
   QPointer<frmResult> list_;
+  int16_t searchSlot_ = -1;  // the list's search day, kept while the list is closed
 };
 
 }  // namespace kestrova

@@ -52,6 +52,7 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
                                this)),
       GrdChk(new QMenu("表操作", this)),
       GrdDel(GrdChk->addAction("削除")),
+      GrdCopy(GrdChk->addAction("コピー")),
       ws_(ws),
       dialogs_(dialogs ? *dialogs : qtDialogs_) {
   qtDialogs_.SetParent(this);
@@ -73,6 +74,7 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   connect(MSFlexGrid1, &FlexGrid::MouseDown, this, &frmResult::MSFlexGrid1_MouseDown);
   connect(MSFlexGrid1, &FlexGrid::KeyDown, this, &frmResult::MSFlexGrid1_KeyDown);
   connect(GrdDel, &QAction::triggered, this, &frmResult::GrdDel_Click);
+  connect(GrdCopy, &QAction::triggered, MSFlexGrid1, &FlexGrid::CopySelectedRows);
 }
 
 void frmResult::Load() {
@@ -80,7 +82,21 @@ void frmResult::Load() {
   LoadDailyCalendar(ws_);
   ShowNow(this);
   SortFLg = 0;
+  if (resultFile_.empty()) {
+    ListResults();
+    return;
+  }
+  int32_t publishedDate = ws_.ResultSearchDate;
+  int16_t publishedSlot = ws_.ResultSearchSlot;
+  ListResults();
+  ws_.ResultSearchDate = publishedDate;
+  ws_.ResultSearchSlot = publishedSlot;
+}
+
+// Reads the list into the grid and fills in the later highs, keeping the list's search date and slot.
+void frmResult::ListResults() {
   ResultList list = resultFile_.empty() ? ReadResultList(ws_) : ReadResultListAt(ws_, resultFile_);
+  searchDate_ = ws_.ResultSearchDate;
   Label1->setText(QString::fromStdString(list.caption));
   Label1->adjustSize();
   SetGridRows(list.rows);
@@ -94,6 +110,7 @@ void frmResult::Load() {
     ShowCells(i + 1, list.rows[i], 4, kResultColumns - 1);
     MSFlexGrid1->RepaintRow(i + 1);
   });
+  searchSlot_ = ws_.ResultSearchSlot;
   wait.close();
 }
 
@@ -118,8 +135,15 @@ void frmResult::SetGridRows(const std::vector<ResultRow>& rows) {
   MSFlexGrid1->SetDataRows(texts);
 }
 
-void frmResult::resizeEvent(QResizeEvent*) {
-  if (height() <= 0) return;
+void frmResult::resizeEvent(QResizeEvent*) { LayOutGrid(); }
+
+void frmResult::changeEvent(QEvent* event) {
+  if (RestoresFromMinimised(this, event)) LayOutGrid();
+  QWidget::changeEvent(event);
+}
+
+void frmResult::LayOutGrid() {
+  if (IsMinimisedOrFlat(this)) return;
   int top = Twips(kGridTop);
   MSFlexGrid1->setGeometry(0, top, width(), height() - top);
 }
@@ -128,7 +152,7 @@ void frmResult::Command1_Click(int Index) {
   if (Index == 0) {
     PrintList();
   } else {
-    RegisterFundList(dialogs_, ws_.ResultSearchDate, GridRows());
+    RegisterFundList(dialogs_, searchDate_, GridRows());
   }
 }
 

@@ -31,7 +31,8 @@ class frmResult : public QWidget {
  public:
   // The fund hand-over asks through `dialogs`, or through Qt's boxes over this window when none is given.
   frmResult(Workspace& ws, QWidget* parent = nullptr, Dialogs* dialogs = nullptr);
-  // Lists another file of the result file's format instead (a studied day's list).
+  // Lists another file of the result file's format instead (a studied day's list). Such a list keeps
+  // its search date and slot to itself: ResultSearchDate and ResultSearchSlot stay those of the search.
   void SetResultFile(std::string path) { resultFile_ = std::move(path); }
 
   // Builds the list: shows the window, reads the result file into the grid and fills in the later
@@ -41,6 +42,11 @@ class frmResult : public QWidget {
 
   // The grid's data rows as displayed, with the user's sorting and deletions.
   std::vector<ResultRow> GridRows() const;
+
+  // The search date (yyyymmdd) and its daily calendar slot (-1 when absent) of the list shown, which
+  // its fund hand-over and chart use whatever another list published since.
+  int32_t SearchDate() const { return searchDate_; }
+  int16_t SearchSlot() const { return searchSlot_; }
 
   // The chart window while it is open.
   frmResChart* ChartWindow() const;
@@ -55,9 +61,11 @@ class frmResult : public QWidget {
   FlexGrid* MSFlexGrid1;
   QMenu* GrdChk;
   QAction* GrdDel;
+  QAction* GrdCopy;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void Command1_Click(int Index);
@@ -68,12 +76,16 @@ class frmResult : public QWidget {
   void MSFlexGrid1_KeyDown(int key);
   void GrdDel_Click();
 
+  void ListResults();
+  void LayOutGrid();
   void ShowCells(int row, const ResultRow& cells, int firstCol, int lastCol);
   void SetGridRows(const std::vector<ResultRow>& rows);
   void PrintList();
 
   Workspace& ws_;
   std::string resultFile_;  // empty: the result file of the data directory
+  int32_t searchDate_ = 0;
+  int16_t searchSlot_ = -1;
   QtDialogs qtDialogs_;
   Dialogs& dialogs_;
   QPagedPaintDevice* printer_ = nullptr;

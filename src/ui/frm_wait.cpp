@@ -18,6 +18,13 @@ frmWait::frmWait(QWidget* parent)
   Label1->adjustSize();
 }
 
+void frmWait::SetMessage(const QString& text) {
+  Label1->setText(text);
+  Label1->adjustSize();
+  QSize margins(2 * Label1->x(), 2 * Label1->y());
+  setFixedSize(size().expandedTo(Label1->size() + margins));
+}
+
 void frmWait::Open() {
   CentreOnScreen(this);
   ShowNow(this);

@@ -15,6 +15,8 @@ class frmWait : public QWidget {
 
   // Centres the window on the screen and shows it, painted at once.
   void Open();
+  // Replaces the label's text; the window grows to show all of it.
+  void SetMessage(const QString& text);
 
   QLabel* Label1;
 };

@@ -72,9 +72,11 @@ QPoint PictureBox::PixelAt(double x, double y) const {
   return QPoint(RoundPixel(pixel.x()), RoundPixel(pixel.y()));
 }
 
+// Cosmetic, so that the user scale never thickens a line, and as wide in device pixels as the line
+// width in the widget's units: on a screen of ratio 2 every line is twice as many pixels wide.
 QPen PictureBox::Pen(const QColor& color) const {
   QPen pen(color);
-  pen.setWidth(drawWidth_);
+  pen.setWidthF(drawWidth_ * devicePixelRatioF());
   pen.setCosmetic(true);
   pen.setStyle(drawStyle_ == DrawStyle::kDot ? Qt::DotLine : Qt::SolidLine);
   return pen;
@@ -133,9 +135,14 @@ void PictureBox::paintEvent(QPaintEvent*) {
 void PictureBox::resizeEvent(QResizeEvent*) { Canvas(); }
 
 // The image follows the widget's size at once, also while a hidden widget waits for its resize event.
+// It holds every device pixel of the screen (twice the widget's size each way at a device pixel ratio
+// of 2), so the drawing is as sharp as the screen; the painters work in the widget's own units.
 QImage& PictureBox::Canvas() {
-  if (image_.size() == size()) return image_;
-  QImage resized(size(), QImage::Format_RGB32);
+  double ratio = devicePixelRatioF();
+  QSize pixels = size() * ratio;
+  if (image_.size() == pixels && image_.devicePixelRatio() == ratio) return image_;
+  QImage resized(pixels, QImage::Format_RGB32);
+  resized.setDevicePixelRatio(ratio);
   resized.fill(backColor_);
   QPainter painter(&resized);
   painter.drawImage(0, 0, image_);
@@ -172,6 +179,7 @@ void LineControl::Move(double x1, double y1, double x2, double y2) {
 void LineControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QPen pen(color_);
+  pen.setWidthF(devicePixelRatioF());
   pen.setCosmetic(true);
   painter.setPen(pen);
   painter.drawLine(from_, to_);

@@ -46,6 +46,7 @@ class PictureBox : public QWidget {
 
   QPointF PixelPoint(double x, double y) const;
   QPointF UserPoint(const QPointF& pixel) const;
+  // The drawing in device pixels: at a device pixel ratio of 2, pixel (2x, 2y) is widget point (x, y).
   const QImage& Image() const { return image_; }
 
  signals:

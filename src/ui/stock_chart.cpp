@@ -84,7 +84,7 @@ std::vector<double> TickValues(float top, float bottom) {
   return values;
 }
 
-std::string TickLabel(double value) { return " " + FormatShortestDouble(value); }
+std::string TickLabel(double value) { return std::string(" ").append(FormatShortestDouble(value)); }
 
 bool SlotHasPrices(const BarSeries& bars, int slot) { return bars.AdjHigh[slot] != 0 || bars.AdjLow[slot] != 0; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -74,12 +75,27 @@ TEST_F(SeriesCommandTest, ErrorsNameTheArgumentOrFile) {
   }
 }
 
-TEST(SeriesCommand, MissingDriverFileIsReported) {
+TEST(SeriesCommand, MissingDriverFileIsReportedWithoutAHomeFolder) {
   TempDir dir;
   testing::ScopedCurrentDir cwd(dir.path());
+  testing::ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+  testing::ScopedEnv home("HOME", nullptr);
   CliRun run = RunCommand({"series", "1004"});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("driver"), std::string::npos);
+}
+
+// Started elsewhere than beside a `driver`, the program reads the one in its per-user folder.
+TEST_F(SeriesCommandTest, WithoutADriverHereReadsTheOneInTheUserFolder) {
+  TempDir work, xdg;
+  ASSERT_TRUE(std::filesystem::create_directory(xdg.path() + "kestrova"));
+  ASSERT_TRUE(WriteDriverFile(xdg.path() + "kestrova/driver", dir.path()));
+  testing::ScopedCurrentDir cwd(work.path());
+  testing::ScopedEnv env("XDG_DATA_HOME", xdg.path().c_str());
+  CliRun run = RunCommand({"series", "1004"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Split(run.out)[0], "# code=1004 timeframe=daily first_bar=5 last_bar=280");
+  EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
 }  // namespace

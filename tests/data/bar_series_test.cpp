@@ -131,6 +131,26 @@ TEST(RoundToWhole, AgreesWithNearbyintEverywhere) {
   EXPECT_TRUE(std::isnan(RoundToWhole(NAN)));
 }
 
+// Whole volumes take a shortcut past the division: every value must still come out as the
+// rounding of ten times it, divided by ten.
+TEST(RoundToTenth, AgreesWithTheDivisionOfTheRoundedTenfoldEverywhere) {
+  std::vector<double> values = {0.0, -0.0, 1234.56, 0.05, 0.15, -0.25, 1e300, -HUGE_VAL, 562949953421311.0,
+                                562949953421312.0, 562949953421313.0, 9007199254740993.0, -562949953421311.0};
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 100000; ++i) {
+    values.push_back(static_cast<double>(random() % 100000000));  // whole volumes
+    values.push_back(static_cast<double>(random() % 2000000) / 20 - 50000);  // exact and near halves of a tenth
+    values.push_back(std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 80)));
+  }
+  for (double x : values) {
+    double expected = std::nearbyint(x * 10.0) / 10.0;
+    double actual = RoundToTenth(x);
+    ASSERT_EQ(std::signbit(actual), std::signbit(expected)) << x;
+    ASSERT_EQ(actual, expected) << x;
+  }
+  EXPECT_TRUE(std::isnan(RoundToTenth(NAN)));
+}
+
 TEST(AdjustBarSeries, DividesEveryEarlierBarByEachFactorLatestFirst) {
   BarSeries bars;
   for (int slot = 1; slot <= 300; ++slot) {

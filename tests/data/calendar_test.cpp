@@ -52,12 +52,42 @@ TEST(LoadCalendar, ReadsThe300DatesOfTheTimeFrame) {
   EXPECT_EQ(calendar.CalendarDate[1], 20050103);
   EXPECT_EQ(calendar.CalendarRaw[300], days[299]);
 
-  // A short calendar fills its items and leaves the other slots without a date.
-  ASSERT_TRUE(LoadCalendar(dir.path(), kWeekly, calendar));
+  // A short calendar is reported, and still fills its items and leaves the other slots without a date.
+  EXPECT_FALSE(LoadCalendar(dir.path(), kWeekly, calendar));
   EXPECT_EQ(calendar.CalendarDate[2], 20060106);
   EXPECT_EQ(calendar.CalendarRaw[3], 0);
   EXPECT_EQ(calendar.CalendarDate[3], 0);
   EXPECT_EQ(calendar.CalendarDate[300], 0);
+}
+
+TEST(LoadCalendar, RefusesACalendarThatCannotBeRightNamingTheFile) {
+  struct Case { std::string text; const char* message; };
+  const Case cases[] = {
+      {testing::CalendarFileText(100), "カレンダーファイルの日付が300個に足りません（100個）: "},
+      {testing::CalendarFileText(299), "カレンダーファイルの日付が300個に足りません（299個）: "},
+      {"", "カレンダーファイルの日付が300個に足りません（0個）: "},
+      {testing::CalendarFileText(300, 7, "5x123"), "カレンダーファイルの7番目の項目が数値ではありません: "},
+      {testing::CalendarFileText(300, 300, "\"51230\""), "カレンダーファイルの300番目の項目が数値ではありません: "},
+      {testing::CalendarFileText(120, 3, "abc"), "カレンダーファイルの3番目の項目が数値ではありません: "},
+      {testing::DatelessCalendarText(), "カレンダーファイルに日付がありません: "},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteWholeFile(dir.path() + "date.day", c.text));
+    Calendar calendar;
+    Status status = LoadCalendar(dir.path(), kDaily, calendar);
+    EXPECT_EQ(status.message(), c.message + dir.path() + "date.day");
+  }
+}
+
+TEST(LoadCalendar, AcceptsASlotWithoutADateAndAnythingAfterThe300thItem) {
+  TempDir dir;
+  ASSERT_TRUE(WriteWholeFile(dir.path() + "date.day", testing::CalendarFileText(300, 150, "0") + "x, 1e999zz\r\n"));
+  Calendar calendar;
+  ASSERT_TRUE(LoadCalendar(dir.path(), kDaily, calendar));
+  EXPECT_EQ(calendar.CalendarDate[150], 20000000);
+  EXPECT_FALSE(SlotHoldsDate(calendar, 150));
+  EXPECT_TRUE(SlotHoldsDate(calendar, 151));
 }
 
 TEST(LoadCalendar, MissingFileIsReportedAndLeavesEmptySlots) {
@@ -72,10 +102,10 @@ TEST(LoadCalendar, MissingFileIsReportedAndLeavesEmptySlots) {
 
 TEST(LoadCalendar, DataDirWithoutSeparatorRunsIntoTheFileName) {
   TempDir dir;
-  ASSERT_TRUE(WriteWholeFile(dir.path() + "marketdate.day", "51230\r\n"));
+  ASSERT_TRUE(WriteWholeFile(dir.path() + "marketdate.day", testing::CalendarFileText(300)));
   Calendar calendar;
   ASSERT_TRUE(LoadCalendar(dir.path() + "market", kDaily, calendar));
-  EXPECT_EQ(calendar.CalendarDate[1], 20051230);
+  EXPECT_EQ(calendar.CalendarDate[1], 20050103);
 }
 
 TEST(FindCalendarSlot, FindsTheLowestSlotOrMinusOne) {

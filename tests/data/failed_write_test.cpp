@@ -1,63 +1,27 @@
-// Writes that fail part way, for real: a child process runs the command under a file-size limit
-// (RLIMIT_FSIZE, with SIGXFSZ ignored), so write() stops at the limit with EFBIG exactly as on a
-// full disk. Permission bits would not do: the tests may run as root.
+// Writes that fail part way, for real: a child process runs the command under a file-size limit.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
-#include <sstream>
 
 #include "cli/cli.h"
 #include "data/file_io.h"
 #include "data/fund_file.h"
 #include "data/result_file.h"
 #include "screening/market_fixture.h"
+#include "support/limited_run.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {
 namespace {
 
+using testing::ChildRun;
 using testing::FallThenRise;
 using testing::kSlot20051230;
 using testing::MarketFixture;
+using testing::RunCliWithFileSizeLimit;
 using testing::ScopedCurrentDir;
-
-struct ChildRun {
-  int code = -1;
-  std::string err;
-};
-
-// Runs the command line in a child process whose files may not grow beyond `limit` bytes; gives its
-// exit code and what it wrote to its error stream.
-ChildRun RunCliWithFileSizeLimit(rlim_t limit, const std::vector<std::string>& args) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeEnds[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit size{limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(100);
-    std::ostringstream out, err;
-    int code = RunCli(args, out, err);
-    std::string text = err.str();
-    if (::write(pipeEnds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(101);
-    ::_exit(code);
-  }
-  ::close(pipeEnds[1]);
-  ChildRun run;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
-  ::close(pipeEnds[0]);
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.code = WEXITSTATUS(status);
-  return run;
-}
 
 std::vector<std::string> DirectoryEntries(const std::string& dir) {
   std::vector<std::string> names;
@@ -90,6 +54,35 @@ TEST(FailedWrite, ResultFileCutShortKeepsThePreviousOneAndLeavesNoTemporaryFile)
   EXPECT_EQ(DirectoryEntries(market.dir()), entries);
 }
 
+TEST(FailedWrite, TemporaryFileOfAKilledSearchIsRemovedByTheNextOne) {
+  MarketFixture market;
+  market.AddStock(1301, "極洋", FallThenRise(2000, 5, kSlot20051230, 10));
+  market.WriteTable({1301});
+  ASSERT_TRUE(WriteResultFile(market.dir(), 20050103, {{1, 9999, "前回の結果      ", 1234.5f}}));
+  const std::string previous = *ReadWholeFile(ResultFilePath(market.dir()));
+  // Names that only resemble a temporary file of the result file stay.
+  for (const char* name : {"Kestrova.csv.keep", "Kestrova.csv.Ab12Cd7", "KestrovaStudy.csv.Ab12Cd"}) {
+    ASSERT_TRUE(WriteWholeFile(market.dir() + name, "other"));
+  }
+  const std::vector<std::string> entries = DirectoryEntries(market.dir());
+  const std::vector<std::string> screen = {"screen", "--slot", "260", "--data-dir", market.dir()};
+
+  ChildRun killed = RunCliWithFileSizeLimit(30, screen, true);
+  EXPECT_EQ(killed.code, -1);
+  EXPECT_EQ(ReadWholeFile(ResultFilePath(market.dir())), previous);
+  std::vector<std::string> left = DirectoryEntries(market.dir());
+  ASSERT_EQ(left.size(), entries.size() + 1);
+  auto leftover = std::find_if(left.begin(), left.end(), [&](const std::string& name) {
+    return std::find(entries.begin(), entries.end(), name) == entries.end();
+  });
+  EXPECT_EQ(leftover->size(), std::string("Kestrova.csv.XXXXXX").size()) << *leftover;
+
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCli(screen, out, err), kExitOk) << err.str();
+  EXPECT_NE(ReadWholeFile(ResultFilePath(market.dir())), previous);
+  EXPECT_EQ(DirectoryEntries(market.dir()), entries);
+}
+
 TEST(FailedWrite, FundFileCutShortKeepsTheRecordsWrittenAndItsLength) {
   MarketFixture market;
   std::vector<ResultEntry> rows;
@@ -108,6 +101,11 @@ TEST(FailedWrite, FundFileCutShortKeepsTheRecordsWrittenAndItsLength) {
   expected.replace(FundRecordOffset(9), kFundRecordSize, EncodeFundRecord(1301, 20051230, 100));
   expected.replace(FundRecordOffset(10), kFundRecordSize, EncodeFundRecord(1302, 20051230, 200));
   EXPECT_EQ(ReadWholeFile(FundFilePath(7)), expected);
+
+  // A missing fund file that could take no record is not left behind empty.
+  ChildRun none = RunCliWithFileSizeLimit(30, {"fund", "8", "1", "--data-dir", market.dir()});
+  EXPECT_EQ(none.code, kExitFailure);
+  EXPECT_FALSE(ReadWholeFile(FundFilePath(8)).has_value());
 }
 
 }  // namespace

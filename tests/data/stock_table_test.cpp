@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "data/data_writer.h"
 #include "data/file_io.h"
@@ -66,6 +67,28 @@ TEST(LookupStockName, MissingOrShortNameFileGivesFalse) {
   EXPECT_EQ(name, std::string(16, ' '));
   ASSERT_TRUE(WriteWholeFile(NameFilePath(dir.path(), 1), std::string(300 * 20 + 10, '\0')));
   EXPECT_FALSE(LookupStockName(dir.path(), 1301, name));
+}
+
+TEST(CheckNameFile, WantsEachNeededFileWithAllItsRecords) {
+  TempDir dir;
+  const std::string index1 = NameFilePath(dir.path(), 1), index2 = NameFilePath(dir.path(), 2);
+  ASSERT_TRUE(WriteWholeFile(index1, std::string(1000 * 20 - 1, '\0')));
+  std::filesystem::create_directory(index2);
+  struct Case { int group; std::string message; };
+  const Case cases[] = {{1, "銘柄名ファイルが途中で切れています: " + index1},
+                        {2, "銘柄名ファイルを開けません: " + index2},
+                        {3, "銘柄名ファイルを開けません: " + NameFilePath(dir.path(), 3)}};
+  for (const Case& c : cases) EXPECT_EQ(CheckNameFile(dir.path(), c.group).message(), c.message);
+  ASSERT_TRUE(WriteWholeFile(index1, std::string(1000 * 20, '\0')));
+  EXPECT_TRUE(CheckNameFile(dir.path(), 1));
+
+  // Codes without a name record need no file; a group found sound is not looked at again.
+  NameFileCheck check;
+  for (float code : {0.0f, 1301.5f, 10000.0f, 1301.0f}) EXPECT_TRUE(check.ForCode(dir.path(), code)) << code;
+  std::filesystem::remove(index1);
+  EXPECT_TRUE(check.ForCode(dir.path(), 1999));
+  EXPECT_FALSE(check.ForCode(dir.path(), 2001));
+  EXPECT_FALSE(NameFileCheck().ForCode(dir.path(), 1999));
 }
 
 TEST(StockTableReader, ReadsEveryCodeInTableOrder) {

@@ -91,9 +91,18 @@ TEST(WriteFundRecords, StopsSilentlyAtACellThatIsNotANumber) {
   rows[1].close = "";
   EXPECT_EQ(WriteFundRecords(path, 1, 20051230, rows), FundWriteOutcome::kStopped);
   EXPECT_EQ(ReadWholeFile(path)->size(), 79u);  // the first record stays
-  EXPECT_EQ(WriteFundRecords(dir.path() + "INPTMP4", 1, 20051230, {{"", ""}}), FundWriteOutcome::kStopped);
-  EXPECT_EQ(ReadWholeFile(dir.path() + "INPTMP4"), "");
   EXPECT_EQ(WriteFundRecords(dir.path() + "missing/INPTMP5", 1, 20051230, Rows(1)), FundWriteOutcome::kStopped);
+}
+
+TEST(WriteFundRecords, CreatesAMissingFileOnlyForARecordItCanTake) {
+  TempDir dir;
+  const std::string missing = dir.path() + "INPTMP4", existing = dir.path() + "INPTMP6";
+  ASSERT_TRUE(WriteWholeFile(existing, ""));
+  for (const std::string& path : {missing, existing}) {
+    EXPECT_EQ(WriteFundRecords(path, 1, 20051230, {{"", ""}}), FundWriteOutcome::kStopped);
+  }
+  EXPECT_FALSE(ReadWholeFile(missing).has_value());
+  EXPECT_EQ(ReadWholeFile(existing), "");
 }
 
 }  // namespace

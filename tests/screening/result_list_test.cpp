@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/file_io.h"
 #include "data/result_file.h"
 #include "market_fixture.h"
@@ -103,6 +105,34 @@ TEST_F(ResultListTest, QuoteInANameKeepsEveryRowInPlace) {
   EXPECT_EQ(list.rows[0][2], "A＂B             ");
   EXPECT_EQ(list.rows[1][1], "1302");
   EXPECT_EQ(list.rows[1][3], "100");
+}
+
+// Row by row, the list is the one that ReadResultList and ComputeLaterHighs build whole, also when the
+// search date is not in the calendar (no later highs) and when there is no result file.
+TEST_F(ResultListTest, ListedRowByRowItIsTheSameList) {
+  market.AddStock(1301, "一", WithHighs({{261, 101}, {270, 135}}));
+  market.AddStock(1302, "二", WithHighs({{265, 87.5f}}));
+  for (int32_t date : {20051230, 20051231}) {
+    ResultList whole = Build(date, {{1, 1301, kName, 100}, {2, 1302, kName, 100}});
+    Workspace rowByRow = market.StartUp();
+    ASSERT_TRUE(LoadDailyCalendar(rowByRow));
+    std::vector<std::string> captions;
+    std::vector<ResultRow> rows;
+    EXPECT_TRUE(ListResultRows(
+        rowByRow, [&captions](const std::string& caption) { captions.push_back(caption); },
+        [&rows](const ResultRow& row) { rows.push_back(row); }));
+    EXPECT_EQ(captions, std::vector<std::string>{whole.caption});
+    EXPECT_EQ(rows, whole.rows) << date;
+    EXPECT_EQ(rowByRow.ResultSearchDate, ws.ResultSearchDate);
+    EXPECT_EQ(rowByRow.ResultSearchSlot, ws.ResultSearchSlot);
+  }
+  ASSERT_TRUE(std::filesystem::remove(ResultFilePath(market.dir())));
+  Workspace missing = market.StartUp();
+  bool handedOver = false;
+  EXPECT_FALSE(ListResultRows(
+      missing, [&handedOver](const std::string&) { handedOver = true; },
+      [&handedOver](const ResultRow&) { handedOver = true; }));
+  EXPECT_FALSE(handedOver);
 }
 
 TEST_F(ResultListTest, ShortOrMissingFilesGiveTheRowsThatAreThere) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "cli/cli.h"
+#include "data/data_writer.h"
 #include "data/file_io.h"
 #include "data/fund_file.h"
 #include "data/result_file.h"
 #include "market_fixture.h"
 #include "support/cli_run.h"
+#include "support/temp_dir.h"
 
 namespace kestrova {
 namespace {
@@ -89,6 +92,20 @@ TEST_F(ScreenCommandTest, FundRegistersTheListIntoTheWorkingDirectory) {
     EXPECT_EQ(RunCli({"fund", fund, first}).code, 2) << fund << " " << first;
   }
   EXPECT_FALSE(ReadWholeFile(work.path() + "INPTMP1").has_value());
+}
+
+TEST_F(ScreenCommandTest, FundGoesBesideTheUserFoldersDriver) {
+  ASSERT_EQ(RunCli({"screen", "--slot", "260"}).code, 0);
+  testing::TempDir work, xdg;
+  std::string folder = xdg.path() + "kestrova/";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_TRUE(WriteDriverFile(folder + "driver", market.dir()));
+  testing::ScopedCurrentDir cwd(work.path());
+  testing::ScopedEnv env("XDG_DATA_HOME", xdg.path().c_str());
+  CliRun run = testing::RunCommand({"fund", "8", "1"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(folder + "INPTMP8"), std::string(39, '\0') + EncodeFundRecord(1301, 20051230, 705));
+  EXPECT_FALSE(std::filesystem::exists(work.path() + "INPTMP8"));
 }
 
 TEST_F(ScreenCommandTest, StudyListsEveryDaysPassesAfterItsSummary) {

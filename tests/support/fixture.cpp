@@ -21,6 +21,21 @@ std::vector<float> WeekdayCalendar(int32_t firstYyyymmdd, int count) {
   return stored;
 }
 
+std::string CalendarFileText(int count, int at, const std::string& item) {
+  std::vector<float> days = WeekdayCalendar(20050103, count);
+  std::string text;
+  for (int slot = 1; slot <= count; ++slot) {
+    text += (slot == at ? item : std::to_string(static_cast<int>(days[slot - 1]))) + "\r\n";
+  }
+  return text;
+}
+
+std::string DatelessCalendarText() {
+  std::string text;
+  for (int slot = 1; slot <= 300; ++slot) text += "0\r\n";
+  return text;
+}
+
 PriceRecord FlatBar(float price, double volume) { return {price, price, price, price, volume, 0}; }
 
 std::vector<PriceRecord> FlatSeries(float price, int first, int last, double volume) {

@@ -2,6 +2,7 @@
 // Small data directories for tests, written with the same writer as the demo market.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/data_writer.h"
@@ -10,6 +11,12 @@ namespace kestrova::testing {
 
 // `count` weekday dates from `firstYyyymmdd` on, as stored in a calendar file (yymmdd).
 std::vector<float> WeekdayCalendar(int32_t firstYyyymmdd, int count = 300);
+
+// The text of a calendar file: `count` weekday dates from 2005/01/03 as stored, one a line, with the
+// item of slot `at` (from 1) replaced by `item`.
+std::string CalendarFileText(int count, int at = 0, const std::string& item = "");
+// A calendar file of 300 items that are all 0: not one date.
+std::string DatelessCalendarText();
 
 // A bar with the same open, high, low and close.
 PriceRecord FlatBar(float price, double volume = 1000);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -27,5 +28,24 @@ ScopedCurrentDir::~ScopedCurrentDir() {
   std::error_code ec;
   std::filesystem::current_path(previous_, ec);
 }
+
+namespace {
+
+void SetOrUnset(const std::string& name, const char* value) {
+  if (value) {
+    setenv(name.c_str(), value, 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+}
+
+}  // namespace
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* previous = std::getenv(name)) previous_ = previous;
+  SetOrUnset(name_, value);
+}
+
+ScopedEnv::~ScopedEnv() { SetOrUnset(name_, previous_ ? previous_->c_str() : nullptr); }
 
 }  // namespace kestrova::testing

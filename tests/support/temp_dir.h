@@ -1,6 +1,7 @@
 #pragma once
 // A fresh directory for one test, removed with everything in it when the test ends.
 
+#include <optional>
 #include <string>
 
 namespace kestrova::testing {
@@ -29,6 +30,19 @@ class ScopedCurrentDir {
 
  private:
   std::string previous_;
+};
+
+// Sets an environment variable (unsets it for nullptr) for the lifetime of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
 };
 
 }  // namespace kestrova::testing

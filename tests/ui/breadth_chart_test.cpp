@@ -2,14 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/data_writer.h"
-#include "support/fixture.h"
-#include "support/temp_dir.h"
-
 namespace kestrova {
 namespace {
-
-using testing::TempDir;
 
 Series RatiosFrom(int first, const std::vector<float>& values) {
   Series breadth{};
@@ -112,15 +106,6 @@ TEST(CursorLabelText, DateAndRatioOfTheSlot) {
   Series breadth{};
   breadth[300] = 95.5f;
   EXPECT_EQ(CursorLabelText(calendar, breadth, 300), "2005/12/30 95.50");
-}
-
-TEST(CheckBreadthFiles, NamesTheMissingFile) {
-  TempDir dir;
-  EXPECT_NE(CheckBreadthFiles(dir.path(), kDaily).message().find("d1014"), std::string::npos);
-  ASSERT_TRUE(WritePriceFile(dir.path(), kDaily, 1014, testing::FlatSeries(100)));
-  EXPECT_NE(CheckBreadthFiles(dir.path(), kDaily).message().find("d1015"), std::string::npos);
-  ASSERT_TRUE(WritePriceFile(dir.path(), kDaily, 1015, testing::FlatSeries(100)));
-  EXPECT_TRUE(CheckBreadthFiles(dir.path(), kDaily));
 }
 
 }  // namespace

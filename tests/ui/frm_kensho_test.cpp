@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QPushButton>
@@ -93,6 +97,28 @@ TEST_F(StudyWindowTest, SummarisesEveryDayPerPhaseBesideTheMarket) {
   EXPECT_NE(study->Label1->text().indexOf("緑線：市場全体の成功率(%)"), -1);
   window->Command1[2]->click();  // an open study only comes to the front
   EXPECT_EQ(window->StudyWindow(), study);
+}
+
+TEST_F(StudyWindowTest, CtrlCAndTheMenuCopyTheSummaryTable) {
+  QString expected;
+  for (const std::vector<std::string>& row : StudySummaryTable(study->Result(), study->LevelIndex())) {
+    for (std::size_t col = 0; col < row.size(); ++col) expected += QString::fromStdString(row[col]) + (col + 1 < row.size() ? '\t' : '\n');
+  }
+  EXPECT_EQ(expected.count('\n'), 10);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (QWidget* focus : {static_cast<QWidget*>(study->Picture1), static_cast<QWidget*>(study->Summary[1][1])}) {
+    clipboard->clear();
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(focus, &copy);
+    EXPECT_EQ(clipboard->text(), expected) << focus->metaObject()->className();
+  }
+
+  clipboard->clear();
+  EXPECT_EQ(study->contextMenuPolicy(), Qt::ActionsContextMenu);
+  ASSERT_EQ(study->actions(), QList<QAction*>{study->SummaryCopy});
+  EXPECT_EQ(study->SummaryCopy->text(), "コピー");
+  study->SummaryCopy->trigger();
+  EXPECT_EQ(clipboard->text(), expected);
 }
 
 TEST_F(StudyWindowTest, DrawsThePassesBarsAndTheMarketLineWithTheirTip) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "data/file_io.h"
 #include "data/formats.h"
 #include "data/result_file.h"
 #include "scripted_dialogs.h"
@@ -48,6 +49,19 @@ TEST_F(MainWindowTest, DrawsTheRatioWithTheCursorOnTheLastBar) {
   EXPECT_EQ(ws.CursorX, 280);
   EXPECT_EQ(LabelText().toStdString(), "2005/12/23 80.00");
   EXPECT_EQ(Chart()->geometry(), QRect(0, 48, window->width(), window->height() - 48));
+}
+
+// The window system sends no resize when a minimised window comes back; the chart is drawn anew all
+// the same.
+TEST_F(MainWindowTest, RestoringFromMinimisedRedrawsTheChart) {
+  window->resize(900, 500);
+  QImage drawn = Chart()->Image();
+  window->setWindowState(Qt::WindowMinimized);
+  Chart()->Cls();
+  ws.CursorX = 100;
+  window->setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(Chart()->Image(), drawn);
+  EXPECT_EQ(ws.CursorX, 280);
 }
 
 TEST_F(MainWindowTest, ChartPixelsShowSegmentsAndCursor) {
@@ -164,15 +178,22 @@ TEST_F(MainWindowTest, ConfirmedSearchWritesTheResultAndListsIt) {
   EXPECT_TRUE(grid->TextMatrix(2, 2).startsWith("マルハニチロ"));
 }
 
-TEST_F(MainWindowTest, MissingStockTableIsShownInsteadOfTheList) {
-  std::filesystem::remove(dir.path() + "KARAURI.TBL");
+TEST_F(MainWindowTest, MissingStockTableOrNameFileIsShownInsteadOfTheList) {
+  ASSERT_TRUE(WriteResultFile(ws.DataDir, 20051014, {{1, 1301, "極洋", 750}}));
+  const std::optional<std::string> previous = ReadWholeFile(ResultFilePath(ws.DataDir));
   MovePointer(230, Qt::LeftButton);
-  dialogs.messageAnswers = {true};
-  window->Command1[0]->click();
-  ASSERT_EQ(dialogs.calls.size(), 2u);
-  EXPECT_NE(dialogs.calls[1].text.find("KARAURI.TBL"), std::string::npos);
-  EXPECT_EQ(dialogs.calls[1].buttons, MessageButtons::kOk);
-  EXPECT_EQ(window->ResultWindow(), nullptr);
+  for (const char* removed : {"index1", "KARAURI.TBL"}) {
+    std::filesystem::remove(dir.path() + removed);
+    dialogs.calls.clear();
+    dialogs.messageAnswers = {true};
+    window->Command1[0]->click();
+    ASSERT_EQ(dialogs.calls.size(), 2u);
+    EXPECT_NE(dialogs.calls[1].text.find(std::string("を開けません: ") + dir.path() + removed), std::string::npos)
+        << dialogs.calls[1].text;
+    EXPECT_EQ(dialogs.calls[1].buttons, MessageButtons::kOk);
+    EXPECT_EQ(window->ResultWindow(), nullptr);
+    EXPECT_EQ(ReadWholeFile(ResultFilePath(ws.DataDir)), previous);
+  }
 }
 
 TEST_F(MainWindowTest, ResultButtonBeforeAnySearchShowsAnEmptyList) {
@@ -204,7 +225,7 @@ TEST(MainWindowLoad, NamesTheMissingFile) {
     const char* removed;
     const char* named;
   };
-  const Case cases[] = {{"driver", "driver"}, {"date.day", "date.day"}, {"d/1/d1015", "d1015"}};
+  const Case cases[] = {{"driver", "driver"}, {"date.day", "date.day"}, {"d/1/d1015", "d1015"}, {"d/1/d1004", "d1004"}};
   for (const Case& c : cases) {
     TempDir dir;
     ScopedCurrentDir cwd(dir.path());
@@ -217,6 +238,17 @@ TEST(MainWindowLoad, NamesTheMissingFile) {
     ASSERT_FALSE(status) << c.removed;
     EXPECT_NE(status.message().find(c.named), std::string::npos) << status.message();
   }
+}
+
+TEST(MainWindowLoad, ShortCalendarIsRefusedWithAMessageNamingIt) {
+  TempDir dir;
+  ScopedCurrentDir cwd(dir.path());
+  testing::WriteUiMarket(dir.path());
+  ASSERT_TRUE(WriteWholeFile(dir.path() + "date.day", "41101\r\n41102\r\n41103\r\n"));
+  Workspace ws;
+  ScriptedDialogs dialogs;
+  frmKestrova window(ws, dialogs);
+  EXPECT_EQ(window.Load().message(), "カレンダーファイルの日付が300個に足りません（3個）: " + dir.path() + "date.day");
 }
 
 }  // namespace

@@ -226,6 +226,20 @@ TEST_F(ChartWindowTest, DailyChartDrawsHollowRedAndFilledBlueCandlesTheSearchDay
   EXPECT_EQ(Image().pixelColor(1, Row(1000)), kBlack);
 }
 
+TEST_F(ChartWindowTest, RestoringFromMinimisedRedrawsAsAResizeDoes) {
+  OpenLarge(1);
+  QImage drawn = Image();
+  chart->setWindowState(Qt::WindowMinimized);
+  chart->Picture1->Cls();
+  chart->setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(Image(), drawn);
+  grid->SetSelection(2, 1, 2, 1);  // the chart takes the list's current row, as at a resize
+  chart->setWindowState(Qt::WindowMinimized);
+  chart->setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(chart->ChartCode, 1332);
+  EXPECT_EQ(LabelText().substr(0, 4), "1332");
+}
+
 TEST_F(ChartWindowTest, TimeFramesSwitchTheCalendarAndOnlyTheDailyChartMarksTheSearchDay) {
   OpenLarge(1);
   EXPECT_GT(CountPixels(kMagenta), 0);

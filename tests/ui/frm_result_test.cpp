@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPdfWriter>
@@ -15,17 +17,25 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
+#include "data/calendar.h"
+#include "data/data_writer.h"
+#include "data/file_io.h"
 #include "data/fund_file.h"
 #include "data/result_file.h"
 #include "pdf_words.h"
+#include "screening/screening_run.h"
 #include "scripted_dialogs.h"
+#include "support/fixture.h"
 #include "support/temp_dir.h"
 #include "ui/desktop.h"
 #include "ui/flex_grid.h"
 #include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
+#include "ui/picture_box.h"
 #include "ui/result_rules.h"
+#include "ui/stock_chart.h"
 #include "ui_events.h"
 #include "ui_market.h"
 
@@ -71,6 +81,21 @@ class ResultWindowTest : public ::testing::Test {
     return grid->CellRect(row, col).center();
   }
   void ClickHeader(int col) { testing::ClickHeader(grid, col); }
+  // What a real double click delivers: press, release, double click, release.
+  static void DoubleClickAt(QWidget* part, const QPoint& pos) {
+    testing::ClickAt(part, pos);
+    SendMouse(part, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(part, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+  }
+  // The three float fields (code, date, close) of a fund record.
+  static std::vector<float> FundFields(const std::string& path, int slot) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<float> fields(3);
+    if (bytes.size() < FundRecordOffset(slot) + kFundRecordSize) return {};
+    std::memcpy(fields.data(), bytes.data() + FundRecordOffset(slot), 3 * sizeof(float));
+    return fields;
+  }
   std::vector<std::string> Column(int col) const {
     std::vector<std::string> cells;
     for (int row = 1; row < grid->Rows(); ++row) cells.push_back(grid->TextMatrix(row, col).toStdString());
@@ -174,6 +199,45 @@ TEST_F(ResultWindowTest, RightButtonOpensThePopupWhoseItemDeletesAndKeepsTheSele
   EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+// What a spreadsheet receives: the header row, then the selected rows in the order shown, every cell
+// as the grid shows it.
+TEST_F(ResultWindowTest, CtrlCAndTheMenuCopyTheSelectedRowsWithTheHeader) {
+  Open();
+  ClickHeader(3);  // 1334, 1301, 1333, 1332
+  grid->SetSelection(3, 1, 2, 7);
+  QString header = QString::fromStdString(ResultHeaders()[0]);
+  for (int col = 1; col < kResultColumns; ++col) header += '\t' + QString::fromStdString(ResultHeaders()[col]);
+  QString expected = header + '\n' + "1\t1301\t" + grid->TextMatrix(2, 2) + "\t750\t749\t-1\t05/10/17\t0\n" +
+                     "2\t1333\t" + grid->TextMatrix(3, 2) + "\t650\t800\t150\t05/11/25\t29\n";
+  EXPECT_TRUE(grid->TextMatrix(3, 2).startsWith("マルハニチロ"));
+
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  QApplication::sendEvent(grid, &copy);
+  EXPECT_EQ(clipboard->text(), expected);
+
+  clipboard->clear();
+  EXPECT_EQ(window->GrdChk->actions(), (QList<QAction*>{window->GrdDel, window->GrdCopy}));
+  EXPECT_EQ(window->GrdCopy->text(), "コピー");
+  window->GrdCopy->trigger();
+  EXPECT_EQ(clipboard->text(), expected);
+  EXPECT_EQ(grid->Rows(), 5);  // copying keeps every row
+}
+
+TEST(TabSeparatedText, KeepsEveryCellOneCell) {
+  struct Case { std::vector<QStringList> rows; QString text; };
+  const Case cases[] = {
+      {{}, ""},
+      {{{"a", "", "c"}}, "a\t\tc\n"},
+      {{{"No.", "名"}, {"1", "極洋 "}}, "No.\t名\n1\t極洋 \n"},
+      {{{"a\tb", "x"}}, "\"a\tb\"\tx\n"},
+      {{{"two\nlines"}}, "\"two\nlines\"\n"},
+      {{{"\"quoted\" text", "in \"the\" middle"}}, "\"\"\"quoted\"\" text\"\tin \"the\" middle\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TabSeparatedText(c.rows), c.text) << c.text.toStdString();
+}
+
 TEST_F(ResultWindowTest, DeletingAfterAHeaderClickEmptiesTheLastRow) {
   Open();
   ClickHeader(1);
@@ -270,6 +334,104 @@ TEST_F(ResultWindowTest, MissingResultFileGivesAnEmptyList) {
   ClickHeader(1);
   SendKey(grid, Qt::Key_Delete);
   EXPECT_EQ(grid->Rows(), 1);
+}
+
+// A stock at 200000 yen goes from the screening run's file into the grid as plain digits, and its
+// cells sort by value among the smaller prices.
+TEST_F(ResultWindowTest, PricesAboveOneHundredThousandStayPlainDecimals) {
+  std::vector<PriceRecord> pricey(kSlots);  // falls by 500 a slot to 200000 on slot 250, then rises by 1000
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    pricey[slot - 1] = testing::FlatBar(static_cast<float>(slot <= 250 ? 200000 + 500 * (250 - slot) : 200000 + 1000 * (slot - 250)));
+  }
+  ASSERT_TRUE(WritePriceFile(ws.DataDir, kDaily, 1400, pricey));
+  ASSERT_TRUE(WriteStockTable(ws.DataDir, {1301, 1333, 1400}));
+  ASSERT_TRUE(WriteNameFiles(ws.DataDir, {{1301, "極洋"}, {1333, "マルハニチロ"}, {1400, "高値株"}}));
+  ASSERT_TRUE(LoadCalendar(ws.DataDir, kDaily, ws.calendar));
+  ws.CursorX = 230;
+  ASSERT_TRUE(ScreeningRun(ws, {}).status);
+  std::optional<std::string> file = ReadWholeFile(ResultFilePath(ws.DataDir));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->substr(file->size() - 9), ",200000\r\n");
+
+  Open();
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"750", "650", "200000"}));
+  EXPECT_EQ(Column(4)[2], "250000");  // slot 300, the last of the window
+  EXPECT_EQ(Column(5)[2], "50000");
+  ClickHeader(3);
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"200000", "750", "650"}));
+  ClickHeader(4);
+  EXPECT_EQ(Column(4), (std::vector<std::string>{"749", "800", "250000"}));
+}
+
+// A double click is press, release, double click and release: on a header it sorts once, on a data
+// row it opens the chart and sorts nothing.
+TEST_F(ResultWindowTest, DoubleClickSortsOnceOnAHeaderAndOpensTheChartOnARow) {
+  Open();
+  DoubleClickAt(grid->horizontalHeader()->viewport(), testing::HeaderPoint(grid, 3));
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"1200", "750", "650", "350"}));
+  EXPECT_EQ(window->SortFLg, 1);
+  std::unique_ptr<frmResChart> chart(window->ChartWindow());
+  ClickHeader(3);  // the next single click still sorts, the other way
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"350", "650", "750", "1200"}));
+  EXPECT_EQ(window->SortFLg, 0);
+
+  chart.reset();
+  DoubleClickAt(grid->viewport(), CellPoint(2, 1));
+  chart.reset(window->ChartWindow());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->ChartCode, 1333);  // the row double-clicked, 650
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"350", "650", "750", "1200"}));
+  EXPECT_EQ(window->SortFLg, 0);
+}
+
+// The search's list and a second list of another day open side by side: each hands over, prints and
+// marks its own day, and the values the search's list published stay as it left them.
+TEST_F(ResultWindowTest, TwoListsOpenAtOnceKeepTheirOwnDay) {
+  Open();
+  int32_t otherDate = ws.calendar.CalendarDate[200];
+  std::string otherFile = dir.path() + "day.csv";
+  ASSERT_TRUE(WriteResultFileAt(otherFile, otherDate, {{1, 1332, "日本水産", 300}}));
+  frmResult other(ws, nullptr, &dialogs);
+  other.SetResultFile(otherFile);
+  other.Load();
+  EXPECT_EQ(other.SearchSlot(), 200);
+  EXPECT_EQ(window->SearchSlot(), 250);
+  EXPECT_EQ(ws.ResultSearchDate, 20051014);
+  EXPECT_EQ(ws.ResultSearchSlot, 250);
+
+  dialogs.inputAnswers = {"7", "1", "8", "1"};
+  window->Command1[1]->click();
+  other.Command1[1]->click();
+  EXPECT_EQ(FundFields("INPTMP7", 1), (std::vector<float>{1301, 51014, 750}));
+  EXPECT_EQ(FundFields("INPTMP8", 1), (std::vector<float>{1332, static_cast<float>(otherDate - 20000000), 300}));
+  EXPECT_EQ(PrintedWords("search")[0].front().text.rfind("検索日：2005/10/14", 0), 0u);
+
+  // Each chart marks its list's day in magenta, at a third into the day's candle.
+  auto markedSlots = [](frmResult& list) {
+    DoubleClickAt(list.MSFlexGrid1->viewport(), list.MSFlexGrid1->CellRect(1, 1).center());
+    std::unique_ptr<frmResChart> chart(list.ChartWindow());
+    chart->resize(2000, 600);
+    std::vector<int> marked;
+    const QImage& image = chart->Picture1->Image();
+    for (int slot = kSlots - kChartLookback; slot <= kSlots; ++slot) {
+      int x = chart->Picture1->PixelPoint(ChartSlotX(slot, kSlots - kChartLookback) + kChartSlotWidth / 3, 0).toPoint().x();
+      if (image.pixelColor(x, image.height() - 2) == QColor(255, 0, 255)) marked.push_back(slot);
+    }
+    return marked;
+  };
+  EXPECT_EQ(markedSlots(other), std::vector<int>{200});
+  EXPECT_EQ(markedSlots(*window), std::vector<int>{250});
+}
+
+TEST_F(ResultWindowTest, RestoringAMinimisedListLaysTheGridOutAgain) {
+  Open();
+  window->resize(700, 400);
+  window->setWindowState(Qt::WindowMinimized);
+  grid->setGeometry(0, 0, 10, 10);  // as the window system may leave it
+  window->resize(600, 300);
+  EXPECT_EQ(grid->geometry(), QRect(0, 0, 10, 10));  // nothing is laid out while minimised
+  window->setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(grid->geometry(), QRect(0, Twips(480), 600, 300 - Twips(480)));
 }
 
 }  // namespace

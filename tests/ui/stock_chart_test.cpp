@@ -42,6 +42,7 @@ TEST(StockChartTest, TickStepKeepsTheLeadingDigitOfAFifthOfTheSpan) {
   }
   EXPECT_EQ(TickLabel(1200), " 1200");
   EXPECT_EQ(TickLabel(10800), " 10800");
+  EXPECT_EQ(TickLabel(100000), " 100000");
 }
 
 TEST(StockChartTest, TicksOfABrokenScaleEnd) {

@@ -1,9 +1,11 @@
 // Renders every window of the desktop program to PNG files, so that a reviewer sees what a user sees:
-//   ui_screenshots OUT_DIR [DATA_DIR]
+//   ui_screenshots [--ratio R] OUT_DIR [DATA_DIR]
+// --ratio 2 renders them as on a screen of device pixel ratio 2: every image has twice the pixels
+// each way, and the windows keep their layout.
 // Without DATA_DIR a 4000-stock demo market is generated into a temporary directory first. The road
 // is the user's: the main window, the cursor moved, the announcement answered OK, the progress
 // window, the result list before and after sorting, the chart of the top row in daily, weekly and
-// monthly bars, the wait box and the refusal box.
+// monthly bars, the wait boxes and the refusal box.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +15,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/data_writer.h"
 #include "demo/demo_market.h"
@@ -126,6 +130,8 @@ int Run(const std::string& out, const std::string& dataDir, const std::string& w
   frmWait wait;
   wait.Open();
   Save(&wait, out + "/frmWait.png");
+  wait.SetMessage("デモ市場を作成しています。\nしばらくお待ち下さい。");
+  Save(&wait, out + "/frmWait-demo.png");
   window.Command1[2]->click();
   if (!window.StudyWindow()) return 1;
   Save(window.StudyWindow(), out + "/frmKensho.png");
@@ -138,16 +144,21 @@ int Run(const std::string& out, const std::string& dataDir, const std::string& w
 }  // namespace kestrova
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: ui_screenshots OUT_DIR [DATA_DIR]\n";
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == "--ratio") {
+    qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(args[1]));
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty() || args.size() > 2) {
+    std::cerr << "usage: ui_screenshots [--ratio R] OUT_DIR [DATA_DIR]\n";
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   kestrova::PrepareApplication(app);
   kestrova::testing::TempDir work;
-  std::string dataDir = argc == 3 ? std::filesystem::absolute(argv[2]).string() + "/" : work.path() + "demo/";
-  if (argc == 2) {
+  std::string dataDir = args.size() == 2 ? std::filesystem::absolute(args[1]).string() + "/" : work.path() + "demo/";
+  if (args.size() == 1) {
     kestrova::DemoOptions options;
     options.stocks = 4000;
     options.lastDate = 20051230;
@@ -156,5 +167,5 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return kestrova::Run(std::filesystem::absolute(argv[1]).string(), dataDir, work.path());
+  return kestrova::Run(std::filesystem::absolute(args[0]).string(), dataDir, work.path());
 }

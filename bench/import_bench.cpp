@@ -1,0 +1,211 @@
+// The import of a five-year quote history of the 4000-stock demo market (about 5 million rows in
+// one version-2 CSV), measured against a floor that only reads the same file and splits it into
+// fields; and the evening update of one day. The history repeats the demo's 300 daily bars over
+// the trading days of five years: where a repetition starts over the prices jump, which costs the
+// import nothing extra.
+//
+// BM_ImportToFloorRatio runs the floor and the import in turns and reports their ratio and the
+// import's peak memory (a child process's peak resident set, less what it shared at the fork);
+// BM_EveningUpdate does the same for one day against rewriting every file of the directory.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "bench_market.h"
+#include "data/data_writer.h"
+#include "data/file_io.h"
+#include "data/stock_table.h"
+#include "demo/trading_calendar.h"
+#include "importing/quote_export.h"
+#include "importing/quote_import.h"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kFirstDay = 20211213, kLastDay = 20261211;
+
+class QuoteHistory {
+ public:
+  QuoteHistory() : market_("import", 4000), dir_((fs::temp_directory_path() / "kestrova-bench-import-files").string() + "/") {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::vector<int32_t> days = TradingDaysBetween(kFirstDay, kLastDay);
+    std::vector<std::pair<int, std::vector<PriceRecord>>> stocks;
+    StockTableReader table;
+    if (!table.Open(market_.dir())) std::abort();
+    while (!table.AtEnd()) {
+      float code = table.NextCode();
+      std::string name;
+      if (code >= 1301 && LookupStockName(market_.dir(), code, name)) {
+        stocks.emplace_back(static_cast<int>(code), ReadPriceRecords(market_.dir(), kDaily, static_cast<int>(code)));
+      }
+    }
+    std::ofstream history(history_ = dir_ + "history.csv", std::ios::binary), day(lastDay_ = dir_ + "day.csv");
+    history << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+    day << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      std::ofstream& out = i + 1 < days.size() ? history : day;
+      for (const auto& [code, bars] : stocks) out << QuoteCsvRow(days[i], code, bars[i % kSlots]);
+      if (i + 1 < days.size()) rows_ += static_cast<long>(stocks.size());
+    }
+  }
+  ~QuoteHistory() { fs::remove_all(dir_); }
+
+  const std::string& history() const { return history_; }
+  const std::string& lastDay() const { return lastDay_; }
+  std::string out() const { return dir_ + "data"; }
+  long rows() const { return rows_; }
+
+ private:
+  BenchMarket market_;
+  std::string dir_, history_, lastDay_;
+  long rows_ = 0;
+};
+
+const QuoteHistory& History() {
+  static QuoteHistory history;
+  return history;
+}
+
+// Reads the file in large blocks and splits every line into its fields: the least any import does.
+long ReadAndSplit(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::vector<char> block(1 << 20);
+  std::vector<std::string_view> fields;
+  std::string carry;
+  long count = 0;
+  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
+    carry.append(block.data(), got);
+    std::size_t start = 0;
+    for (std::size_t end; (end = carry.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string_view line(carry.data() + start, end - start);
+      fields.clear();
+      for (std::size_t from = 0;;) {
+        std::size_t comma = line.find(',', from);
+        fields.push_back(line.substr(from, comma == line.npos ? line.npos : comma - from));
+        if (comma == line.npos) break;
+        from = comma + 1;
+      }
+      count += static_cast<long>(fields.size());
+    }
+    carry.erase(0, start);
+  }
+  std::fclose(file);
+  return count;
+}
+
+Status ImportInto(const std::string& dir, const std::string& quotes) {
+  ImportSummary summary;
+  return ImportQuotes({dir, {quotes}, "", "", false, {}}, summary);
+}
+
+// Wall-clock and processor seconds of one piece of work; the machine is shared, so the processor
+// time (user and system, of this thread) is the steadier figure.
+struct Timed {
+  double wall = 0, cpu = 0;
+  template <typename Work>
+  void Add(Work work) {
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = ThreadSeconds();
+    work();
+    cpu += ThreadSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  static double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  }
+};
+
+long ResidentKilobytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The peak memory of one import of the history, in megabytes.
+double ImportPeakMegabytes() {
+  long shared = ResidentKilobytes();
+  pid_t pid = fork();
+  if (pid == 0) {
+    fs::remove_all(History().out());
+    _exit(ImportInto(History().out(), History().history()) ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return static_cast<double>(usage.ru_maxrss - shared) / 1024;
+}
+
+void BM_ImportToFloorRatio(benchmark::State& state) {
+  const QuoteHistory& history = History();
+  Timed floor, import;
+  for (auto _ : state) {
+    floor.Add([&] { benchmark::DoNotOptimize(ReadAndSplit(history.history())); });
+    state.PauseTiming();
+    fs::remove_all(history.out());
+    state.ResumeTiming();
+    import.Add([&] {
+      if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
+    });
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["rows"] = static_cast<double>(history.rows());
+  state.counters["csv_MB"] = static_cast<double>(fs::file_size(history.history())) / (1 << 20);
+  state.counters["floor_s"] = floor.wall / n;
+  state.counters["import_s"] = import.wall / n;
+  state.counters["ratio"] = import.wall / floor.wall;
+  state.counters["cpu_ratio"] = import.cpu / floor.cpu;
+  state.counters["peak_MB"] = ImportPeakMegabytes();
+}
+BENCHMARK(BM_ImportToFloorRatio)->Unit(benchmark::kSecond)->Iterations(3);
+
+// Rewrites every file of the directory into a fresh folder, reading each once, and removes the old
+// one: the least that any update of all stocks does.
+void RewriteAllFiles(const std::string& dir) {
+  const std::string fresh = dir + ".floor/";
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::string target = fresh + fs::relative(entry.path(), dir).string();
+    fs::create_directories(fs::path(target).parent_path());
+    if (!WriteWholeFile(target, ReadWholeFile(entry.path().string()).value_or(""))) std::abort();
+  }
+  fs::remove_all(fresh);
+}
+
+// One day of all stocks into the directory of the history (the last day is replaced each time,
+// which rebuilds what a new day rebuilds), in turns with the file floor above.
+void BM_EveningUpdate(benchmark::State& state) {
+  const QuoteHistory& history = History();
+  fs::remove_all(history.out());
+  if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
+  Timed floor, update;
+  for (auto _ : state) {
+    floor.Add([&] { RewriteAllFiles(history.out()); });
+    update.Add([&] {
+      if (!ImportInto(history.out(), history.lastDay())) state.SkipWithError("update failed");
+    });
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = 1000 * floor.wall / n;
+  state.counters["update_ms"] = 1000 * update.wall / n;
+  state.counters["update_cpu_ms"] = 1000 * update.cpu / n;
+  state.counters["ratio"] = update.wall / floor.wall;
+  state.counters["cpu_ratio"] = update.cpu / floor.cpu;
+}
+BENCHMARK(BM_EveningUpdate)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace kestrova

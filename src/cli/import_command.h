@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+
+#include "cli/arguments.h"
+
+namespace kestrova {
+
+// `import DIR --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE] [--force]`: builds the
+// data directory from daily quote files, or rolls it forward with newer ones. Words after DIR are
+// further quote files, as a shell glob after --quotes gives them.
+int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kestrova

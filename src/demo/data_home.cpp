@@ -1,0 +1,52 @@
+#include "demo/data_home.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "data/data_writer.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr const char* kDriverName = "driver";
+constexpr const char* kDemoFolder = "demo-data/";
+
+bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
+
+// The folder `name` in `base`, as a path prefix, whether or not `base` ends in '/'.
+std::string SubFolder(std::string base, const std::string& name) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/" + name + "/";
+}
+
+}  // namespace
+
+std::string UserDataFolder(const char* xdgDataHome, const char* home) {
+  if (IsAbsolute(xdgDataHome)) return SubFolder(xdgDataHome, "kestrova");
+  if (IsAbsolute(home)) return SubFolder(home, ".local/share/kestrova");
+  return "";
+}
+
+std::string FindDriverFolder() {
+  std::error_code error;
+  if (std::filesystem::exists(kDriverName, error)) return "";
+  return UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+bool NeedsDemoMarket(const std::string& folder) {
+  std::error_code error;
+  return !folder.empty() && !std::filesystem::exists(folder + kDriverName, error);
+}
+
+Status WriteDemoHome(const std::string& folder, const DemoOptions& options) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return Status::Fail("フォルダを作成できません: " + folder);
+  std::string dataDir = folder + kDemoFolder;
+  if (Status status = GenerateDemoMarket(dataDir, options); !status) return status;
+  return WriteDriverFile(folder + kDriverName, dataDir);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,129 @@
+#include "importing/csv_reader.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// A quoted field from its opening quote; returns the position after its closing quote.
+std::size_t UnquoteField(std::string_view line, std::size_t pos, std::string& scratch) {
+  for (++pos; pos < line.size(); ++pos) {
+    if (line[pos] != '"') {
+      scratch += line[pos];
+    } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
+      scratch += '"';
+      ++pos;
+    } else {
+      return pos + 1;
+    }
+  }
+  return pos;
+}
+
+}  // namespace
+
+void SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, std::string& scratch) {
+  fields.clear();
+  scratch.clear();
+  scratch.reserve(line.size());  // views into it stay valid: it never grows beyond the line
+  std::size_t pos = 0;
+  while (true) {
+    std::size_t start = pos;
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    if (pos < line.size() && line[pos] == '"') {
+      std::size_t from = scratch.size();
+      pos = UnquoteField(line, pos, scratch);
+      fields.push_back(std::string_view(scratch).substr(from));
+      pos = line.find(',', pos);
+    } else {
+      pos = line.find(',', start);
+      fields.push_back(TrimBlanks(line.substr(start, pos == std::string_view::npos ? line.npos : pos - start)));
+    }
+    if (pos == std::string_view::npos) return;
+    ++pos;
+  }
+}
+
+CsvReader::~CsvReader() {
+  if (file_) std::fclose(file_);
+}
+
+Status CsvReader::Open(const std::string& path) {
+  path_ = path;
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) return Status::Fail(path + ": ファイルを開けません");
+  std::string_view line;
+  if (!NextLine(line)) {
+    return Status::Fail(path + (failed_ ? ": ファイルを読み込めません" : ": 見出し行がありません"));
+  }
+  if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
+  std::vector<std::string_view> fields;
+  std::string scratch;
+  SplitCsvLine(line, fields, scratch);
+  for (std::string_view field : fields) header_.emplace_back(field);
+  return Status::Ok();
+}
+
+int CsvReader::Column(std::string_view name) const {
+  for (std::size_t i = 0; i < header_.size(); ++i) {
+    if (header_[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool CsvReader::NextRow(std::vector<std::string_view>& fields) {
+  std::string_view line;
+  do {
+    if (!NextLine(line)) return false;
+  } while (TrimBlanks(line).empty());
+  if (line.find('"') == std::string_view::npos) {
+    fields.clear();
+    for (std::size_t start = 0;;) {
+      std::size_t comma = line.find(',', start);
+      fields.push_back(TrimBlanks(line.substr(start, comma == line.npos ? line.npos : comma - start)));
+      if (comma == line.npos) return true;
+      start = comma + 1;
+    }
+  }
+  SplitCsvLine(line, fields, unquoted_);
+  return true;
+}
+
+bool CsvReader::FillBuffer() {
+  buffer_.erase(0, begin_);
+  begin_ = 0;
+  std::size_t had = buffer_.size();
+  buffer_.resize(had + kChunk);
+  std::size_t got = std::fread(buffer_.data() + had, 1, kChunk, file_);
+  buffer_.resize(had + got);
+  if (got == 0 && std::ferror(file_)) failed_ = true;
+  return got > 0;
+}
+
+bool CsvReader::NextLine(std::string_view& line) {
+  std::size_t end = buffer_.find('\n', begin_);
+  while (end == std::string::npos) {
+    std::size_t searched = buffer_.size() - begin_;
+    if (!FillBuffer()) {
+      if (begin_ >= buffer_.size()) return false;
+      end = buffer_.size();
+      break;
+    }
+    end = buffer_.find('\n', searched);
+  }
+  line = std::string_view(buffer_).substr(begin_, end - begin_);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  begin_ = end < buffer_.size() ? end + 1 : end;
+  ++line_;
+  return true;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,104 @@
+#include "importing/directory_switch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace kestrova {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The entries of a data directory that the import writes; everything else is the user's.
+const std::set<std::string>& ImportedEntries() {
+  static const std::set<std::string> names = {
+      "date.day", "date.wek", "date.mon", "d",      "w",      "m",      "KARAURI.TBL", kImportMarkerName,
+      "index0",   "index1",   "index2",   "index3", "index4", "index5", "index6",      "index7",
+      "index8",   "index9"};
+  return names;
+}
+
+fs::path WithoutSlash(const std::string& dir) { return fs::path(dir).parent_path(); }
+
+std::string StagingPrefix(const std::string& dir) {
+  fs::path target = WithoutSlash(dir);
+  return "." + target.filename().string() + ".import-";
+}
+
+void RemoveLeftovers(const std::string& dir) {
+  std::error_code ec;
+  fs::path parent = WithoutSlash(dir).parent_path();
+  std::string prefix = StagingPrefix(dir);
+  for (const fs::directory_entry& entry : fs::directory_iterator(parent.empty() ? "." : parent, ec)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
+DirectoryState InspectDataDirectory(const std::string& dir) {
+  std::error_code ec;
+  fs::path path = WithoutSlash(dir);
+  if (!fs::exists(path, ec)) return DirectoryState::kMissing;
+  if (!fs::is_directory(path, ec)) return DirectoryState::kNotADirectory;
+  if (fs::is_regular_file(path / kImportMarkerName, ec)) return DirectoryState::kImported;
+  return fs::is_empty(path, ec) ? DirectoryState::kEmpty : DirectoryState::kForeign;
+}
+
+StagingDirectory::StagingDirectory(std::string dir) : dir_(std::move(dir)) {
+  fs::path target = WithoutSlash(dir_);
+  staging_ = (target.parent_path() / (StagingPrefix(dir_) + std::to_string(::getpid()))).string() + "/";
+}
+
+StagingDirectory::~StagingDirectory() {
+  std::error_code ec;
+  if (!switched_) fs::remove_all(WithoutSlash(staging_), ec);
+}
+
+Status StagingDirectory::Create() {
+  std::error_code ec;
+  fs::path parent = WithoutSlash(dir_).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  RemoveLeftovers(dir_);
+  if (!fs::create_directory(WithoutSlash(staging_), ec)) {
+    return Status::Fail("作業フォルダを作成できません: " + staging_);
+  }
+  return Status::Ok();
+}
+
+Status StagingDirectory::CarryOverForeignEntries() {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(WithoutSlash(dir_), ec)) {
+    std::string name = entry.path().filename().string();
+    if (ImportedEntries().count(name)) continue;
+    fs::path to = WithoutSlash(staging_) / name;
+    std::error_code linkError;
+    fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::create_hard_links, linkError);
+    if (linkError) fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) return Status::Fail("ファイルを引き継げません: " + entry.path().string());
+  }
+  if (ec) return Status::Fail("フォルダを読めません: " + dir_);
+  return Status::Ok();
+}
+
+Status StagingDirectory::SwitchIn() {
+  std::string target = WithoutSlash(dir_).string(), staging = WithoutSlash(staging_).string();
+  std::error_code ec;
+  if (!fs::exists(target, ec)) {
+    if (std::rename(staging.c_str(), target.c_str()) != 0) return Status::Fail("フォルダを置き換えられません: " + dir_);
+    switched_ = true;
+    return Status::Ok();
+  }
+  if (Status status = CarryOverForeignEntries(); !status) return status;
+  if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    return Status::Fail("フォルダを置き換えられません: " + dir_);
+  }
+  // The staging name now holds the old directory; the destructor removes it.
+  return Status::Ok();
+}
+
+}  // namespace kestrova

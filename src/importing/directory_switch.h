@@ -1,0 +1,43 @@
+#pragma once
+// Replacing a data directory as a whole: the new contents are written into a folder beside it and
+// exchanged with it in one rename, so that the directory holds either all old or all new files,
+// whatever happens to the program or the disk meanwhile.
+
+#include <string>
+
+#include "data/status.h"
+
+namespace kestrova {
+
+// The file that marks a directory as written by the import; it also says where 1004 came from.
+constexpr const char* kImportMarkerName = "kestrova-import";
+
+enum class DirectoryState { kMissing, kEmpty, kImported, kForeign, kNotADirectory };
+
+// `dir` ends in '/'.
+DirectoryState InspectDataDirectory(const std::string& dir);
+
+class StagingDirectory {
+ public:
+  // A fresh folder beside `dir` (ending in '/'); leftovers of runs that were killed are removed.
+  explicit StagingDirectory(std::string dir);
+  // Removes the folder unless it was switched in.
+  ~StagingDirectory();
+  StagingDirectory(const StagingDirectory&) = delete;
+  StagingDirectory& operator=(const StagingDirectory&) = delete;
+
+  Status Create();
+  // The folder as a data-directory prefix, ending in '/'.
+  const std::string& path() const { return staging_; }
+  // Takes over every file of the old directory that the import does not write (the result file,
+  // the user's own files), then exchanges the folder with the directory and removes the old one.
+  Status SwitchIn();
+
+ private:
+  Status CarryOverForeignEntries();
+
+  std::string dir_, staging_;
+  bool switched_ = false;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,378 @@
+#include "importing/quote_files.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <type_traits>
+
+#include "data/cp932.h"
+#include "data/file_io.h"
+#include "demo/trading_calendar.h"
+#include "importing/csv_reader.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr long kProgressEvery = 100000;
+
+struct ColumnNames {
+  const char *open, *high, *low, *close, *volume, *factor;
+};
+constexpr ColumnNames kVersion2 = {"O", "H", "L", "C", "Vo", "AdjFactor"};
+constexpr ColumnNames kVersion1 = {"Open", "High", "Low", "Close", "Volume", "AdjustmentFactor"};
+
+struct QuoteColumns {
+  int date = -1, code = -1, volume = -1, factor = -1;
+  int prices[4] = {-1, -1, -1, -1};  // open, high, low, close
+};
+
+// A problem with one field of one row, as the user reads it.
+class RowError {
+ public:
+  RowError(const CsvReader& csv, int column) : csv_(csv), column_(column) {}
+  Status Fail(const std::string& problem, std::string_view value) const {
+    std::string where = csv_.path() + " " + std::to_string(csv_.line()) + " 行目";
+    if (column_ >= 0) where += " " + csv_.header()[column_] + " 列";
+    return Status::Fail(where + ": " + problem + ": '" + std::string(value) + "'");
+  }
+
+ private:
+  const CsvReader& csv_;
+  int column_;
+};
+
+Status CheckFieldCount(const CsvReader& csv, const std::vector<std::string_view>& fields) {
+  if (fields.size() == csv.header().size()) return Status::Ok();
+  return RowError(csv, -1).Fail("列の数が見出しの " + std::to_string(csv.header().size()) + " 列と違います",
+                                std::to_string(fields.size()) + " 列");
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The value of a run of decimal digits; nullopt when it holds anything else.
+std::optional<int32_t> DigitsValue(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::optional<int32_t> ParseDate(std::string_view text) {
+  std::optional<int32_t> date;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    std::optional<int32_t> year = DigitsValue(text.substr(0, 4)), month = DigitsValue(text.substr(5, 2)),
+                           day = DigitsValue(text.substr(8, 2));
+    if (year && month && day) date = *year * 10000 + *month * 100 + *day;
+  } else if (text.size() == 8) {
+    date = DigitsValue(text);
+  }
+  // Calendar files store yymmdd, which holds 1970 to 2069.
+  if (!date || !IsValidDate(*date) || *date < 19700101 || *date > 20691231) return std::nullopt;
+  return date;
+}
+
+// Plain decimals ("1234", "1234.5"), as nearly every quote is written: their digits and the power
+// of ten are both exact in T, so one division gives the correctly rounded value, the same value as
+// from_chars. nullopt for any other text.
+template <typename T>
+std::optional<T> ParsePlainDecimal(std::string_view text) {
+  constexpr bool kFloat = std::is_same_v<T, float>;
+  constexpr uint64_t kExactDigits = kFloat ? uint64_t{1} << 24 : uint64_t{1} << 53;
+  constexpr int kExactPowers = kFloat ? 10 : 22;
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  uint64_t digits = 0;
+  int decimals = -1;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c != '.' || decimals >= 0) {
+      return std::nullopt;
+    } else {
+      decimals = 0;
+    }
+  }
+  if (digits > kExactDigits || decimals > kExactPowers || text == ".") return std::nullopt;
+  T power = 1;
+  for (int i = 0; i < decimals; ++i) power *= 10;
+  return static_cast<T>(digits) / power;
+}
+
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+  if (std::optional<T> plain = ParsePlainDecimal<T>(text)) return plain;
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+Status ReadPrice(const CsvReader& csv, const std::vector<std::string_view>& fields, int column, float& value) {
+  if (column < 0) return Status::Ok();
+  std::optional<float> parsed = ParseNumber<float>(fields[column]);
+  if (!parsed) return RowError(csv, column).Fail("数値ではありません", fields[column]);
+  if (*parsed < 0) return RowError(csv, column).Fail("負の値です", fields[column]);
+  value = *parsed;
+  return Status::Ok();
+}
+
+// The four prices, volume and factor of a row; all prices empty is a day without trading.
+Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
+               PriceRecord& bar) {
+  bar = PriceRecord{};
+  bool noTrade = std::all_of(std::begin(columns.prices), std::end(columns.prices),
+                             [&](int column) { return fields[column].empty(); });
+  if (!noTrade) {
+    float* targets[4] = {&bar.open, &bar.high, &bar.low, &bar.close};
+    for (int i = 0; i < 4; ++i) {
+      if (Status status = ReadPrice(csv, fields, columns.prices[i], *targets[i]); !status) return status;
+    }
+    if (bar.high < bar.low) return RowError(csv, columns.prices[1]).Fail("高値が安値より低いです", fields[columns.prices[1]]);
+  }
+  if (columns.volume >= 0 && !fields[columns.volume].empty()) {
+    std::optional<double> volume = ParseNumber<double>(fields[columns.volume]);
+    if (!volume) return RowError(csv, columns.volume).Fail("数値ではありません", fields[columns.volume]);
+    if (*volume < 0) return RowError(csv, columns.volume).Fail("負の値です", fields[columns.volume]);
+    bar.volume = *volume;
+  }
+  if (columns.factor >= 0 && !fields[columns.factor].empty()) {
+    std::string_view text = fields[columns.factor];
+    std::optional<double> factor = ParseNumber<double>(text);
+    if (!factor) return RowError(csv, columns.factor).Fail("数値ではありません", text);
+    // The bar where the factor is not 1 carries the change in the number of shares as a percentage.
+    double pct = *factor > 0 ? std::round((1 / *factor - 1) * 100) : 0;
+    if (*factor <= 0 || pct > std::numeric_limits<int16_t>::max()) {
+      return RowError(csv, columns.factor).Fail("調整係数が範囲外です", text);
+    }
+    bar.adjustPct = static_cast<int16_t>(pct);
+  }
+  return Status::Ok();
+}
+
+Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
+                    uint32_t base, DayQuote& quote) {
+  std::optional<int32_t> date = ParseDate(fields[columns.date]);
+  if (!date) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
+  quote.day = DayNumber(*date);
+  quote.row = base + static_cast<uint32_t>(csv.line());
+  PriceRecord bar;
+  if (Status status = ReadBar(csv, columns, fields, bar); !status) return status;
+  quote.open = bar.open, quote.high = bar.high, quote.low = bar.low, quote.close = bar.close;
+  quote.volume = bar.volume;
+  quote.adjustPct = bar.adjustPct;
+  return Status::Ok();
+}
+
+// Finds the columns by header name; the prices under version 2 or version 1 names.
+Status FindColumns(const CsvReader& csv, bool needCode, QuoteColumns& columns) {
+  const ColumnNames& names = csv.Column(kVersion2.open) >= 0 ? kVersion2 : kVersion1;
+  columns.date = csv.Column("Date");
+  columns.code = needCode ? csv.Column("Code") : -1;
+  const char* priceNames[4] = {names.open, names.high, names.low, names.close};
+  for (int i = 0; i < 4; ++i) columns.prices[i] = csv.Column(priceNames[i]);
+  columns.volume = csv.Column(names.volume);
+  columns.factor = csv.Column(names.factor);
+  std::vector<const char*> missing;
+  if (columns.date < 0) missing.push_back("Date");
+  for (int i = 0; i < 4; ++i) {
+    if (columns.prices[i] < 0) missing.push_back(priceNames[i]);
+  }
+  if (missing.empty()) return Status::Ok();
+  std::string list;
+  for (const char* name : missing) list += std::string(list.empty() ? "" : ", ") + name;
+  return Status::Fail(csv.path() + " 1 行目: 見出しに列がありません: " + list);
+}
+
+// The code of a per-stock file: the leading four digits of its name (7203.csv, 7203.T.csv).
+std::optional<int> CodeFromFileName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (name.size() < 4 || !AllDigits(std::string_view(name).substr(0, 4))) return std::nullopt;
+  if (name.size() > 4 && name[4] >= '0' && name[4] <= '9') return std::nullopt;
+  return std::stoi(name.substr(0, 4));
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint16_t DayNumber(int32_t yyyymmdd) {
+  using namespace std::chrono;
+  sys_days day = year_month_day{year{yyyymmdd / 10000}, month{static_cast<unsigned>(yyyymmdd / 100 % 100)},
+                                std::chrono::day{static_cast<unsigned>(yyyymmdd % 100)}};
+  return static_cast<uint16_t>(day.time_since_epoch().count());
+}
+
+int32_t DayQuote::date() const {
+  using namespace std::chrono;
+  year_month_day ymd{sys_days{days{day}}};
+  return static_cast<int32_t>(int(ymd.year()) * 10000 + unsigned(ymd.month()) * 100 + unsigned(ymd.day()));
+}
+
+std::optional<int> ParseStockCode(std::string_view field) {
+  bool exchangeCode = (field.size() == 4 || field.size() == 5) &&
+                      std::all_of(field.begin(), field.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  if (!exchangeCode) return std::nullopt;
+  // A fifth character tells share classes apart: 0 marks the common shares.
+  if (field.size() == 5) {
+    if (field.back() != '0') return 0;
+    field.remove_suffix(1);
+  }
+  std::optional<int32_t> code = DigitsValue(field);
+  return code && *code >= kFirstStockCode ? *code : 0;
+}
+
+QuoteSet::QuoteSet() : stocks_(kMaxCode + 1) {}
+
+uint32_t QuoteSet::StartFile(const std::string& path) {
+  fileStarts_.emplace_back(nextRow_, path);
+  ++progress.files;
+  return nextRow_;
+}
+
+std::string QuoteSet::Where(uint32_t row) const {
+  auto it = std::upper_bound(fileStarts_.begin(), fileStarts_.end(), std::make_pair(row, std::string("\xff")));
+  --it;
+  return it->second + " " + std::to_string(row - it->first) + " 行目";
+}
+
+void QuoteSet::ReportProgress() {
+  progress.rows = rows_;
+  if (onProgress) onProgress(progress);
+}
+
+Status QuoteSet::ReadQuotes(const std::string& path) {
+  CsvReader csv;
+  if (Status status = csv.Open(path); !status) return status;
+  uint32_t base = StartFile(path);
+  std::optional<int> fileCode;
+  bool hasCode = csv.Column("Code") >= 0;
+  if (!hasCode && !(fileCode = CodeFromFileName(path))) {
+    return Status::Fail(path + ": Code 列がなく、ファイル名から銘柄コードが分かりません");
+  }
+  QuoteColumns columns;
+  if (Status status = FindColumns(csv, hasCode, columns); !status) return status;
+  std::vector<std::string_view> fields;
+  while (csv.NextRow(fields)) {
+    if (Status status = CheckFieldCount(csv, fields); !status) return status;
+    std::optional<int> code = fileCode;
+    if (hasCode && !(code = ParseStockCode(fields[columns.code]))) {
+      return RowError(csv, columns.code).Fail("銘柄コードではありません", fields[columns.code]);
+    }
+    if (*code == 0) {
+      skipped_.insert(std::string(fields[columns.code]));
+      continue;
+    }
+    DayQuote quote;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, quote); !status) return status;
+    if (stocks_[*code].empty()) ++progress.stocks;
+    stocks_[*code].push_back(quote);
+    if (++rows_ % kProgressEvery == 0) ReportProgress();
+  }
+  nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;
+  if (csv.failed()) return Status::Fail(path + ": ファイルを読み込めません");
+  ReportProgress();
+  return Status::Ok();
+}
+
+Status QuoteSet::ReadIndex(const std::string& path) {
+  CsvReader csv;
+  if (Status status = csv.Open(path); !status) return status;
+  uint32_t base = StartFile(path);
+  QuoteColumns columns;
+  if (Status status = FindColumns(csv, false, columns); !status) return status;
+  columns.factor = -1;
+  std::vector<std::string_view> fields;
+  while (csv.NextRow(fields)) {
+    if (Status status = CheckFieldCount(csv, fields); !status) return status;
+    DayQuote quote;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, quote); !status) return status;
+    index_.push_back(quote);
+  }
+  nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;
+  if (csv.failed()) return Status::Fail(path + ": ファイルを読み込めません");
+  return Status::Ok();
+}
+
+Status QuoteSet::SortByDate() {
+  auto sortRows = [this](QuoteRows& rows) {
+    auto byDay = [](const DayQuote& a, const DayQuote& b) { return a.day < b.day; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byDay)) std::stable_sort(rows.begin(), rows.end(), byDay);
+    auto twin = std::adjacent_find(rows.begin(), rows.end(),
+                                   [](const DayQuote& a, const DayQuote& b) { return a.day == b.day; });
+    if (twin == rows.end()) return Status::Ok();
+    const DayQuote& later = twin->row > (twin + 1)->row ? *twin : *(twin + 1);
+    const DayQuote& earlier = twin->row > (twin + 1)->row ? *(twin + 1) : *twin;
+    return Status::Fail(Where(later.row) + " Date 列: 同じ銘柄と日付の行が " + Where(earlier.row) + " にもあります: '" +
+                        std::to_string(later.date()) + "'");
+  };
+  for (QuoteRows& rows : stocks_) {
+    if (Status status = sortRows(rows); !status) return status;
+  }
+  return sortRows(index_);
+}
+
+std::vector<int> QuoteSet::codes() const {
+  std::vector<int> codes;
+  for (int code = 0; code <= kMaxCode; ++code) {
+    if (!stocks_[code].empty()) codes.push_back(code);
+  }
+  return codes;
+}
+
+std::vector<int32_t> QuoteSet::dates() const {
+  std::vector<bool> seen(1 << 16);
+  for (const QuoteRows& rows : stocks_) {
+    for (const DayQuote& quote : rows) seen[quote.day] = true;
+  }
+  for (const DayQuote& quote : index_) seen[quote.day] = true;
+  std::vector<int32_t> dates;
+  for (std::size_t day = 0; day < seen.size(); ++day) {
+    if (seen[day]) dates.push_back(DayQuote{0, 0, 0, 0, 0, 0, static_cast<uint16_t>(day), 0}.date());
+  }
+  return dates;
+}
+
+Status ReadNameFile(const std::string& path, std::map<int, std::string>& names) {
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return Status::Fail(path + ": ファイルを開けません");
+  bool utf8 = IsValidUtf8(*bytes);
+  CsvReader csv;
+  if (Status status = csv.Open(path); !status) return status;
+  int codeColumn = csv.Column("Code");
+  int nameColumn = csv.Column("CoName") >= 0 ? csv.Column("CoName") : csv.Column("CompanyName");
+  if (codeColumn < 0 || nameColumn < 0) {
+    return Status::Fail(path + " 1 行目: 見出しに列がありません: " + (codeColumn < 0 ? "Code" : "CoName / CompanyName"));
+  }
+  std::vector<std::string_view> fields;
+  while (csv.NextRow(fields)) {
+    if (Status status = CheckFieldCount(csv, fields); !status) return status;
+    std::optional<int> code = ParseStockCode(fields[codeColumn]);
+    if (!code) return RowError(csv, codeColumn).Fail("銘柄コードではありません", fields[codeColumn]);
+    if (*code == 0) continue;
+    names[*code] = utf8 ? std::string(fields[nameColumn]) : DecodeCp932(fields[nameColumn]);
+  }
+  if (csv.failed()) return Status::Fail(path + ": ファイルを読み込めません");
+  return Status::Ok();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,89 @@
+#pragma once
+// Reading the quote files into memory, row by row: daily quotes of many stocks (version 1 and 2
+// column names), per-stock files without a code column, the index file of series 1004 and the
+// company names. Every problem stops the reading with one line naming the file, line and column.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/data_writer.h"
+#include "data/status.h"
+
+namespace kestrova {
+
+constexpr int kMaxCode = 9999;
+// Codes below this one are the market-wide series' and are not stocks.
+constexpr int kFirstStockCode = 1301;
+
+// One row as held until the directory is written: 32 bytes.
+struct DayQuote {
+  float open = 0, high = 0, low = 0, close = 0;  // zero on a day without trading
+  double volume = 0;
+  int16_t adjustPct = 0;  // from the factor
+  uint16_t day = 0;       // days since 1970-01-01
+  uint32_t row = 0;       // where it was read, for messages
+
+  int32_t date() const;  // yyyymmdd
+  PriceRecord bar() const { return {open, high, low, close, volume, adjustPct}; }
+};
+static_assert(sizeof(DayQuote) == 32);
+using QuoteRows = std::deque<DayQuote>;  // grows without copying or doubling its memory
+
+struct QuoteProgress {
+  int files = 0, totalFiles = 0;
+  long rows = 0;
+  int stocks = 0;
+};
+
+class QuoteSet {
+ public:
+  QuoteSet();
+  // Reads one quote file; its rows are added to those read before.
+  Status ReadQuotes(const std::string& path);
+  // Reads the daily bars of series 1004.
+  Status ReadIndex(const std::string& path);
+  // Orders every stock's rows by date; two rows of one code and date are an error.
+  Status SortByDate();
+
+  const QuoteRows& rowsOf(int code) const { return stocks_[code]; }
+  const QuoteRows& indexRows() const { return index_; }
+  std::vector<int> codes() const;
+  // Every date with a quote or an index bar, ascending.
+  std::vector<int32_t> dates() const;
+  const std::set<std::string>& skippedCodes() const { return skipped_; }
+  long rows() const { return rows_; }
+
+  std::function<void(const QuoteProgress&)> onProgress;
+  QuoteProgress progress;
+
+ private:
+  std::string Where(uint32_t row) const;
+  uint32_t StartFile(const std::string& path);
+  void ReportProgress();
+
+  std::vector<QuoteRows> stocks_;
+  QuoteRows index_;
+  std::set<std::string> skipped_;
+  std::vector<std::pair<uint32_t, std::string>> fileStarts_;  // first row id of each file
+  uint32_t nextRow_ = 0;
+  long rows_ = 0;
+};
+
+// The days since 1970-01-01 of a date from 1970 to 2069.
+uint16_t DayNumber(int32_t yyyymmdd);
+
+// Company names by code (UTF-8), from a CSV with Code and CoName or CompanyName, in UTF-8 or CP932.
+Status ReadNameFile(const std::string& path, std::map<int, std::string>& names);
+
+// The code of a code field: four digits, or five ending in 0; 0 for an exchange code that cannot be
+// stored (letters, another share class than the common shares, or below the first stock code);
+// nullopt when it is not a code at all.
+std::optional<int> ParseStockCode(std::string_view field);
+
+}  // namespace kestrova

@@ -1,0 +1,429 @@
+#include "importing/quote_import.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "data/bar_series.h"
+#include "data/calendar.h"
+#include "data/cp932.h"
+#include "data/file_io.h"
+#include "data/stock_table.h"
+#include "data/workspace.h"
+#include "demo/market_series.h"
+#include "demo/period_bars.h"
+#include "demo/stock_path.h"
+#include "demo/trading_calendar.h"
+#include "importing/directory_switch.h"
+
+namespace kestrova {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
+constexpr int kCompositeCode = 1004, kRisingCode = 1014, kFallingCode = 1015;
+constexpr double kCompositeBase = 1000;  // the level of 1004 on its first day when built from the stocks
+constexpr std::string_view kIndexFromFile = "index=file";
+constexpr std::string_view kIndexFromStocks = "index=stocks";
+
+// What an earlier import left in the directory.
+struct OldDirectory {
+  bool present = false;
+  bool indexFromFile = false;
+  std::array<std::vector<int32_t>, 3> dates;  // the calendar's dates per time frame, oldest first
+  std::vector<int> stocks;
+  std::map<int, std::string> names;
+};
+
+// The trading days of the new directory: the old daily window and every day the quotes bring.
+struct MergedDays {
+  std::vector<int32_t> dates;
+  int32_t cutoff = INT32_MIN;  // quotes before this date are ignored
+  int cutoffDay = 0;           // the same as a day number
+  int firstChanged = 0;        // the earliest day that the quotes set
+  std::vector<int> indexOfDay;  // by day number: the index into dates, or -1
+  std::vector<int> oldDaily;    // the index into dates of each date of the old daily calendar
+};
+
+// The slots of one time frame: periods kept from the old files, then periods built from the days.
+struct FramePlan {
+  const std::vector<int32_t>* oldDates = nullptr;
+  std::vector<int> kept;           // indexes into oldDates
+  std::vector<Period> recomputed;  // over the merged days
+  std::vector<int32_t> slotDates;  // the dates of the used slots, oldest first
+  int firstSlot() const { return kSlots - static_cast<int>(slotDates.size()); }
+};
+
+struct MarketCounts {
+  std::array<BreadthCounts, 3> breadth;
+  std::vector<double> open, high, low, close, volume;  // per day: ratios to the previous close summed
+  std::vector<int> traded;
+};
+
+// The old record of a kept calendar entry: the calendar's dates fill its last slots.
+PriceRecord OldRecord(const std::vector<PriceRecord>& records, const std::vector<int32_t>& oldDates, int entry) {
+  return records[kSlots - static_cast<int>(oldDates.size()) + entry];
+}
+
+std::string TrimmedName(const std::string& field) {
+  std::string name = DecodeCp932(field);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+OldDirectory ReadOldDirectory(const std::string& dir) {
+  OldDirectory old;
+  old.present = true;
+  old.indexFromFile = ReadWholeFile(dir + kImportMarkerName).value_or("").find(kIndexFromFile) != std::string::npos;
+  for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    Calendar calendar;
+    LoadCalendar(dir, kTimeFrames[i], calendar);
+    for (int slot = 1; slot <= kSlots; ++slot) {
+      if (calendar.CalendarRaw[slot] != 0) old.dates[i].push_back(calendar.CalendarDate[slot]);
+    }
+  }
+  StockTableReader table;
+  if (table.Open(dir)) {
+    while (!table.AtEnd()) {
+      float code = table.NextCode();
+      if (code >= kFirstStockCode && code <= kMaxCode) old.stocks.push_back(static_cast<int>(code));
+    }
+  }
+  for (int code : old.stocks) {
+    std::string field;
+    if (ReadNameRecord(dir, static_cast<float>(code), field)) old.names[code] = TrimmedName(field);
+  }
+  return old;
+}
+
+// A day that lies in a week and a month wholly inside the old daily window can still be changed:
+// its week and month bars are rebuilt from days that the directory holds.
+int32_t EarliestChangeableDate(const OldDirectory& old) {
+  const std::vector<int32_t>& days = old.dates[0];
+  if (!old.present || static_cast<int>(days.size()) < kSlots) return INT32_MIN;
+  for (int32_t date : days) {
+    if (PeriodKey(date, kWeekly) != PeriodKey(days.front(), kWeekly) &&
+        PeriodKey(date, kMonthly) != PeriodKey(days.front(), kMonthly)) {
+      return date;
+    }
+  }
+  return INT32_MAX;
+}
+
+MergedDays MergeDays(const OldDirectory& old, const std::vector<int32_t>& quoteDates) {
+  MergedDays merged;
+  merged.cutoff = EarliestChangeableDate(old);
+  auto firstNew = std::lower_bound(quoteDates.begin(), quoteDates.end(), merged.cutoff);
+  merged.dates = old.dates[0];
+  merged.dates.insert(merged.dates.end(), firstNew, quoteDates.end());
+  std::sort(merged.dates.begin(), merged.dates.end());
+  merged.dates.erase(std::unique(merged.dates.begin(), merged.dates.end()), merged.dates.end());
+  int32_t earliest = firstNew == quoteDates.end() ? INT32_MAX : *firstNew;
+  merged.firstChanged =
+      static_cast<int>(std::lower_bound(merged.dates.begin(), merged.dates.end(), earliest) - merged.dates.begin());
+  merged.cutoffDay = merged.cutoff == INT32_MIN ? 0 : merged.cutoff == INT32_MAX ? 1 << 16 : DayNumber(merged.cutoff);
+  merged.indexOfDay.assign(1 << 16, -1);
+  for (std::size_t i = 0; i < merged.dates.size(); ++i) merged.indexOfDay[DayNumber(merged.dates[i])] = static_cast<int>(i);
+  for (int32_t date : old.dates[0]) merged.oldDaily.push_back(merged.indexOfDay[DayNumber(date)]);
+  return merged;
+}
+
+FramePlan PlanFrame(int16_t timeFrame, const MergedDays& days, const std::vector<int32_t>& oldDates) {
+  FramePlan plan;
+  plan.oldDates = &oldDates;
+  for (const Period& period : LastPeriods(days.dates, timeFrame, kSlots)) {
+    if (period.lastDay >= days.firstChanged) plan.recomputed.push_back(period);
+  }
+  int32_t firstNewKey =
+      plan.recomputed.empty() ? INT32_MAX : PeriodKey(days.dates[plan.recomputed.front().firstDay], timeFrame);
+  for (int entry = 0; entry < static_cast<int>(oldDates.size()); ++entry) {
+    if (PeriodKey(oldDates[entry], timeFrame) < firstNewKey) plan.kept.push_back(entry);
+  }
+  int excess = static_cast<int>(plan.kept.size() + plan.recomputed.size()) - kSlots;
+  if (excess > 0) plan.kept.erase(plan.kept.begin(), plan.kept.begin() + excess);
+  for (int entry : plan.kept) plan.slotDates.push_back(oldDates[entry]);
+  for (const Period& period : plan.recomputed) plan.slotDates.push_back(days.dates[period.lastDay]);
+  return plan;
+}
+
+// The 300 records of a time frame: kept records from the old file, then the rebuilt ones.
+std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<PriceRecord>& oldRecords,
+                                      const std::vector<PriceRecord>& rebuilt) {
+  std::vector<PriceRecord> records(kSlots);
+  int slot = plan.firstSlot();
+  for (int entry : plan.kept) records[slot++] = OldRecord(oldRecords, *plan.oldDates, entry);
+  for (const PriceRecord& record : rebuilt) records[slot++] = record;
+  return records;
+}
+
+// A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day.
+void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteRows& quotes,
+                 std::vector<PriceRecord>& dayBars) {
+  dayBars.assign(days.dates.size(), PriceRecord{});
+  int oldFirstSlot = kSlots - static_cast<int>(days.oldDaily.size());
+  for (std::size_t entry = 0; entry < days.oldDaily.size(); ++entry) {
+    dayBars[days.oldDaily[entry]] = oldRecords[oldFirstSlot + entry];
+  }
+  for (auto quote = std::lower_bound(quotes.begin(), quotes.end(), days.cutoffDay,
+                                     [](const DayQuote& q, int day) { return q.day < day; });
+       quote != quotes.end(); ++quote) {
+    dayBars[days.indexOfDay[quote->day]] = quote->bar();
+  }
+}
+
+void AddToComposite(const std::vector<PriceRecord>& dayBars, int firstChanged, MarketCounts& counts) {
+  float previous = LastCloseBefore(dayBars, firstChanged);
+  for (int day = firstChanged; day < static_cast<int>(dayBars.size()); ++day) {
+    const PriceRecord& bar = dayBars[day];
+    if (bar.open == 0) continue;
+    counts.volume[day] += bar.volume;
+    if (previous > 0) {
+      double base = static_cast<float>(double(previous) * (1.0 / FactorOfPct(bar.adjustPct)));
+      counts.open[day] += bar.open / base;
+      counts.high[day] += bar.high / base;
+      counts.low[day] += bar.low / base;
+      counts.close[day] += bar.close / base;
+      counts.traded[day] += 1;
+    }
+    previous = bar.close;
+  }
+}
+
+float RoundToHundredths(double value) { return static_cast<float>(std::floor(value * 100 + 0.5) / 100); }
+
+// An equal-weight index of the stocks: each day it moves by the average ratio of the stocks' prices
+// to their previous close on the same share scale; it starts at 1000.
+void ComposeIndexDays(const MarketCounts& counts, int firstChanged, std::vector<PriceRecord>& dayBars) {
+  for (int day = firstChanged; day < static_cast<int>(dayBars.size()); ++day) {
+    double level = day > 0 && dayBars[day - 1].close > 0 ? dayBars[day - 1].close : kCompositeBase;
+    PriceRecord& bar = dayBars[day];
+    int n = counts.traded[day];
+    bar.open = n > 0 ? RoundToHundredths(level * counts.open[day] / n) : static_cast<float>(level);
+    bar.high = n > 0 ? RoundToHundredths(level * counts.high[day] / n) : static_cast<float>(level);
+    bar.low = n > 0 ? RoundToHundredths(level * counts.low[day] / n) : static_cast<float>(level);
+    bar.close = n > 0 ? RoundToHundredths(level * counts.close[day] / n) : static_cast<float>(level);
+    bar.volume = counts.volume[day];
+    bar.adjustPct = 0;
+  }
+}
+
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
+  std::vector<std::string> files;
+  for (const std::string& input : inputs) {
+    std::error_code ec;
+    if (!fs::is_directory(input, ec)) {
+      files.push_back(input);
+      continue;
+    }
+    std::vector<std::string> inFolder;
+    for (const fs::directory_entry& entry : fs::directory_iterator(input, ec)) {
+      std::string extension = entry.path().extension().string();
+      std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+      if (entry.is_regular_file(ec) && extension == ".csv") inFolder.push_back(entry.path().string());
+    }
+    std::sort(inFolder.begin(), inFolder.end());
+    files.insert(files.end(), inFolder.begin(), inFolder.end());
+  }
+  return files;
+}
+
+Status ReadInputs(const ImportOptions& options, QuoteSet& quotes, std::map<int, std::string>& names) {
+  std::vector<std::string> files = ExpandInputs(options.quoteFiles);
+  quotes.onProgress = options.onProgress;
+  quotes.progress.totalFiles = static_cast<int>(files.size());
+  if (!options.namesFile.empty()) {
+    if (Status status = ReadNameFile(options.namesFile, names); !status) return status;
+  }
+  if (!options.indexFile.empty()) {
+    if (Status status = quotes.ReadIndex(options.indexFile); !status) return status;
+  }
+  for (const std::string& file : files) {
+    if (Status status = quotes.ReadQuotes(file); !status) return status;
+  }
+  return quotes.SortByDate();
+}
+
+Status CheckTarget(const std::string& dir, DirectoryState state, bool force) {
+  if (state == DirectoryState::kNotADirectory) return Status::Fail(dir + ": フォルダではありません");
+  if (state == DirectoryState::kForeign && !force) {
+    return Status::Fail(dir + ": 取り込みで作ったフォルダではありません (上書きするには --force)");
+  }
+  return Status::Ok();
+}
+
+// Writes the whole new directory into `out`.
+class DirectoryBuilder {
+ public:
+  DirectoryBuilder(const std::string& oldDir, const std::string& out, const OldDirectory& old, const QuoteSet& quotes,
+                   const MergedDays& days, bool indexFromFile)
+      : oldDir_(oldDir), out_(out), old_(old), quotes_(quotes), days_(days), indexFromFile_(indexFromFile) {
+    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
+    std::size_t n = days.dates.size();
+    counts_.open.assign(n, 0), counts_.high.assign(n, 0), counts_.low.assign(n, 0), counts_.close.assign(n, 0);
+    counts_.volume.assign(n, 0), counts_.traded.assign(n, 0);
+  }
+
+  Status WriteCalendars() const {
+    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+      std::vector<float> stored(plans_[i].firstSlot(), 0.0f);
+      for (int32_t date : plans_[i].slotDates) stored.push_back(StoredCalendarDate(date));
+      if (Status status = WriteCalendar(out_, kTimeFrames[i], stored); !status) return status;
+    }
+    return Status::Ok();
+  }
+
+  Status WriteStock(int code) {
+    std::vector<PriceRecord> oldDaily = OldRecords(kDaily, code, old_.present);
+    FillDayBars(days_, oldDaily, quotes_.rowsOf(code), dayBars_);
+    if (!indexFromFile_) AddToComposite(dayBars_, days_.firstChanged, counts_);
+    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+      std::vector<PriceRecord> records = CodeRecords(code, i, i == 0 ? &oldDaily : nullptr);
+      const FramePlan& plan = plans_[i];
+      float closeBefore =
+          plan.kept.empty() && !plan.recomputed.empty() ? LastCloseBefore(dayBars_, plan.recomputed.front().firstDay) : 0;
+      CountMoves(records, closeBefore, counts_.breadth[i]);
+      if (Status status = WritePriceFile(out_, kTimeFrames[i], code, records); !status) return status;
+    }
+    return Status::Ok();
+  }
+
+  Status WriteMarketSeries() {
+    std::vector<PriceRecord> oldDaily = OldRecords(kDaily, kCompositeCode, old_.present);
+    FillDayBars(days_, oldDaily, quotes_.indexRows(), dayBars_);
+    if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
+    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+      std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, i == 0 ? &oldDaily : nullptr);
+      if (Status status = WritePriceFile(out_, kTimeFrames[i], kCompositeCode, records); !status) return status;
+    }
+    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+      const BreadthCounts& breadth = counts_.breadth[i];
+      if (Status status = WriteCountSeries(kRisingCode, i, CountBars(breadth.rising, breadth.risingVolume)); !status) {
+        return status;
+      }
+      if (Status status = WriteCountSeries(kFallingCode, i, CountBars(breadth.falling, breadth.fallingVolume));
+          !status) {
+        return status;
+      }
+    }
+    return Status::Ok();
+  }
+
+ private:
+  // The records of a code in a time frame; the old daily file is passed when it was read already.
+  std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<PriceRecord>* oldDaily) const {
+    const FramePlan& plan = plans_[frame];
+    std::vector<PriceRecord> old = oldDaily ? *oldDaily : OldRecords(kTimeFrames[frame], code, !plan.kept.empty());
+    return FrameRecords(plan, old, AggregateBars(dayBars_, plan.recomputed));
+  }
+
+  // The records of the old directory's file, or empty bars when they are not needed.
+  std::vector<PriceRecord> OldRecords(int16_t timeFrame, int code, bool needed) const {
+    return needed ? ReadPriceRecords(oldDir_, timeFrame, code) : std::vector<PriceRecord>(kSlots);
+  }
+
+  Status WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted) const {
+    const FramePlan& plan = plans_[frame];
+    std::vector<PriceRecord> rebuilt(counted.end() - static_cast<long>(plan.recomputed.size()), counted.end());
+    return WritePriceFile(out_, kTimeFrames[frame], code,
+                          FrameRecords(plan, OldRecords(kTimeFrames[frame], code, !plan.kept.empty()), rebuilt));
+  }
+
+  const std::string& oldDir_;
+  const std::string& out_;
+  const OldDirectory& old_;
+  const QuoteSet& quotes_;
+  const MergedDays& days_;
+  bool indexFromFile_;
+  std::array<FramePlan, 3> plans_;
+  MarketCounts counts_;
+  std::vector<PriceRecord> dayBars_;
+};
+
+std::vector<int> AllStocks(const OldDirectory& old, const QuoteSet& quotes) {
+  std::vector<int> codes = quotes.codes();
+  codes.insert(codes.end(), old.stocks.begin(), old.stocks.end());
+  std::sort(codes.begin(), codes.end());
+  codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+  return codes;
+}
+
+Status WriteTableAndNames(const std::string& out, const std::vector<int>& stocks, const OldDirectory& old,
+                          const std::map<int, std::string>& listed) {
+  std::vector<std::pair<int, std::string>> names = {
+      {kCompositeCode, "総合株価指数"}, {kRisingCode, "値上がり銘柄数"}, {kFallingCode, "値下がり銘柄数"}};
+  std::vector<float> table;
+  for (int code : stocks) {
+    auto name = listed.find(code);
+    auto oldName = old.names.find(code);
+    names.emplace_back(code, name != listed.end()         ? name->second
+                             : oldName != old.names.end() ? oldName->second
+                                                          : std::to_string(code));
+    table.push_back(static_cast<float>(code));
+  }
+  if (Status status = WriteStockTable(out, table); !status) return status;
+  return WriteNameFiles(out, names);
+}
+
+void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector<int>& stocks, ImportSummary& summary) {
+  std::vector<int32_t> dates = quotes.dates();
+  auto firstNew = std::lower_bound(dates.begin(), dates.end(), days.cutoff);
+  summary.days = static_cast<int>(dates.end() - firstNew);
+  summary.firstDate = summary.days > 0 ? *firstNew : 0;
+  summary.lastDate = summary.days > 0 ? dates.back() : 0;
+  summary.stocks = static_cast<int>(stocks.size());
+  summary.skippedCodes = static_cast<int>(quotes.skippedCodes().size());
+  summary.windowStart = days.cutoff == INT32_MIN ? 0 : days.cutoff;
+  for (int code : quotes.codes()) {
+    for (const DayQuote& quote : quotes.rowsOf(code)) {
+      if (quote.day < days.cutoffDay) {
+        ++summary.oldRows;
+      } else if (quote.adjustPct != 0) {
+        ++summary.splits;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
+  std::string dir = options.dataDir;
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  summary.dataDir = dir;
+  DirectoryState state = InspectDataDirectory(dir);
+  if (Status status = CheckTarget(dir, state, options.force); !status) return status;
+
+  QuoteSet quotes;
+  std::map<int, std::string> names;
+  if (Status status = ReadInputs(options, quotes, names); !status) return status;
+  OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(dir) : OldDirectory{};
+  MergedDays days = MergeDays(old, quotes.dates());
+  if (days.dates.empty()) return Status::Fail("取り込む相場がありません");
+  std::vector<int> stocks = AllStocks(old, quotes);
+  bool indexFromFile = !options.indexFile.empty() || old.indexFromFile;
+  Summarize(quotes, days, stocks, summary);
+  summary.indexFromStocks = !indexFromFile;
+
+  StagingDirectory staging(dir);
+  if (Status status = staging.Create(); !status) return status;
+  DirectoryBuilder builder(dir, staging.path(), old, quotes, days, indexFromFile);
+  if (Status status = builder.WriteCalendars(); !status) return status;
+  for (int code : stocks) {
+    if (Status status = builder.WriteStock(code); !status) return status;
+  }
+  if (Status status = builder.WriteMarketSeries(); !status) return status;
+  if (Status status = WriteTableAndNames(staging.path(), stocks, old, names); !status) return status;
+  std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n";
+  if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
+    return Status::Fail("ファイルを書き込めません: " + staging.path() + kImportMarkerName);
+  }
+  return staging.SwitchIn();
+}
+
+}  // namespace kestrova

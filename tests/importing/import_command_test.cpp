@@ -1,0 +1,48 @@
+// The command line of `import`: what it needs, the files a shell glob adds, and the summary with the
+// driver line to use.
+
+#include <gtest/gtest.h>
+
+#include "cli/cli.h"
+#include "importing/quote_fixture.h"
+#include "support/temp_dir.h"
+
+namespace kestrova {
+namespace {
+
+using testing::TempDir;
+
+TEST(ImportCommand, NeedsADirectoryAndQuoteFiles) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"import"}, "import needs the DIR"},
+      {{"import", "somewhere"}, "import needs at least one --quotes FILE"},
+      {{"import", "somewhere", "--quotes"}, "option --quotes needs a value"},
+      {{"import", "somewhere", "--quotes", "q.csv", "--since", "1"}, "unknown option --since"},
+  };
+  for (const auto& [args, message] : cases) {
+    testing::CliRun run = testing::RunCommand(args);
+    EXPECT_EQ(run.code, kExitBadArguments) << message;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  }
+}
+
+TEST(ImportCommand, GlobbedFilesAreQuotesTooAndTheSummaryGivesTheDriverLine) {
+  TempDir temp;
+  const std::vector<int32_t> dates = testing::Weekdays(20241227, 4);  // over the turn of the year
+  const std::vector<testing::QuoteRow> rows = testing::SampleMarket({1301, 7203}, dates);
+  testing::WriteText(temp.path() + "q1.csv", testing::QuotesCsv(testing::RowsBetween(rows, dates[0], dates[1]),
+                                                                testing::QuoteForm::kVersion2));
+  testing::WriteText(temp.path() + "q2.csv", testing::QuotesCsv(testing::RowsBetween(rows, dates[2], dates[3]),
+                                                                testing::QuoteForm::kVersion1));
+  // `--quotes q*.csv` as the shell hands it over.
+  testing::CliRun run =
+      testing::RunCommand({"import", temp.path() + "data", "--quotes", temp.path() + "q1.csv", temp.path() + "q2.csv"});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out,
+            "銘柄 2, 日数 4 (2024/12/27 - 2025/01/01), 除外したコード 0, 分割・併合 0\n"
+            "1004: 取り込んだ銘柄の等ウェイト指数\n"
+            "driver: \"" + temp.path() + "data/\"\n");
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,127 @@
+// Bad input stops the import with one line naming the file, line and column, and leaves the data
+// directory exactly as it was; so does a write that fails part way. Files the import does not write
+// survive every import.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/cli.h"
+#include "importing/quote_fixture.h"
+#include "support/limited_run.h"
+#include "support/temp_dir.h"
+
+namespace kestrova {
+namespace {
+
+using testing::QuoteForm;
+using testing::TempDir;
+
+class ImportErrors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dates_ = testing::Weekdays(20240104, 5);
+    testing::WriteText(temp_.path() + "good.csv",
+                       testing::QuotesCsv(testing::SampleMarket({1301, 7203}, dates_), QuoteForm::kVersion2));
+    ASSERT_EQ(testing::Import(dir(), {temp_.path() + "good.csv"}).code, 0);
+    testing::WriteText(dir() + "Kestrova.csv", "20240110,0\r\n");  // the last search's result file
+  }
+
+  std::string dir() const { return temp_.path() + "data/"; }
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_.path())) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind(".data.import-", 0) == 0) names.push_back(name);
+    }
+    return names;
+  }
+
+  TempDir temp_;
+  std::vector<int32_t> dates_;
+};
+
+TEST_F(ImportErrors, BadInputNamesFileLineAndColumnAndChangesNothing) {
+  struct BadCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> expected;  // parts of the error line after the file name
+  };
+  const std::string header = "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+  const std::vector<BadCase> cases = {
+      {"field count", header + "2024-01-11,13010,1,2,1,2,100\r\n", {" 2 行目: 列の数が見出しの 8 列と違います"}},
+      {"not a number", header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,72030,1,2,1,12x,100,1\r\n",
+       {" 3 行目 C 列: 数値ではありません: '12x'"}},
+      {"negative price", header + "2024-01-11,13010,1,2,-1,2,100,1\r\n", {" 2 行目 L 列: 負の値です"}},
+      {"negative volume", header + "2024-01-11,13010,1,2,1,2,-100,1\r\n", {" 2 行目 Vo 列: 負の値です"}},
+      {"high below low", header + "2024-01-11,13010,3,1,2,2,100,1\r\n", {" 2 行目 H 列: 高値が安値より低いです"}},
+      {"some prices empty", header + "2024-01-11,13010,1,,1,1,100,1\r\n", {" 2 行目 H 列: 数値ではありません"}},
+      {"duplicate", header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,1301,1,2,1,2,100,1\r\n",
+       {" 3 行目 Date 列: 同じ銘柄と日付の行が ", " 2 行目 にもあります"}},
+      {"bad date", header + "2024-02-30,13010,1,2,1,2,100,1\r\n", {" 2 行目 Date 列: 日付ではありません"}},
+      {"bad code", header + "2024-01-11,130,1,2,1,2,100,1\r\n", {" 2 行目 Code 列: 銘柄コードではありません"}},
+      {"bad factor", header + "2024-01-11,13010,1,2,1,2,100,0\r\n", {" 2 行目 AdjFactor 列: 調整係数が範囲外です"}},
+      {"missing column", "Date,Code,O,H,L,Vo\r\n", {" 1 行目: 見出しに列がありません: C"}},
+      {"empty file", "", {": 見出し行がありません"}},
+  };
+  const std::map<std::string, std::string> before = testing::Snapshot(dir());
+  for (const BadCase& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    const std::string file = temp_.path() + "bad.csv";
+    testing::WriteText(file, bad.text);
+    testing::CliRun run = testing::Import(dir(), {temp_.path() + "good.csv", file});
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_EQ(run.err.rfind("kestrova-cli import: " + file, 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    for (const std::string& part : bad.expected) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    EXPECT_EQ(testing::Snapshot(dir()), before);
+  }
+  testing::CliRun missing = testing::Import(dir(), {temp_.path() + "missing.csv"});
+  EXPECT_EQ(missing.code, kExitFailure);
+  EXPECT_NE(missing.err.find(temp_.path() + "missing.csv: ファイルを開けません"), std::string::npos) << missing.err;
+  testing::WriteText(temp_.path() + "names.csv", "Code,CoName\n13010,極洋\nABC,名前\n");
+  testing::CliRun names = testing::Import(dir(), {temp_.path() + "good.csv"}, {"--names", temp_.path() + "names.csv"});
+  EXPECT_NE(names.err.find(temp_.path() + "names.csv 3 行目 Code 列"), std::string::npos) << names.err;
+  EXPECT_EQ(testing::Snapshot(dir()), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(ImportErrors, AWriteThatFailsPartWayLeavesThePreviousDirectory) {
+  const std::map<std::string, std::string> before = testing::Snapshot(dir());
+  testing::WriteText(temp_.path() + "next.csv",
+                     testing::QuotesCsv(testing::SampleMarket({1301, 7203}, {20240111}), QuoteForm::kVersion2));
+  const std::vector<std::string> update = {"import", dir(), "--quotes", temp_.path() + "next.csv"};
+
+  // A price file holds 7,800 bytes: the first one cannot be written whole.
+  testing::ChildRun cut = testing::RunCliWithFileSizeLimit(4000, update);
+  EXPECT_EQ(cut.code, kExitFailure);
+  EXPECT_NE(cut.err.find("ファイルを書き込めません"), std::string::npos) << cut.err;
+  EXPECT_EQ(testing::Snapshot(dir()), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+
+  // With room to write, the same update goes through and keeps the result file.
+  testing::ChildRun roomy = testing::RunCliWithFileSizeLimit(1 << 20, update);
+  EXPECT_EQ(roomy.code, kExitOk) << roomy.err;
+  std::map<std::string, std::string> after = testing::Snapshot(dir());
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after["Kestrova.csv"], before.at("Kestrova.csv"));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(ImportErrors, ADirectoryTheImportDidNotWriteNeedsForce) {
+  const std::string other = temp_.path() + "other/";
+  testing::WriteText(other + "notes.txt", "my notes");
+  testing::CliRun refused = testing::Import(other, {temp_.path() + "good.csv"});
+  EXPECT_EQ(refused.code, kExitFailure);
+  EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+  EXPECT_EQ(testing::Snapshot(other), (std::map<std::string, std::string>{{"notes.txt", "my notes"}}));
+
+  testing::CliRun forced = testing::Import(other, {temp_.path() + "good.csv"}, {"--force"});
+  EXPECT_EQ(forced.code, kExitOk) << forced.err;
+  std::map<std::string, std::string> files = testing::Snapshot(other);
+  EXPECT_EQ(files["notes.txt"], "my notes");
+  EXPECT_EQ(files.count("d/1/d1301"), 1u);
+}
+
+}  // namespace
+}  // namespace kestrova
