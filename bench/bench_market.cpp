@@ -22,4 +22,9 @@ int DayAfterBreadthLow(const Series& breadth) {
   return static_cast<int>(lowest - breadth.begin()) + 1;
 }
 
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace kestrova

@@ -2,7 +2,9 @@
 // The demo market the benchmarks run on: generated once per benchmark program into a temporary
 // directory and removed when the program ends.
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "data/workspace.h"
 
@@ -24,5 +26,17 @@ class BenchMarket {
 // The slot after the breadth ratio's lowest point among the slots 101..299: a day with many oversold
 // stocks and later bars to follow them.
 int DayAfterBreadthLow(const Series& breadth);
+
+// The wall-clock time that one run of `road` takes. Benchmarks that compare two roads take them in
+// turns, so that a machine that speeds up or slows down meanwhile weighs on both alike.
+template <typename Road>
+double Milliseconds(Road road) {
+  auto start = std::chrono::steady_clock::now();
+  road();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The middle value (the upper one of an even count); values must not be empty.
+double Median(std::vector<double> values);
 
 }  // namespace kestrova

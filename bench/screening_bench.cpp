@@ -3,8 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_market.h"
+#include <ctime>
+#include <vector>
 
+#include "bench_market.h"
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -44,20 +46,23 @@ void BM_ScreeningRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreeningRun)->Unit(benchmark::kMillisecond);
 
+// Opens, reads and closes the name record and the daily price file of every stock, as a search does.
+void ReadLikeASearch(const std::string& dataDir) {
+  StockTableReader table;
+  if (!table.Open(dataDir)) std::abort();
+  while (!table.AtEnd()) {
+    float code = table.NextCode();
+    if (code < 1301 || code > 9999) continue;
+    int whole = static_cast<int>(code);
+    std::string name = NameFilePath(dataDir, CodeGroup(whole));
+    benchmark::DoNotOptimize(ReadFileRange(name, (NameRecordNumber(whole) - 1) * kNameRecordSize, kNameRecordSize));
+    benchmark::DoNotOptimize(ReadFileRange(PriceFilePath(dataDir, kDaily, whole), 0, kSlots * kPriceRecordSize));
+  }
+}
+
 void BM_ScreeningReadFloor(benchmark::State& state) {
   const Workspace& ws = DemoMarket().ws;
-  for (auto _ : state) {
-    StockTableReader table;
-    if (!table.Open(ws.DataDir)) std::abort();
-    while (!table.AtEnd()) {
-      float code = table.NextCode();
-      if (code < 1301 || code > 9999) continue;
-      int whole = static_cast<int>(code);
-      std::string name = NameFilePath(ws.DataDir, CodeGroup(whole));
-      benchmark::DoNotOptimize(ReadFileRange(name, (NameRecordNumber(whole) - 1) * kNameRecordSize, kNameRecordSize));
-      benchmark::DoNotOptimize(ReadFileRange(PriceFilePath(ws.DataDir, kDaily, whole), 0, kSlots * kPriceRecordSize));
-    }
-  }
+  for (auto _ : state) ReadLikeASearch(ws.DataDir);
 }
 BENCHMARK(BM_ScreeningReadFloor)->Unit(benchmark::kMillisecond);
 
@@ -96,16 +101,49 @@ void BM_ResultListReadFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultListReadFloor)->Unit(benchmark::kMillisecond);
 
-// The signal study over days 101..299 reads each file once: its floor is that of one search.
+// The signal study over days 101..299 with its market baseline and five oversold levels reads each
+// file once: its floor is that of one search.
 void BM_Study(benchmark::State& state) {
-  Workspace ws = DemoMarket().ws;
+  const Workspace& ws = DemoMarket().ws;
   StudyResult result;
   for (auto _ : state) {
-    if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, result)) std::abort();
+    if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result)) std::abort();
   }
   state.counters["passes"] = static_cast<double>(result.passes.size());
 }
 BENCHMARK(BM_Study)->Unit(benchmark::kMillisecond);
+
+// The processor time (user and system, all threads) that one run of `road` takes.
+template <typename Road>
+double CpuMilliseconds(Road road) {
+  std::clock_t start = std::clock();
+  road();
+  return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// The study and the read floor of one search in turns, so that a machine that speeds up or slows down
+// meanwhile weighs on both alike; the medians of the wall-clock and of the processor-time ratios.
+void BM_StudyToFloorRatio(benchmark::State& state) {
+  const Workspace& ws = DemoMarket().ws;
+  StudyResult result;
+  auto study = [&] {
+    if (!RunStudy(ws, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result)) std::abort();
+  };
+  auto floor = [&ws] { ReadLikeASearch(ws.DataDir); };
+  std::vector<double> studyMs, floorMs, ratios, cpuRatios;
+  for (auto _ : state) {
+    studyMs.push_back(Milliseconds(study));
+    floorMs.push_back(Milliseconds(floor));
+    ratios.push_back(studyMs.back() / floorMs.back());
+    double studyCpu = CpuMilliseconds(study);
+    cpuRatios.push_back(studyCpu / CpuMilliseconds(floor));
+  }
+  state.counters["study_ms"] = Median(studyMs);
+  state.counters["floor_ms"] = Median(floorMs);
+  state.counters["ratio"] = Median(ratios);
+  state.counters["cpu_ratio"] = Median(cpuRatios);
+}
+BENCHMARK(BM_StudyToFloorRatio)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrova

@@ -14,9 +14,7 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <algorithm>
 #include <array>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -125,18 +123,6 @@ void BM_ClickToListHeadless(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ClickToListHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-template <typename Road>
-double Milliseconds(Road road) {
-  auto start = std::chrono::steady_clock::now();
-  road();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
 
 void BM_ClickToListRatio(benchmark::State& state) {
   Market& market = DemoMarket();

@@ -1,10 +1,13 @@
 #include "cli/study_command.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "cli/cli.h"
 #include "cli/session.h"
 #include "data/calendar.h"
 #include "data/formats.h"
-#include "indicators/breadth.h"
 #include "screening/study.h"
 
 namespace kestrova {
@@ -14,44 +17,86 @@ namespace {
 struct StudyOptions {
   int from = kStudyFirstSlot;
   int to = kStudyLastSlot;
+  std::vector<float> levels = DefaultOversoldLevels();
   bool csv = false;
 };
 
-std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream& err) {
-  StudyOptions options;
+constexpr long kHighestOversold = 100;
+
+// "10,15,20": whole numbers from 0 to 100, each named once or more.
+std::optional<std::vector<float>> ParseLevels(const std::string& text) {
+  std::vector<float> levels;
+  for (std::size_t start = 0;;) {
+    std::size_t comma = text.find(',', start);
+    std::optional<long> level = ParseWholeNumber(text.substr(start, comma - start), 0, kHighestOversold);
+    if (!level) return std::nullopt;
+    levels.push_back(static_cast<float>(*level));
+    if (comma == std::string::npos) return levels;
+    start = comma + 1;
+  }
+}
+
+bool ParseSlots(const CliArgs& args, StudyOptions& options, std::ostream& err) {
   for (auto [name, target] : {std::pair{"--from", &options.from}, {"--to", &options.to}}) {
     std::optional<std::string> text = args.Value(name);
     if (!text) continue;
     std::optional<long> slot = ParseWholeNumber(*text, kStudyFirstSlot, kStudyLastSlot);
     if (!slot) {
       err << "kestrova-cli: " << name << " must be a slot from 101 to 299, not '" << *text << "'\n";
-      return std::nullopt;
+      return false;
     }
     *target = static_cast<int>(*slot);
   }
+  return true;
+}
+
+std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream& err) {
+  StudyOptions options;
+  if (!ParseSlots(args, options, err)) return std::nullopt;
+  if (std::optional<std::string> text = args.Value("--oversold")) {
+    std::optional<std::vector<float>> levels = ParseLevels(*text);
+    if (!levels) {
+      err << "kestrova-cli: --oversold must be whole numbers from 0 to 100 separated by commas, not '" << *text
+          << "'\n";
+      return std::nullopt;
+    }
+    options.levels = *levels;
+  }
   std::string format = args.Value("--format").value_or("table");
   if ((format != "table" && format != "csv") || options.from > options.to || !args.positional.empty()) {
-    err << "kestrova-cli: study takes --from SLOT <= --to SLOT and --format table|csv\n";
+    err << "kestrova-cli: study takes --from SLOT <= --to SLOT, --oversold LEVEL,... and --format table|csv\n";
     return std::nullopt;
   }
   options.csv = format == "csv";
   return options;
 }
 
-std::string SummaryText(const StudyResult& result, const char* separator) {
+std::string TableText(const std::vector<std::vector<std::string>>& table, const char* separator) {
   std::string text;
-  for (const std::vector<std::string>& row : StudySummaryTable(result)) {
+  for (const std::vector<std::string>& row : table) {
     for (std::size_t i = 0; i < row.size(); ++i) text.append(i > 0 ? separator : "").append(row[i]);
     text += "\n";
   }
   return text;
 }
 
-std::string PassLines(const Workspace& ws, const StudyResult& result) {
+// The passes and the edge of every level, without the baseline rows that the summary already shows.
+std::string LevelBlocks(const StudyResult& result, const char* separator) {
+  std::string text;
+  for (std::size_t i = 0; i < result.levels.size(); ++i) {
+    std::vector<std::vector<std::string>> table = StudySummaryTable(result, static_cast<int>(i));
+    std::erase_if(table, [](const std::vector<std::string>& row) { return row[1] == "市場全体"; });
+    text += "\n# 売られ過ぎ水準 " + FormatShortestFloat(result.levels[i].oversold) + "\n" + TableText(table, separator);
+  }
+  return text;
+}
+
+std::string PassLines(const StudyResult& result) {
   std::string text = "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars\n";
   for (const StudyPass& pass : result.passes) {
-    ResultRow row = StudyPassRow(pass, ws.calendar);
-    text += std::to_string(pass.slot) + "," + FormatDateSlashes(ws.calendar.CalendarDate[pass.slot]) + "," +
+    if (!result.PassesAt(pass, result.SearchLevelIndex())) continue;
+    ResultRow row = StudyPassRow(pass, result.calendar);
+    text += std::to_string(pass.slot) + "," + FormatDateSlashes(result.calendar.CalendarDate[pass.slot]) + "," +
             PhaseName(pass.phase) + "," + row[1] + ",\"" + row[2] + "\"," + row[3] + "," + row[4] + "," + row[5] +
             "," + row[6] + "," + row[7] + "\n";
   }
@@ -65,16 +110,17 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   if (!options) return kExitBadArguments;
   Workspace ws;
   if (!OpenMarket(args, kDaily, ws, err)) return kExitFailure;
-  ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
   StudyResult result;
-  if (Status status = RunStudy(ws, options->from, options->to, result); !status) {
+  if (Status status = RunStudy(ws, options->from, options->to, options->levels, result); !status) {
     err << "kestrova-cli: " << status.message() << "\n";
     return kExitFailure;
   }
-  out << "# 検証 " << FormatDateSlashes(ws.calendar.CalendarDate[options->from]) << "〜"
-      << FormatDateSlashes(ws.calendar.CalendarDate[options->to]) << "\n";
-  out << SummaryText(result, options->csv ? "," : "\t");
-  if (options->csv) out << "\n" << PassLines(ws, result);
+  const char* separator = options->csv ? "," : "\t";
+  out << "# 検証 " << FormatDateSlashes(result.days.front().date) << "〜" << FormatDateSlashes(result.days.back().date)
+      << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "\n";
+  out << TableText(StudySummaryTable(result, result.SearchLevelIndex()), separator);
+  out << LevelBlocks(result, separator);
+  if (options->csv) out << "\n" << PassLines(result) << "\n" << TableText(StudyBaselineDayRows(result), ",");
   return kExitOk;
 }
 

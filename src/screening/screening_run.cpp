@@ -1,6 +1,7 @@
 #include "screening/screening_run.h"
 
 #include <cmath>
+#include <limits>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kHistoryBars = 100;
 constexpr float kPriceFloor = 50;
 constexpr double kVolumeFloor = 500;
-constexpr float kOversold = 20;
 constexpr int kRsiOffset = 15, kRsiLength = 14, kRciFirst = 9, kRciLength = 9;
 
 void Show(const std::function<void(const std::string&)>& label, const std::string& text) {
@@ -26,6 +26,26 @@ void Show(const std::function<void(const std::string&)>& label, const std::strin
 std::string StockLabel(int counter, float code, const std::string& name) {
   std::string label = "[";
   return label.append(std::to_string(counter)).append("]").append(FormatShortestFloat(code)).append(name);
+}
+
+// A value at or below RciSlot(n, closes, t), from where the latest and the oldest close of the window
+// stand among its n closes. The ranking, highest first, puts every close above the latest before it
+// and the latest no later than the closes equal to it; the oldest comes after every close above it. So
+// the squared distances of these two alone bound the sum of squares from below, and the RCI grows
+// with that sum. The margin covers the rounding of the RCI to single precision. Closes that are no
+// number give the least RCI, -100.
+float RciFloor(int n, const Series& closes, int t) {
+  float latest = closes[t], oldest = closes[t - n + 1];
+  int notBelowLatest = 0, aboveOldest = 0;
+  for (int j = t - n + 1; j <= t; ++j) {
+    if (!std::isfinite(closes[j])) return -100;
+    notBelowLatest += closes[j] >= latest;
+    aboveOldest += closes[j] > oldest;
+  }
+  double squares = static_cast<double>(n - notBelowLatest) * (n - notBelowLatest) +
+                   static_cast<double>(aboveOldest) * aboveOldest;
+  double scale = static_cast<double>(n) * (static_cast<double>(n) * n - 1);
+  return static_cast<float>((6 * squares / scale - 1) * 100 - 0.001);
 }
 
 }  // namespace
@@ -40,20 +60,28 @@ bool TradesEnough(int s, const BarSeries& bars) {
   return !(volume / kHistoryBars < kVolumeFloor);
 }
 
-// Whether the combined oscillator at slot s, as the full RSI and RCI series would hold it there,
-// stands at 20 or below. The RCI is at least -100, so the combined value is at least half the RSI:
-// an RSI clearly above 40 decides without the RCI. And the rises minus the falls of the RSI window
-// are the close's net change over it: a net rise makes the rises outweigh the falls, an RSI above 50.
-bool IsOversold(int s, const BarSeries& bars) {
+// The RCI is at least -100, so the combined value is at least half the RSI: an RSI clearly above twice
+// the ceiling decides without the RCI. The rises minus the falls of the RSI window are the close's net
+// change over it: a net rise makes the rises outweigh the falls, an RSI above 50 (49.9 leaves room for
+// the rounding of the sums). And the combined value grows with both oscillators, so least values of
+// the RCI and the RSI may put it above the ceiling before either is computed in full.
+float CappedComboOsc(int s, const BarSeries& bars, float ceiling) {
+  constexpr float kAbove = std::numeric_limits<float>::infinity();
   int lastBar = static_cast<int>(bars.LastBar);
   bool rsiWritten = s >= static_cast<int>(bars.FirstBar) + kRsiOffset - 1 && s <= lastBar;
   bool rciWritten = s >= kRciFirst && s <= lastBar;
-  if (rsiWritten && bars.AdjClose[s] > bars.AdjClose[s - kRsiLength]) return false;
+  float rsiCeiling = 2 * ceiling + 0.01f;
+  bool netRise = rsiWritten && bars.AdjClose[s] > bars.AdjClose[s - kRsiLength];
+  if (netRise && rsiCeiling < 50) return kAbove;
+  float rciFloor = rciWritten ? RciFloor(kRciLength, bars.AdjClose, s) : 0;
+  if (ComboOsc(netRise ? 49.9f : 0, rciFloor) > ceiling) return kAbove;
   float rsi = rsiWritten ? RsiSlot(kRsiLength, bars.AdjClose, s) : 0;
-  if (rsi > 2 * kOversold + 0.01f) return false;
+  if (rsi > rsiCeiling || ComboOsc(rsi, rciFloor) > ceiling) return kAbove;
   float rci = rciWritten ? RciSlot(kRciLength, bars.AdjClose, s) : 0;
-  return ComboOsc(rsi, rci) <= kOversold;
+  return ComboOsc(rsi, rci);
 }
+
+bool IsOversold(int s, const BarSeries& bars) { return CappedComboOsc(s, bars, kOversoldLevel) <= kOversoldLevel; }
 
 bool StockCriterion(int s, const BarSeries& bars) {
   return ClosedUpAboveFloor(s, bars) && TradesEnough(s, bars) && IsOversold(s, bars);

@@ -35,6 +35,11 @@ constexpr float kFirstStockCode = 1301;
 bool ClosedUpAboveFloor(int s, const BarSeries& bars);
 // 500 or more traded per bar over the 100 bars to s.
 bool TradesEnough(int s, const BarSeries& bars);
+// The oversold level of the stock criterion: the combined oscillator at or below it.
+constexpr float kOversoldLevel = 20;
+// The combined RSI/RCI oscillator at slot s as the full RSI and RCI series would hold it there, or any
+// value above `ceiling` where the RSI alone shows that it lies above the ceiling.
+float CappedComboOsc(int s, const BarSeries& bars, float ceiling);
 // The combined RSI/RCI oscillator at s stands at 20 or below.
 bool IsOversold(int s, const BarSeries& bars);
 

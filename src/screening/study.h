@@ -1,7 +1,9 @@
 #pragma once
-// The signal study: what a search would have found on every past day of the daily calendar, and how
-// those stocks went on. Each stock's file is read once and judged on every day from the loaded bars,
-// with the same criterion, the same later-high window and the same texts as a search on that day.
+// The signal study: what a search would have found on every past day of the daily calendar, how those
+// stocks went on, and how every stock that the search judged on the same day went on (the market
+// baseline that the passes are measured against). Each stock's file is read once and judged on every
+// day from the loaded bars, with the same criterion, the same later-high window and the same texts as a
+// search on that day; the oversold level of the criterion is swept over several levels at once.
 
 #include <array>
 #include <functional>
@@ -12,19 +14,31 @@
 #include "data/workspace.h"
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
+#include "screening/screening_run.h"
 
 namespace kestrova {
 
 constexpr int kStudyFirstSlot = 101;
 constexpr int kStudyLastSlot = 299;
 
-// One stock that a search on `slot` would pass, with what its result list row would show.
+// The oversold levels studied when the user names none.
+const std::vector<float>& DefaultOversoldLevels();
+
+// How a stock went on after a day: its close on the day and the later high after the day's listed slot.
+struct LaterCourse {
+  float close = 0;
+  LaterHigh later;
+};
+
+// One stock that a search on `slot` would pass at the highest level studied, with what its result
+// list row would show.
 struct StudyPass {
   int slot = 0;
   MarketPhase phase = MarketPhase::kTechnicalRebound;
   ResultEntry entry;       // as the result file of that day would hold it
   int listedSlot = -1;     // the slot the result list finds for the day's date; -1 or 300: no later high
   LaterHigh later;         // the later high after listedSlot
+  float oscillator = 0;    // the combined oscillator on the day: the pass holds at every level from it up
 
   bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
   int BarsToHigh() const { return later.slot - listedSlot - 1; }
@@ -35,30 +49,51 @@ struct StudyDay {
   int32_t date = 0;
   int listedSlot = -1;  // the slot the result list finds for the date
   MarketPhase phase = MarketPhase::kTechnicalRebound;
+  std::vector<LaterCourse> judged;  // every stock a search on the day judges, in stock table order
+
+  bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
+};
+
+struct StudyDayCount {
   int passes = 0;
   int successes = 0;  // passes whose later high lies above the search-day close
 };
 
-struct StudySummary {
-  int days = 0;
-  int passes = 0;
-  double successShare = 0;   // percent of passes
-  double reach5Share = 0;    // percent of passes whose later high is at least 5 % above the close
-  double reach10Share = 0;
-  double medianGainPct = 0;
-  double medianBars = 0;
+// How many passed on every day at one oversold level.
+struct StudyLevel {
+  float oversold = kOversoldLevel;
+  std::vector<StudyDayCount> counts;  // one per studied day
 };
 
 struct StudyResult {
+  Calendar calendar;  // the daily calendar the days were studied on
   std::vector<StudyDay> days;
-  std::vector<StudyPass> passes;  // ordered by slot, then by stock table order
+  std::vector<StudyLevel> levels;  // ascending; always holds the search's own level
+  std::vector<StudyPass> passes;   // at the highest level, ordered by slot, then by stock table order
+
+  // Whether `pass` holds at level `levelIndex`.
+  bool PassesAt(const StudyPass& pass, int levelIndex) const { return pass.oscillator <= levels[levelIndex].oversold; }
+
+  // The index of the level `oversold` in levels, or -1.
+  int LevelIndex(float oversold) const;
+  // The index of the search's own level.
+  int SearchLevelIndex() const { return LevelIndex(kOversoldLevel); }
 };
 
-// Judges the days from..to (within 101..299) and collects every pass. `progress` receives the item
-// number and code of each stock as it is read. Fails when the stock table cannot be read, or when a
-// name file that a listed code needs is missing or cut short.
-Status RunStudy(Workspace& ws, int from, int to, StudyResult& result,
+// Judges the days from..to (within 101..299) on the daily calendar and daily price files, whatever time
+// frame ws holds, at every oversold level of `levels` and the search's own. ws is left as it was.
+// `progress` receives the item number and code of each stock as it is read. Fails when the daily
+// calendar or the stock table cannot be read, or when a name file that a listed code needs is missing
+// or cut short.
+Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
                 const std::function<void(int item, float code)>& progress = {});
+
+// The later high after every slot first..299 of the loaded bars (index = slot), as FindLaterHigh gives
+// it; the slots before `first` are left empty.
+std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first = 1);
+
+// The passes of the day on `slot` at level `levelIndex`, numbered as that day's result file numbers them.
+std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot);
 
 // The eight cell texts that the result list of the pass's day shows for it.
 ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
@@ -66,16 +101,36 @@ ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
 // "KestrovaStudy.csv" in the data directory: the result list of one studied day, kept apart from the
 // result file of the last search.
 std::string StudyDayFilePath(const std::string& dataDir);
-// Writes the passes of the day on `slot` as a search on that day would have written its result file.
-Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int slot);
+// Writes the passes at level `levelIndex` of the day on `slot` as a search with that oversold level on
+// that day would have written its result file.
+Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int levelIndex, int slot);
 
-// Summaries over the days of one phase, and over all days.
-StudySummary SummarizeStudy(const StudyResult& result, const MarketPhase* phase);
+struct StudySummary {
+  int days = 0;
+  int count = 0;             // passes, or judged stocks for the baseline (counted once per day)
+  double successShare = 0;   // percent of count whose later high lies above the close
+  double reach5Share = 0;    // percent of count whose later high is at least 5 % above the close
+  double reach10Share = 0;
+  double medianGainPct = 0;
+  double medianBars = 0;
+};
+
+// The passes at level `levelIndex` over the days of one phase, or over all days when phase is null.
+StudySummary SummarizePasses(const StudyResult& result, int levelIndex, const MarketPhase* phase);
+// The same figures over every judged stock of those days.
+StudySummary SummarizeBaseline(const StudyResult& result, const MarketPhase* phase);
+// The baseline of one day.
+StudySummary SummarizeBaselineDay(const StudyDay& day);
 
 // "底値圏" or "技術的反発".
 const char* PhaseName(MarketPhase phase);
-// The summary as texts: a header row, then one row per phase and one over all days; shares with one
-// decimal, the median gain with two.
-std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result);
+// The summary at level `levelIndex` as texts: a header row, then per phase and over all days a row of
+// the passes, a row of the market baseline and a row of the edge (passes minus baseline, the shares
+// in percentage points). Shares with one decimal, the median gain with two.
+std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result, int levelIndex);
+
+// One row per studied day: slot, date, phase, judged stocks, the baseline's success share and median
+// gain; a header row first.
+std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& result);
 
 }  // namespace kestrova

@@ -1,12 +1,14 @@
 #include "ui/frm_kensho.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <array>
 
 #include "data/formats.h"
 #include "ui/breadth_chart.h"
@@ -19,25 +21,39 @@ namespace kestrova {
 
 namespace {
 
-constexpr int kSummaryTop = 480;
+constexpr int kLevelTop = 720;
+constexpr int kSummaryTop = 1140;
 constexpr int kRowHeight = 300;
-constexpr int kChartTop = kSummaryTop + 4 * kRowHeight + 120;
-constexpr std::array<int, 8> kColumnWidths = {1200, 700, 900, 1100, 1200, 1300, 1500, 1100};
+constexpr int kSummaryRows = 10;
+constexpr int kChartTop = kSummaryTop + kSummaryRows * kRowHeight + 120;
+constexpr std::array<int, 9> kColumnWidths = {1200, 1000, 600, 900, 1100, 1200, 1300, 1500, 1100};
 constexpr float kShareTop = 110;
 constexpr float kShareBottom = -8;
 const QColor kBottomZoneColor(255, 96, 0);
 const QColor kReboundColor(0, 112, 255);
 const QColor kPassCountColor(96, 96, 96);
+const QColor kBaselineColor(0, 160, 64);
+
+// The header row green, the market's rows grey, the edge rows yellow.
+QColor SummaryRowColor(int row) {
+  if (row == 0) return QColor(192, 255, 192);
+  switch ((row - 1) % 3) {
+    case 1: return QColor(232, 232, 232);
+    case 2: return QColor(255, 255, 192);
+    default: return QColor(255, 255, 255);
+  }
+}
 
 std::vector<std::vector<QLabel*>> MakeSummaryLabels(QWidget* parent) {
-  std::vector<std::vector<QLabel*>> rows(4);
-  for (int row = 0; row < 4; ++row) {
+  std::vector<std::vector<QLabel*>> rows(kSummaryRows);
+  for (int row = 0; row < kSummaryRows; ++row) {
     int left = 120;
     for (int width : kColumnWidths) {
       QLabel* label = new QLabel(parent);
       label->setGeometry(TwipRect(left, kSummaryTop + row * kRowHeight, width - 30, kRowHeight - 30));
-      label->setAlignment((left == 120 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-      SetBackColor(label, row == 0 ? QColor(192, 255, 192) : QColor(255, 255, 255));
+      label->setAlignment((left < 120 + kColumnWidths[0] + kColumnWidths[1] ? Qt::AlignLeft : Qt::AlignRight) |
+                          Qt::AlignVCenter);
+      SetBackColor(label, SummaryRowColor(row));
       rows[row].push_back(label);
       left += width;
     }
@@ -50,6 +66,8 @@ std::vector<std::vector<QLabel*>> MakeSummaryLabels(QWidget* parent) {
 frmKensho::frmKensho(Workspace& ws, QWidget* parent)
     : QWidget(parent, Qt::Window),
       Label1(new QLabel(this)),
+      Label2(new QLabel("売られ過ぎ水準：", this)),
+      Combo1(new QComboBox(this)),
       Summary(MakeSummaryLabels(this)),
       Picture1(new PictureBox(this)),
       SummaryCopy(new QAction("コピー", this)),
@@ -57,10 +75,14 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("検証結果");
   setFont(GothicFont(9.75));
-  resize(TwipSize(9480, 7200));
+  resize(TwipSize(10260, 9900));
   SetBackColor(this, QColor(255, 255, 224));
   Label1->move(Twips(120), Twips(120));
   SetBackColor(Label1, QColor(255, 255, 192));
+  Label2->move(Twips(120), Twips(kLevelTop + 60));
+  Label2->adjustSize();
+  Combo1->setGeometry(TwipRect(120 + 1800, kLevelTop, 900, 330));
+  Combo1->setToolTip("合格とする合成オシレーターの上限（検索は20）");
   Picture1->setMouseTracking(true);
   Picture1->installEventFilter(this);
   connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double) { ShowTip(x); });
@@ -72,24 +94,39 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
 Status frmKensho::Run() {
   CentreOnScreen(this);
   ShowNow(this);
-  Status status = RunStudy(ws_, kStudyFirstSlot, kStudyLastSlot, result_, [this](int item, float code) {
-    if (item % 100 != 1) return;
-    Label1->setText(QString::fromStdString("検証中：[" + std::to_string(item) + "]" + FormatShortestFloat(code)));
-    Label1->adjustSize();
-    Label1->repaint();
-  });
+  Status status =
+      RunStudy(ws_, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result_, [this](int item, float code) {
+        if (item % 100 != 1) return;
+        Label1->setText(QString::fromStdString("検証中：[" + std::to_string(item) + "]" + FormatShortestFloat(code)));
+        Label1->adjustSize();
+        Label1->repaint();
+      });
   if (!status) return status;
   Label1->setText(QString::fromStdString("検証期間：" + FormatDateSlashes(result_.days.front().date) + "〜" +
                                          FormatDateSlashes(result_.days.back().date) +
-                                         "　棒：成功率(%)　線：合格数　クリックでその日の結果"));
+                                         "　クリックでその日の結果\n"
+                                         "棒：合格の成功率(%)　緑線：市場全体の成功率(%)　灰線：合格数"));
   Label1->adjustSize();
-  ShowSummary();
-  DrawChart();
+  FillLevels();
+  ShowLevel();
   return status;
 }
 
+int frmKensho::LevelIndex() const { return std::max(0, Combo1->currentIndex()); }
+
+void frmKensho::FillLevels() {
+  for (const StudyLevel& level : result_.levels) Combo1->addItem(QString::fromStdString(FormatShortestFloat(level.oversold)));
+  Combo1->setCurrentIndex(result_.SearchLevelIndex());
+  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { ShowLevel(); });
+}
+
+void frmKensho::ShowLevel() {
+  ShowSummary();
+  DrawChart();
+}
+
 void frmKensho::ShowSummary() {
-  std::vector<std::vector<std::string>> table = StudySummaryTable(result_);
+  std::vector<std::vector<std::string>> table = StudySummaryTable(result_, LevelIndex());
   for (std::size_t row = 0; row < table.size() && row < Summary.size(); ++row) {
     for (std::size_t col = 0; col < table[row].size(); ++col) {
       Summary[row][col]->setText(QString::fromStdString(table[row][col]));
@@ -121,9 +158,9 @@ void frmKensho::resizeEvent(QResizeEvent*) {
   if (!result_.days.empty()) DrawChart();
 }
 
-// The share of successes per day as bars in the phase's colour, the pass counts as a grey line on a
-// scale of their own (the largest count at 100), then over them the grid every 10 % with its values
-// at the right edge and the month marks.
+// The share of successes per day as bars in the phase's colour, the market's share as a green line,
+// the pass counts as a grey line on a scale of their own (the largest count at 100), then over them
+// the grid every 10 % with its values at the right edge and the month marks.
 void frmKensho::DrawChart() {
   PictureBox* chart = Picture1;
   chart->Cls();
@@ -134,18 +171,22 @@ void frmKensho::DrawChart() {
 
 void frmKensho::DrawBars() {
   PictureBox* chart = Picture1;
-  std::vector<StudyBar> bars = StudyBars(result_);
+  std::vector<StudyBar> bars = StudyBars(result_, LevelIndex());
   int most = 1;
   for (const StudyBar& bar : bars) most = std::max(most, bar.passes);
-  for (std::size_t i = 0; i < bars.size(); ++i) {
-    const StudyBar& bar = bars[i];
+  for (const StudyBar& bar : bars) {
     if (bar.passes > 0) {
       chart->Box(bar.x - 0.4, 0, bar.x + 0.4, bar.share, bar.bottomZone ? kBottomZoneColor : kReboundColor, true);
     }
-    if (i > 0) {
-      chart->Line(bars[i - 1].x, 100.0 * bars[i - 1].passes / most, bar.x, 100.0 * bar.passes / most,
-                  kPassCountColor);
-    }
+  }
+  chart->SetDrawWidth(2);
+  for (std::size_t i = 1; i < bars.size(); ++i) {
+    chart->Line(bars[i - 1].x, bars[i - 1].baselineShare, bars[i].x, bars[i].baselineShare, kBaselineColor);
+  }
+  chart->SetDrawWidth(1);
+  for (std::size_t i = 1; i < bars.size(); ++i) {
+    chart->Line(bars[i - 1].x, 100.0 * bars[i - 1].passes / most, bars[i].x, 100.0 * bars[i].passes / most,
+                kPassCountColor);
   }
 }
 
@@ -160,7 +201,7 @@ void frmKensho::DrawGrid() {
     chart->Print(QString::number(y));
   }
   chart->SetDrawStyle(PictureBox::DrawStyle::kSolid);
-  for (const MonthMark& mark : MonthMarks(ws_.calendar, kStudyLastSlot)) {
+  for (const MonthMark& mark : MonthMarks(result_.calendar, kStudyLastSlot)) {
     if (mark.x < kStudyChartLeft + 1) continue;
     chart->Line(mark.x - 0.5, kShareBottom, mark.x - 0.5, kShareTop, chart->ForeColor());
     chart->SetCurrentPosition(mark.x - 0.5, kShareTop);
@@ -169,8 +210,9 @@ void frmKensho::DrawGrid() {
 }
 
 void frmKensho::ShowTip(double x) {
-  const StudyDay* day = StudyDayAt(result_, x);
-  QString tip = day ? QString::fromStdString(StudyDayTip(*day)) : QString();
+  int d = StudyDayIndexAt(result_, x);
+  QString tip;
+  if (d >= 0) tip = QString::fromStdString(StudyDayTip(result_.days[d], result_.levels[LevelIndex()].counts[d]));
   Picture1->setToolTip(tip);
   if (!tip.isEmpty() && Picture1->underMouse()) QToolTip::showText(QCursor::pos(), tip, Picture1);
 }
@@ -184,8 +226,8 @@ bool frmKensho::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Picture1 && event->type() == QEvent::MouseButtonPress) {
     auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::LeftButton) {
-      const StudyDay* day = StudyDayAt(result_, Picture1->UserPoint(press->position()).x());
-      if (day) emit DayChosen(day->slot);
+      int d = StudyDayIndexAt(result_, Picture1->UserPoint(press->position()).x());
+      if (d >= 0) emit DayChosen(result_.days[d].slot);
       return true;
     }
   }

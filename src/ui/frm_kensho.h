@@ -1,11 +1,11 @@
 #pragma once
 // The study window "検証結果": the summary of what a search would have found on every day from 101 to
-// 299 per market phase, and a chart with one bar per day. A click on a day asks for the result list
-// of that day.
+// 299 per market phase beside the whole market of those days, and a chart with one bar per day and
+// the market's line. A choice of the oversold level shows the study at that level; a click on a day
+// asks for the result list of that day at that level.
 
 #include <QStringList>
 #include <QWidget>
-#include <array>
 #include <vector>
 
 #include "data/status.h"
@@ -13,6 +13,7 @@
 #include "screening/study.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
 
 namespace kestrova {
@@ -28,8 +29,12 @@ class frmKensho : public QWidget {
   // Shows the window and runs the study, showing its progress; then shows the summary and the chart.
   Status Run();
   const StudyResult& Result() const { return result_; }
+  // The index in Result().levels of the oversold level chosen in Combo1.
+  int LevelIndex() const;
 
-  QLabel* Label1;                               // progress while the study runs
+  QLabel* Label1;                               // progress while the study runs, then the legend
+  QLabel* Label2;                               // the caption of Combo1
+  QComboBox* Combo1;                            // the oversold level, the search's own at first
   std::vector<std::vector<QLabel*>> Summary;    // the summary table, header row first
   PictureBox* Picture1;
   QAction* SummaryCopy;                         // "コピー" in the right-button menu, as Ctrl+C
@@ -43,6 +48,8 @@ class frmKensho : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void FillLevels();
+  void ShowLevel();
   void ShowSummary();
   // The summary table's texts, header row first, for the clipboard.
   std::vector<QStringList> SummaryTexts() const;

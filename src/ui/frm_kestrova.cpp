@@ -222,7 +222,7 @@ void frmKestrova::ShowStudy() {
 // The day's list is written to its own file, never over the result file of the last search, and shown
 // in a result window of its own.
 void frmKestrova::ShowStudyDay(int slot) {
-  if (Status status = WriteStudyDayFile(ws_.DataDir, study_->Result(), slot); !status) {
+  if (Status status = WriteStudyDayFile(ws_.DataDir, study_->Result(), study_->LevelIndex(), slot); !status) {
     dialogs_.MessageBox(status.message(), kProgramTitle, MessageButtons::kOk);
     return;
   }

@@ -7,29 +7,47 @@
 
 namespace kestrova {
 
-std::vector<StudyBar> StudyBars(const StudyResult& result) {
+namespace {
+
+std::string OneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+}  // namespace
+
+std::vector<StudyBar> StudyBars(const StudyResult& result, int levelIndex) {
   std::vector<StudyBar> bars;
-  for (const StudyDay& day : result.days) {
-    float share = day.passes == 0 ? 0 : static_cast<float>(100.0 * day.successes / day.passes);
-    bars.push_back({static_cast<float>(day.slot - 20), share, day.phase == MarketPhase::kBottomZone, day.passes});
+  for (std::size_t d = 0; d < result.days.size(); ++d) {
+    const StudyDay& day = result.days[d];
+    const StudyDayCount& count = result.levels[levelIndex].counts[d];
+    float share = count.passes == 0 ? 0 : static_cast<float>(100.0 * count.successes / count.passes);
+    float baseline = static_cast<float>(SummarizeBaselineDay(day).successShare);
+    bars.push_back({static_cast<float>(day.slot - 20), share, baseline, day.phase == MarketPhase::kBottomZone,
+                    count.passes});
   }
   return bars;
 }
 
-const StudyDay* StudyDayAt(const StudyResult& result, double x) {
+int StudyDayIndexAt(const StudyResult& result, double x) {
   double slot = std::nearbyint(x + 20);
-  for (const StudyDay& day : result.days) {
-    if (day.slot == slot) return &day;
+  for (std::size_t d = 0; d < result.days.size(); ++d) {
+    if (result.days[d].slot == slot) return static_cast<int>(d);
   }
-  return nullptr;
+  return -1;
 }
 
-std::string StudyDayTip(const StudyDay& day) {
+std::string StudyDayTip(const StudyDay& day, const StudyDayCount& count) {
   std::string tip = FormatDateSlashes(day.date) + " " + PhaseName(day.phase) + " ";
-  if (day.passes == 0) return tip + "合格なし";
-  char share[32];
-  std::snprintf(share, sizeof share, "%.1f", 100.0 * day.successes / day.passes);
-  return tip + "合格 " + std::to_string(day.passes) + " 成功 " + std::to_string(day.successes) + " (" + share + "%)";
+  if (count.passes == 0) {
+    tip += "合格なし";
+  } else {
+    tip += "合格 " + std::to_string(count.passes) + " 成功 " + std::to_string(count.successes) + " (" +
+           OneDecimal(100.0 * count.successes / count.passes) + "%)";
+  }
+  StudySummary base = SummarizeBaselineDay(day);
+  return tip + " 市場全体 " + std::to_string(base.count) + " 成功率 " + OneDecimal(base.successShare) + "%";
 }
 
 }  // namespace kestrova

@@ -109,24 +109,61 @@ TEST_F(ScreenCommandTest, FundGoesBesideTheUserFoldersDriver) {
 }
 
 TEST_F(ScreenCommandTest, StudyListsEveryDaysPassesAfterItsSummary) {
-  CliRun run = RunCli({"study", "--from", "259", "--to", "261", "--format", "csv"});
+  const char* edge = "0.0,0.0,0.0,+22.63,0.0\n";
+  std::string passesAndEdge = std::string("局面,対象,日数,銘柄数,成功率(%),+5%到達(%),+10%到達(%),損益中央値(%),日柄中央値\n") +
+                              "底値圏,合格,0,0,0.0,0.0,0.0,0.00,0.0\n"
+                              "底値圏,差,,,0.0,0.0,0.0,0.00,0.0\n"
+                              "技術的反発,合格,3,3,100.0,100.0,100.0,55.63,39.0\n"
+                              "技術的反発,差,,," + edge +
+                              "全体,合格,3,3,100.0,100.0,100.0,55.63,39.0\n"
+                              "全体,差,,," + edge;
+  CliRun run = RunCli({"study", "--from", "259", "--to", "261", "--oversold", "10", "--format", "csv"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out,
-            "# 検証 2005/12/29〜2006/01/02\n"
-            "局面,日数,合格数,成功率(%),+5%到達(%),+10%到達(%),損益中央値(%),日柄中央値\n"
-            "底値圏,0,0,0.0,0.0,0.0,0.00,0.0\n"
-            "技術的反発,3,3,100.0,100.0,100.0,55.63,39.0\n"
-            "全体,3,3,100.0,100.0,100.0,55.63,39.0\n"
+            "# 検証 2005/12/29〜2006/01/02　売られ過ぎ水準 20\n"
+            "局面,対象,日数,銘柄数,成功率(%),+5%到達(%),+10%到達(%),損益中央値(%),日柄中央値\n"
+            "底値圏,合格,0,0,0.0,0.0,0.0,0.00,0.0\n"
+            "底値圏,市場全体,0,0,0.0,0.0,0.0,0.00,0.0\n"
+            "底値圏,差,,,0.0,0.0,0.0,0.00,0.0\n"
+            "技術的反発,合格,3,3,100.0,100.0,100.0,55.63,39.0\n"
+            "技術的反発,市場全体,3,6,100.0,100.0,100.0,33.00,39.0\n"
+            "技術的反発,差,,," + std::string(edge) +
+            "全体,合格,3,3,100.0,100.0,100.0,55.63,39.0\n"
+            "全体,市場全体,3,6,100.0,100.0,100.0,33.00,39.0\n"
+            "全体,差,,," + edge +
+            "\n# 売られ過ぎ水準 10\n" + passesAndEdge +
+            "\n# 売られ過ぎ水準 20\n" + passesAndEdge +
             "\n"
             "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars\n"
             "259,2005/12/29,技術的反発,1301,\"極洋              \",710,1105,395,06/02/24,40\n"
             "260,2005/12/30,技術的反発,1301,\"極洋              \",705,1105,400,06/02/24,39\n"
-            "261,2006/01/02,技術的反発,1301,\"極洋              \",715,1105,390,06/02/24,38\n");
-  for (std::vector<std::string> args : {std::vector<std::string>{"study", "--from", "100"},
-                                        {"study", "--to", "300"}, {"study", "--from", "200", "--to", "150"},
-                                        {"study", "--format", "xml"}}) {
-    EXPECT_EQ(RunCli(args).code, 2) << args[1];
+            "261,2006/01/02,技術的反発,1301,\"極洋              \",715,1105,390,06/02/24,38\n"
+            "\n"
+            "Slot,Date,Phase,Judged,BaselineSuccess,BaselineMedianGain\n"
+            "259,2005/12/29,技術的反発,2,100.0,33.54\n"
+            "260,2005/12/30,技術的反発,2,100.0,33.94\n"
+            "261,2006/01/02,技術的反発,2,100.0,32.69\n");
+  // The table form: tabs, five levels by default, no pass or baseline lines.
+  std::string table = RunCli({"study", "--from", "259", "--to", "261"}).out;
+  EXPECT_NE(table.find("全体\t市場全体\t3\t6\t100.0"), std::string::npos);
+  for (const char* level : {"10", "15", "20", "25", "30"}) {
+    EXPECT_NE(table.find(std::string("# 売られ過ぎ水準 ") + level + "\n"), std::string::npos) << level;
   }
+  EXPECT_EQ(table.find("Slot,"), std::string::npos);
+}
+
+TEST_F(ScreenCommandTest, StudyRefusesBadSlotsLevelsAndFormats) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"study", "--from", "100"}, {"study", "--to", "300"},
+        {"study", "--from", "200", "--to", "150"}, {"study", "--format", "xml"}, {"study", "--oversold", "abc"},
+        {"study", "--oversold", "10,,20"}, {"study", "--oversold", "10,"}, {"study", "--oversold", "101"},
+        {"study", "--oversold", "-5"}, {"study", "--oversold", "12.5"}, {"study", "--oversold", ""}}) {
+    CliRun run = RunCli(args);
+    EXPECT_EQ(run.code, 2) << args[1] << " " << args[2];
+    EXPECT_TRUE(run.out.empty()) << args[2];
+  }
+  EXPECT_EQ(RunCli({"study", "--oversold", "10;20"}).err,
+            "kestrova-cli: --oversold must be whole numbers from 0 to 100 separated by commas, not '10;20'\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <random>
 
@@ -143,6 +144,40 @@ TEST(StockCriterion, AgreesWithTheFullOscillatorSeries) {
     }
   }
   EXPECT_GT(passes, 1000);
+}
+
+// Every shortcut of the capped oscillator keeps the exact value wherever it lies at or below the
+// ceiling, for ceilings on both sides of the net-rise shortcut's limit, on walks with many ties.
+TEST(CappedComboOsc, EqualsTheFullOscillatorAtOrBelowEveryCeiling) {
+  std::mt19937 random(3);
+  std::array<int, 8> atOrBelow{};
+  const std::array<float, 8> ceilings = {0, 10, 15, 20, 25, 30, 50, 100};
+  for (int trial = 0; trial < 200; ++trial) {
+    BarSeries bars;
+    bars.FirstBar = static_cast<float>(1 + random() % 40);
+    bars.LastBar = 300;
+    float close = 500;
+    for (int slot = static_cast<int>(bars.FirstBar); slot <= 300; ++slot) {
+      close = std::max(60.0f, close + static_cast<float>(static_cast<int>(random() % 7) - 3 - trial % 2) * 0.5f);
+      bars.AdjClose[slot] = close;
+    }
+    Series rsi{}, rci{};
+    Rsi(15, 14, rsi, bars.AdjClose, bars);
+    Rci(9, rci, 9, bars.AdjClose, bars);
+    for (int s = static_cast<int>(bars.FirstBar) + 14; s <= 300; ++s) {
+      float full = ComboOsc(rsi[s], rci[s]);
+      for (std::size_t c = 0; c < ceilings.size(); ++c) {
+        float capped = CappedComboOsc(s, bars, ceilings[c]);
+        ASSERT_EQ(capped <= ceilings[c], full <= ceilings[c]) << "trial " << trial << " slot " << s << " ceiling " << ceilings[c];
+        if (full <= ceilings[c]) {
+          ASSERT_EQ(capped, full);
+        }
+        atOrBelow[c] += full <= ceilings[c];
+      }
+    }
+  }
+  EXPECT_GT(atOrBelow[1], 100);   // the shortcuts are tried on both sides of every ceiling
+  EXPECT_LT(atOrBelow[5], atOrBelow[6]);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <random>
 
+#include "data/bar_series.h"
 #include "data/file_io.h"
+#include "indicators/oscillators.h"
 #include "data/result_file.h"
 #include "market_fixture.h"
 #include "screening/market_phase.h"
@@ -51,15 +53,26 @@ class StudyTest : public ::testing::Test {
   MarketFixture market;
 };
 
+// The stocks and the table entries below 1301 as a search walks them: every stock with a name record.
+std::vector<int> NamedStocks() {
+  std::vector<int> codes;
+  for (int i = 0; i < 24; ++i) codes.push_back(1301 + i);
+  return codes;
+}
+
 TEST_F(StudyTest, AgreesWithASearchOnEachDay) {
   Workspace studied = market.StartUp();
   StudyResult study;
-  ASSERT_TRUE(RunStudy(studied, 101, 299, study));
+  ASSERT_TRUE(RunStudy(studied, 101, 299, DefaultOversoldLevels(), study));
   ASSERT_EQ(study.days.size(), 199u);
   int bottomDays = 0;
   for (const StudyDay& day : study.days) bottomDays += day.phase == MarketPhase::kBottomZone;
   EXPECT_GT(bottomDays, 0);
-  EXPECT_GT(study.passes.size(), 30u);
+  int searched = study.SearchLevelIndex();
+  EXPECT_EQ(study.levels[searched].oversold, 20);
+  int passes = 0;
+  for (const StudyDayCount& count : study.levels[searched].counts) passes += count.passes;
+  EXPECT_GT(passes, 30);
 
   for (int s = 101; s <= 299; s += 3) {
     Workspace ws = market.StartUp();
@@ -71,56 +84,169 @@ TEST_F(StudyTest, AgreesWithASearchOnEachDay) {
     ResultList list = ReadResultList(ws);
     ComputeLaterHighs(ws, list.rows, {});
     std::vector<ResultRow> studiedRows;
-    for (const StudyPass& pass : study.passes) {
-      if (pass.slot == s) studiedRows.push_back(StudyPassRow(pass, studied.calendar));
-    }
+    for (const StudyPass& pass : DayPasses(study, searched, s)) studiedRows.push_back(StudyPassRow(pass, study.calendar));
     EXPECT_EQ(studiedRows, list.rows) << "slot " << s;
     // The day's own file lists the same rows without touching the search's result file.
-    std::string searched = *ReadWholeFile(ResultFilePath(market.dir()));
-    ASSERT_TRUE(WriteStudyDayFile(market.dir(), study, s));
-    EXPECT_EQ(ReadWholeFile(StudyDayFilePath(market.dir())), searched);
-    EXPECT_EQ(study.days[s - 101].passes, static_cast<int>(list.rows.size()));
+    std::string searchedFile = *ReadWholeFile(ResultFilePath(market.dir()));
+    ASSERT_TRUE(WriteStudyDayFile(market.dir(), study, searched, s));
+    EXPECT_EQ(ReadWholeFile(StudyDayFilePath(market.dir())), searchedFile);
+    EXPECT_EQ(study.levels[searched].counts[s - 101].passes, static_cast<int>(list.rows.size()));
+  }
+}
+
+// The baseline of a day lists every stock a search on it judges, with the later high that the result
+// list would find for it; each level passes exactly the judged stocks that close up above the floor,
+// trade enough and whose full oscillator series stands at or below the level.
+TEST_F(StudyTest, BaselineAndSweepMatchEveryStockJudgedOneByOne) {
+  StudyResult study;
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, {30, 10, 25, 15}, study));
+  ASSERT_EQ(study.levels.size(), 5u);
+  Workspace ws = market.StartUp();
+  std::vector<std::size_t> passesAt(study.levels.size());
+  int judgedTotal = 0;
+  for (int s = 101; s <= 299; s += 7) {
+    const StudyDay& day = study.days[s - 101];
+    ASSERT_EQ(day.slot, s);
+    std::vector<LaterCourse> expected;
+    std::vector<std::vector<int>> expectedCodes(study.levels.size());
+    for (int code : NamedStocks()) {
+      ws.bars.CurrentCode = static_cast<float>(code);
+      LoadBarSeries(ws.DataDir, kDaily, ws.bars);
+      AdjustBarSeries(ws.bars);
+      if (!HasHistoryFor(s, ws.bars)) continue;
+      expected.push_back({ws.bars.AdjClose[s], FindLaterHigh(ws.bars, day.listedSlot)});
+      Series rsi{}, rci{};
+      Rsi(15, 14, rsi, ws.bars.AdjClose, ws.bars);
+      Rci(9, rci, 9, ws.bars.AdjClose, ws.bars);
+      float osc = ComboOsc(rsi[s], rci[s]);
+      for (std::size_t l = 0; l < study.levels.size(); ++l) {
+        if (ClosedUpAboveFloor(s, ws.bars) && TradesEnough(s, ws.bars) && osc <= study.levels[l].oversold) {
+          expectedCodes[l].push_back(code);
+        }
+      }
+    }
+    ASSERT_EQ(day.judged.size(), expected.size()) << "slot " << s;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(day.judged[i].close, expected[i].close) << "slot " << s << " stock " << i;
+      EXPECT_EQ(day.judged[i].later.high, expected[i].later.high) << "slot " << s << " stock " << i;
+      EXPECT_EQ(day.judged[i].later.slot, expected[i].later.slot) << "slot " << s << " stock " << i;
+    }
+    judgedTotal += static_cast<int>(expected.size());
+    for (std::size_t l = 0; l < study.levels.size(); ++l) {
+      std::vector<int> codes;
+      for (const StudyPass& pass : DayPasses(study, static_cast<int>(l), s)) codes.push_back(pass.entry.code);
+      EXPECT_EQ(codes, expectedCodes[l]) << "slot " << s << " level " << study.levels[l].oversold;
+      EXPECT_EQ(study.levels[l].counts[s - 101].passes, static_cast<int>(codes.size()));
+      passesAt[l] += codes.size();
+    }
+  }
+  EXPECT_GT(judgedTotal, 300);
+  // The sample holds days where the levels tell stocks apart.
+  EXPECT_LT(passesAt.front(), passesAt[2]);
+  EXPECT_LT(passesAt[2], passesAt.back());
+}
+
+// Highs that repeat often, so that equal highs in a window must yield the earliest slot, and windows
+// cut short by the end of the calendar.
+TEST(LaterHighsAfterEverySlot, EqualsTheLaterHighOfEachSlot) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 20; ++round) {
+    BarSeries bars;
+    for (int slot = 1; slot <= kSlots; ++slot) bars.AdjHigh[slot] = static_cast<float>(random() % (round + 2));
+    std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars);
+    for (int slot = 1; slot < kSlots; ++slot) {
+      LaterHigh expected = FindLaterHigh(bars, slot);
+      ASSERT_EQ(later[slot].high, expected.high) << "round " << round << " slot " << slot;
+      ASSERT_EQ(later[slot].slot, expected.slot) << "round " << round << " slot " << slot;
+    }
   }
 }
 
 TEST_F(StudyTest, SummarisesPerPhase) {
-  Workspace ws = market.StartUp();
   StudyResult study;
-  ASSERT_TRUE(RunStudy(ws, 150, 250, study));
+  ASSERT_TRUE(RunStudy(market.StartUp(), 150, 250, {}, study));
+  ASSERT_EQ(study.levels.size(), 1u);
   MarketPhase bottom = MarketPhase::kBottomZone, rebound = MarketPhase::kTechnicalRebound;
-  StudySummary all = SummarizeStudy(study, nullptr);
-  StudySummary bottoms = SummarizeStudy(study, &bottom);
-  StudySummary rebounds = SummarizeStudy(study, &rebound);
-  EXPECT_EQ(all.days, 101);
-  EXPECT_EQ(bottoms.days + rebounds.days, all.days);
-  EXPECT_EQ(bottoms.passes + rebounds.passes, all.passes);
-  EXPECT_EQ(all.passes, static_cast<int>(study.passes.size()));
-  int successes = 0;
+  for (bool baseline : {false, true}) {
+    auto summarize = [&](const MarketPhase* phase) {
+      return baseline ? SummarizeBaseline(study, phase) : SummarizePasses(study, 0, phase);
+    };
+    StudySummary all = summarize(nullptr), bottoms = summarize(&bottom), rebounds = summarize(&rebound);
+    EXPECT_EQ(all.days, 101);
+    EXPECT_EQ(bottoms.days + rebounds.days, all.days);
+    EXPECT_EQ(bottoms.count + rebounds.count, all.count);
+    EXPECT_GE(all.successShare, all.reach5Share);
+    EXPECT_GE(all.reach5Share, all.reach10Share);
+  }
+  int successes = 0, judged = 0, judgedSuccesses = 0;
   for (const StudyPass& pass : study.passes) successes += pass.later.high > pass.entry.close;
-  EXPECT_DOUBLE_EQ(all.successShare, 100.0 * successes / all.passes);
-  EXPECT_GE(all.successShare, all.reach5Share);
-  EXPECT_GE(all.reach5Share, all.reach10Share);
+  for (const StudyDay& day : study.days) {
+    judged += static_cast<int>(day.judged.size());
+    for (const LaterCourse& course : day.judged) judgedSuccesses += course.later.high > course.close;
+  }
+  StudySummary passes = SummarizePasses(study, 0, nullptr), base = SummarizeBaseline(study, nullptr);
+  EXPECT_EQ(passes.count, static_cast<int>(study.passes.size()));
+  EXPECT_DOUBLE_EQ(passes.successShare, 100.0 * successes / passes.count);
+  EXPECT_EQ(base.count, judged);
+  EXPECT_GT(base.count, passes.count);
+  EXPECT_DOUBLE_EQ(base.successShare, 100.0 * judgedSuccesses / judged);
 }
 
-TEST(SummarizeStudy, TakesMediansOfGainAndBars) {
+// One day whose later high is known for four passes and five judged stocks.
+StudyResult HandMadeStudy() {
   StudyResult study;
-  study.days = {{101, 0, 101, MarketPhase::kBottomZone, 4, 0}};
+  StudyDay day{101, 20050601, 101, MarketPhase::kBottomZone, {}};
+  StudyLevel level{20, {{4, 3}}};
   for (auto [close, high, bars] : {std::tuple{100.0f, 110.0f, 3}, {100.0f, 90.0f, 0}, {100.0f, 104.0f, 10},
                                    {100.0f, 130.0f, 20}}) {
     StudyPass pass;
+    pass.slot = 101;
     pass.phase = MarketPhase::kBottomZone;
     pass.entry.close = close;
     pass.listedSlot = 101;
     pass.later = {high, 101 + bars + 1};
     study.passes.push_back(pass);
+    day.judged.push_back({close, pass.later});
   }
-  StudySummary summary = SummarizeStudy(study, nullptr);
-  EXPECT_EQ(summary.passes, 4);
+  day.judged.push_back({200, {201, 150}});
+  study.days = {day};
+  study.levels = {level};
+  return study;
+}
+
+TEST(SummarizeStudy, TakesMediansOfGainAndBars) {
+  StudyResult study = HandMadeStudy();
+  StudySummary summary = SummarizePasses(study, 0, nullptr);
+  EXPECT_EQ(summary.count, 4);
   EXPECT_DOUBLE_EQ(summary.successShare, 75);
   EXPECT_DOUBLE_EQ(summary.reach5Share, 50);
   EXPECT_DOUBLE_EQ(summary.reach10Share, 50);
   EXPECT_DOUBLE_EQ(summary.medianGainPct, 7);
   EXPECT_DOUBLE_EQ(summary.medianBars, 6.5);
+  StudySummary base = SummarizeBaselineDay(study.days[0]);
+  EXPECT_EQ(base.count, 5);
+  EXPECT_DOUBLE_EQ(base.successShare, 80);
+  EXPECT_DOUBLE_EQ(base.medianGainPct, 4);
+  EXPECT_DOUBLE_EQ(base.medianBars, 10);
+}
+
+TEST(SummarizeStudy, TablesPassesBaselineAndEdgePerPhase) {
+  StudyResult study = HandMadeStudy();
+  std::vector<std::vector<std::string>> table = StudySummaryTable(study, 0);
+  ASSERT_EQ(table.size(), 10u);
+  EXPECT_EQ(table[0], (std::vector<std::string>{"局面", "対象", "日数", "銘柄数", "成功率(%)", "+5%到達(%)",
+                                                "+10%到達(%)", "損益中央値(%)", "日柄中央値"}));
+  EXPECT_EQ(table[1], (std::vector<std::string>{"底値圏", "合格", "1", "4", "75.0", "50.0", "50.0", "7.00", "6.5"}));
+  EXPECT_EQ(table[2],
+            (std::vector<std::string>{"底値圏", "市場全体", "1", "5", "80.0", "40.0", "40.0", "4.00", "10.0"}));
+  EXPECT_EQ(table[3], (std::vector<std::string>{"底値圏", "差", "", "", "-5.0", "+10.0", "+10.0", "+3.00", "-3.5"}));
+  EXPECT_EQ(table[4], (std::vector<std::string>{"技術的反発", "合格", "0", "0", "0.0", "0.0", "0.0", "0.00", "0.0"}));
+  EXPECT_EQ(table[6], (std::vector<std::string>{"技術的反発", "差", "", "", "0.0", "0.0", "0.0", "0.00", "0.0"}));
+  EXPECT_EQ(table[9][0], "全体");
+  EXPECT_EQ(table[9][4], "-5.0");
+  std::vector<std::vector<std::string>> days = StudyBaselineDayRows(study);
+  ASSERT_EQ(days.size(), 2u);
+  EXPECT_EQ(days[1], (std::vector<std::string>{"101", "2005/06/01", "底値圏", "5", "80.0", "4.00"}));
 }
 
 }  // namespace

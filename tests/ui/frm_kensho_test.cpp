@@ -5,16 +5,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QPushButton>
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 
+#include "data/data_writer.h"
 #include "data/file_io.h"
 #include "data/formats.h"
 #include "data/result_file.h"
 #include "ui/frm_kestrova.h"
+#include "ui/flex_grid.h"
+#include "ui/frm_res_chart.h"
 #include "ui/frm_result.h"
+#include "support/fixture.h"
 #include "ui/picture_box.h"
 #include "ui/study_chart.h"
 #include "ui_events.h"
@@ -22,6 +30,9 @@
 
 namespace kestrova {
 namespace {
+
+const QColor kBaselineGreen(0, 160, 64);
+const QColor kReboundBlue(0, 112, 255);
 
 class StudyWindowTest : public testing::MainWindowFixture {
  protected:
@@ -31,40 +42,69 @@ class StudyWindowTest : public testing::MainWindowFixture {
     study = window->StudyWindow();
     ASSERT_NE(study, nullptr);
   }
-  // The first day whose passes partly succeeded.
-  const StudyDay& MixedDay() const {
-    for (const StudyDay& day : study->Result().days) {
-      if (day.successes > 0 && day.successes < day.passes) return day;
+  const StudyDayCount& CountOf(int d) const { return study->Result().levels[study->LevelIndex()].counts[d]; }
+  // The first day whose passes at the chosen level partly succeeded.
+  int MixedDay() const {
+    for (std::size_t d = 0; d < study->Result().days.size(); ++d) {
+      const StudyDayCount& count = CountOf(static_cast<int>(d));
+      if (count.successes > 0 && count.successes < count.passes) return static_cast<int>(d);
     }
     throw std::runtime_error("no day with a mixed outcome");
   }
+  // A day whose pass count differs between the search's level and `level`.
+  int DayTellingLevelsApart(int level) const {
+    const StudyResult& result = study->Result();
+    const StudyLevel& searched = result.levels[result.SearchLevelIndex()];
+    const StudyLevel& other = result.levels[level];
+    for (std::size_t d = 0; d < result.days.size(); ++d) {
+      if (searched.counts[d].passes != other.counts[d].passes && other.counts[d].passes > 0) return static_cast<int>(d);
+    }
+    throw std::runtime_error("no day that tells the levels apart");
+  }
+  double XOf(int d) const { return study->Result().days[d].slot - 20; }
   QPoint PixelOf(double x, double y) const { return study->Picture1->PixelPoint(x, y).toPoint(); }
+  std::vector<std::vector<std::string>> SummaryTexts() const {
+    std::vector<std::vector<std::string>> texts;
+    for (const std::vector<QLabel*>& row : study->Summary) {
+      texts.emplace_back();
+      for (QLabel* label : row) texts.back().push_back(label->text().toStdString());
+    }
+    return texts;
+  }
+  frmResult* StudyDayList() const {
+    for (frmResult* candidate : window->findChildren<frmResult*>()) {
+      if (candidate != window->ResultWindow()) return candidate;
+    }
+    return nullptr;
+  }
 
   frmKensho* study = nullptr;
 };
 
-TEST_F(StudyWindowTest, SummarisesEveryDayPerPhase) {
+TEST_F(StudyWindowTest, SummarisesEveryDayPerPhaseBesideTheMarket) {
   EXPECT_EQ(window->Command1[2]->text(), "検証");
   EXPECT_EQ(study->windowTitle(), "検証結果");
   EXPECT_EQ(study->Result().days.size(), 199u);
-  std::vector<std::vector<std::string>> table = StudySummaryTable(study->Result());
-  ASSERT_EQ(study->Summary.size(), table.size());
-  for (std::size_t row = 0; row < table.size(); ++row) {
-    for (std::size_t col = 0; col < table[row].size(); ++col) {
-      EXPECT_EQ(study->Summary[row][col]->text().toStdString(), table[row][col]) << row << "," << col;
-    }
-  }
-  EXPECT_EQ(table[3][1], "199");
+  ASSERT_EQ(study->Combo1->count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(study->Combo1->itemText(i), QString::number(10 + 5 * i));
+  EXPECT_EQ(study->Combo1->currentText(), "20");
+  EXPECT_EQ(study->LevelIndex(), study->Result().SearchLevelIndex());
+  std::vector<std::vector<std::string>> table = StudySummaryTable(study->Result(), study->LevelIndex());
+  EXPECT_EQ(SummaryTexts(), table);
+  EXPECT_EQ(table[8][1], "市場全体");
+  EXPECT_EQ(table[8][3], "594");  // three stocks judged on each day after slot 101, the first with enough history
+  EXPECT_EQ(table[9][1], "差");
+  EXPECT_NE(study->Label1->text().indexOf("緑線：市場全体の成功率(%)"), -1);
   window->Command1[2]->click();  // an open study only comes to the front
   EXPECT_EQ(window->StudyWindow(), study);
 }
 
 TEST_F(StudyWindowTest, CtrlCAndTheMenuCopyTheSummaryTable) {
   QString expected;
-  for (const std::vector<std::string>& row : StudySummaryTable(study->Result())) {
+  for (const std::vector<std::string>& row : StudySummaryTable(study->Result(), study->LevelIndex())) {
     for (std::size_t col = 0; col < row.size(); ++col) expected += QString::fromStdString(row[col]) + (col + 1 < row.size() ? '\t' : '\n');
   }
-  EXPECT_EQ(expected.count('\n'), 4);
+  EXPECT_EQ(expected.count('\n'), 10);
   QClipboard* clipboard = QGuiApplication::clipboard();
   for (QWidget* focus : {static_cast<QWidget*>(study->Picture1), static_cast<QWidget*>(study->Summary[1][1])}) {
     clipboard->clear();
@@ -81,32 +121,105 @@ TEST_F(StudyWindowTest, CtrlCAndTheMenuCopyTheSummaryTable) {
   EXPECT_EQ(clipboard->text(), expected);
 }
 
-TEST_F(StudyWindowTest, DrawsTheSuccessShareOfEachDayWithItsTip) {
-  const StudyDay& day = MixedDay();
-  double x = day.slot - 20;
-  double share = 100.0 * day.successes / day.passes;
+TEST_F(StudyWindowTest, DrawsThePassesBarsAndTheMarketLineWithTheirTip) {
+  int d = MixedDay();
+  const StudyDayCount& count = CountOf(d);
+  double share = 100.0 * count.successes / count.passes;
   QImage image = study->Picture1->Image();
-  EXPECT_EQ(image.pixelColor(PixelOf(x, share / 2)), QColor(0, 112, 255));  // a technical rebound day
-  EXPECT_NE(image.pixelColor(PixelOf(x, (share + 110) / 2)), QColor(0, 112, 255));
-  testing::SendMouse(study->Picture1, QEvent::MouseMove, PixelOf(x, 50), Qt::NoButton, Qt::NoButton);
-  EXPECT_EQ(study->Picture1->toolTip().toStdString(), StudyDayTip(day));
-  EXPECT_NE(StudyDayTip(day).find("合格 " + std::to_string(day.passes)), std::string::npos);
+  EXPECT_EQ(image.pixelColor(PixelOf(XOf(d), share / 2)), kReboundBlue);  // a technical rebound day
+  EXPECT_NE(image.pixelColor(PixelOf(XOf(d), (share + 110) / 2)), kReboundBlue);
+  // The market's line where it runs level between three days off the grid lines.
+  std::vector<StudyBar> bars = StudyBars(study->Result(), study->LevelIndex());
+  int level = 0;
+  for (std::size_t i = 1; i + 1 < bars.size() && level == 0; ++i) {
+    float y = bars[i].baselineShare;
+    if (bars[i - 1].baselineShare == y && bars[i + 1].baselineShare == y && std::fmod(y, 10.0f) > 1) level = i;
+  }
+  ASSERT_GT(level, 0);
+  EXPECT_EQ(image.pixelColor(PixelOf(bars[level].x, bars[level].baselineShare)), kBaselineGreen);
+  int greens = 0;
+  for (int y = 0; y < image.height(); ++y) greens += image.pixelColor(PixelOf(bars[level].x, 0).x(), y) == kBaselineGreen;
+  EXPECT_LE(greens, 3);  // a line two pixels wide, not a bar
+
+  testing::SendMouse(study->Picture1, QEvent::MouseMove, PixelOf(XOf(d), 50), Qt::NoButton, Qt::NoButton);
+  std::string tip = study->Picture1->toolTip().toStdString();
+  EXPECT_EQ(tip, StudyDayTip(study->Result().days[d], count));
+  EXPECT_NE(tip.find("合格 " + std::to_string(count.passes)), std::string::npos);
+  EXPECT_NE(tip.find("市場全体 3 成功率 "), std::string::npos);
+}
+
+TEST_F(StudyWindowTest, ChoosingALevelRedrawsTableAndChartAndListsThatLevel) {
+  const StudyResult& result = study->Result();
+  int level = result.LevelIndex(30);
+  int d = DayTellingLevelsApart(level);
+  QImage before = study->Picture1->Image();
+  study->Combo1->setCurrentIndex(level);
+  EXPECT_EQ(study->LevelIndex(), level);
+  EXPECT_EQ(SummaryTexts(), StudySummaryTable(result, level));
+  EXPECT_NE(StudySummaryTable(result, level), StudySummaryTable(result, result.SearchLevelIndex()));
+  EXPECT_NE(study->Picture1->Image(), before);
+  const StudyDayCount& count = result.levels[level].counts[d];
+  testing::SendMouse(study->Picture1, QEvent::MouseMove, PixelOf(XOf(d), 50), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(study->Picture1->toolTip().toStdString(), StudyDayTip(result.days[d], count));
+
+  testing::ClickAt(study->Picture1, PixelOf(XOf(d), 50));
+  frmResult* list = StudyDayList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Label1->text().toStdString(),
+            "検索日：" + FormatDateSlashes(result.days[d].date) + "　合格銘柄数：" + std::to_string(count.passes));
+  EXPECT_EQ(list->GridRows().size(), static_cast<std::size_t>(count.passes));
 }
 
 TEST_F(StudyWindowTest, ClickOnADayListsItFromItsOwnFile) {
-  const StudyDay& day = MixedDay();
-  testing::ClickAt(study->Picture1, PixelOf(day.slot - 20, 50));
-  frmResult* list = nullptr;
-  for (frmResult* candidate : window->findChildren<frmResult*>()) {
-    if (candidate != window->ResultWindow()) list = candidate;
-  }
+  int d = MixedDay();
+  testing::ClickAt(study->Picture1, PixelOf(XOf(d), 50));
+  frmResult* list = StudyDayList();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->Label1->text().toStdString(),
-            "検索日：" + FormatDateSlashes(day.date) + "　合格銘柄数：" + std::to_string(day.passes));
-  EXPECT_EQ(list->GridRows().size(), static_cast<std::size_t>(day.passes));
+  EXPECT_EQ(list->Label1->text().toStdString(), "検索日：" + FormatDateSlashes(study->Result().days[d].date) +
+                                                    "　合格銘柄数：" + std::to_string(CountOf(d).passes));
+  EXPECT_EQ(list->GridRows().size(), static_cast<std::size_t>(CountOf(d).passes));
   EXPECT_TRUE(ReadWholeFile(StudyDayFilePath(dir.path())).has_value());
   EXPECT_FALSE(ReadWholeFile(ResultFilePath(dir.path())).has_value());  // the search's file is not touched
 }
 
+// The chart window leaves weekly bars behind; the study still studies the daily ones and leaves the
+// weekly time frame, its calendar and the chart's bars in place for what the user does next.
+TEST_F(StudyWindowTest, StudiesDailyBarsAfterTheChartSwitchedToWeekly) {
+  std::vector<std::vector<std::string>> daily = SummaryTexts();
+  std::vector<StudyDayCount> dailyCounts = study->Result().levels[study->LevelIndex()].counts;
+  int32_t firstStudied = study->Result().days.front().date;
+  study->close();
+  std::vector<float> weeks = testing::WeekdayCalendar(19990104);
+  ASSERT_TRUE(WriteCalendar(dir.path(), kWeekly, weeks));
+  ASSERT_TRUE(WritePriceFile(dir.path(), kWeekly, 1301, testing::FlatSeries(500)));
+  ASSERT_TRUE(WriteResultFile(dir.path(), 20050601, {{1, 1301, "極洋", 700}}));
+  window->Command1[1]->click();
+  frmResult* list = window->ResultWindow();
+  ASSERT_NE(list, nullptr);
+  list->MSFlexGrid1->SetSelection(1, 1, 1, 1);
+  testing::SendMouse(list->MSFlexGrid1->viewport(), QEvent::MouseButtonDblClick,
+                     list->MSFlexGrid1->CellRect(1, 1).center(), Qt::LeftButton, Qt::LeftButton);
+  ASSERT_NE(list->ChartWindow(), nullptr);
+  list->ChartWindow()->Option1[1]->click();
+  ASSERT_EQ(ws.TimeFrame, kWeekly);
+  int32_t firstWeek = ws.calendar.CalendarDate[1];
+  EXPECT_EQ(firstWeek, 19990104);
+
+  window->Command1[2]->click();
+  study = window->StudyWindow();
+  ASSERT_NE(study, nullptr);
+  EXPECT_EQ(SummaryTexts(), daily);
+  EXPECT_EQ(study->Result().days.front().date, firstStudied);
+  const std::vector<StudyDayCount>& counts = study->Result().levels[study->LevelIndex()].counts;
+  ASSERT_EQ(counts.size(), dailyCounts.size());
+  for (std::size_t d = 0; d < counts.size(); ++d) {
+    EXPECT_EQ(counts[d].passes, dailyCounts[d].passes) << d;
+    EXPECT_EQ(counts[d].successes, dailyCounts[d].successes) << d;
+  }
+  EXPECT_EQ(ws.TimeFrame, kWeekly);
+  EXPECT_EQ(ws.calendar.CalendarDate[1], firstWeek);
+  EXPECT_EQ(ws.bars.CurrentCode, 1301);
+  EXPECT_EQ(ws.bars.AdjClose[300], 500);
+}
 }  // namespace
 }  // namespace kestrova
