@@ -25,8 +25,8 @@ const std::set<std::string>& ImportedEntries() {
 fs::path WithoutSlash(const std::string& dir) { return fs::path(dir).parent_path(); }
 
 std::string StagingPrefix(const std::string& dir) {
-  fs::path target = WithoutSlash(dir);
-  return "." + target.filename().string() + ".import-";
+  std::string prefix = ".";
+  return prefix.append(WithoutSlash(dir).filename().string()).append(".import-");
 }
 
 void RemoveLeftovers(const std::string& dir) {
