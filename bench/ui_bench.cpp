@@ -22,10 +22,10 @@
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
-#include "ui/desktop.h"
-#include "ui/dialogs.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/dialogs.h"
 #include "ui/frm_kestrova.h"
-#include "ui/flex_grid.h"
+#include "ui/platform/flex_grid.h"
 #include "ui/frm_result.h"
 
 namespace kestrova {

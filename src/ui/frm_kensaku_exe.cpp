@@ -1,7 +1,7 @@
 #include "ui/frm_kensaku_exe.h"
 
-#include "ui/desktop.h"
-#include "ui/hand_over.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/hand_over.h"
 
 namespace kestrova {
 

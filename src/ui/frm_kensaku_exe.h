@@ -9,7 +9,7 @@
 
 #include "data/workspace.h"
 #include "screening/screening_run.h"
-#include "ui/progress_label.h"
+#include "ui/platform/progress_label.h"
 
 namespace kestrova {
 

@@ -12,9 +12,9 @@
 
 #include "data/formats.h"
 #include "ui/breadth_chart.h"
-#include "ui/desktop.h"
-#include "ui/flex_grid.h"
-#include "ui/picture_box.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/flex_grid.h"
+#include "ui/platform/picture_box.h"
 #include "ui/study_chart.h"
 
 namespace kestrova {

@@ -10,12 +10,12 @@
 #include "screening/market_phase.h"
 #include "screening/study.h"
 #include "ui/breadth_chart.h"
-#include "ui/desktop.h"
-#include "ui/dialogs.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/dialogs.h"
 #include "ui/frm_kensaku_exe.h"
 #include "ui/frm_kensho.h"
 #include "ui/frm_result.h"
-#include "ui/picture_box.h"
+#include "ui/platform/picture_box.h"
 
 namespace kestrova {
 

@@ -8,10 +8,10 @@
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
-#include "ui/desktop.h"
-#include "ui/flex_grid.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/flex_grid.h"
 #include "ui/frm_result.h"
-#include "ui/picture_box.h"
+#include "ui/platform/picture_box.h"
 #include "ui/stock_chart.h"
 
 namespace kestrova {

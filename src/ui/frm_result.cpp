@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "ui/desktop.h"
-#include "ui/flex_grid.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/flex_grid.h"
 #include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
 #include "ui/fund_hand_over.h"
-#include "ui/hand_over.h"
+#include "ui/platform/hand_over.h"
 #include "ui/print_layout.h"
 #include "ui/result_printer.h"
 #include "ui/result_rules.h"

@@ -12,7 +12,7 @@
 
 #include "data/workspace.h"
 #include "screening/result_list.h"
-#include "ui/dialogs.h"
+#include "ui/platform/dialogs.h"
 
 class QAction;
 class QLabel;

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "ui/desktop.h"
+#include "ui/platform/desktop.h"
 
 namespace kestrova {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screening/result_list.h"
-#include "ui/dialogs.h"
+#include "ui/platform/dialogs.h"
 
 namespace kestrova {
 

@@ -7,8 +7,8 @@
 
 #include "data/workspace.h"
 #include "demo/data_home.h"
-#include "ui/desktop.h"
-#include "ui/dialogs.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/dialogs.h"
 #include "ui/frm_kestrova.h"
 #include "ui/frm_wait.h"
 

@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "ui/desktop.h"
+#include "ui/platform/desktop.h"
 
 namespace kestrova {
 

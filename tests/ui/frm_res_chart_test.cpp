@@ -14,10 +14,10 @@
 #include "data/result_file.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
-#include "ui/desktop.h"
-#include "ui/flex_grid.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/flex_grid.h"
 #include "ui/frm_result.h"
-#include "ui/picture_box.h"
+#include "ui/platform/picture_box.h"
 #include "ui/stock_chart.h"
 #include "ui_events.h"
 

@@ -1,4 +1,4 @@
-#include "ui/hand_over.h"
+#include "ui/platform/hand_over.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 
 #include "ui/frm_wait.h"
-#include "ui/picture_box.h"
+#include "ui/platform/picture_box.h"
 
 namespace kestrova {
 namespace {

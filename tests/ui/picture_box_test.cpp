@@ -1,4 +1,4 @@
-#include "ui/picture_box.h"
+#include "ui/platform/picture_box.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ui/progress_label.h"
+#include "ui/platform/progress_label.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
 #include <QScreen>
 
-#include "ui/desktop.h"
+#include "ui/platform/desktop.h"
 
 namespace kestrova {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/twips.h"
+#include "ui/platform/twips.h"
 
 namespace kestrova {
 namespace {

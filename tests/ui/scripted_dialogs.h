@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialogs.h"
+#include "ui/platform/dialogs.h"
 
 namespace kestrova::testing {
 

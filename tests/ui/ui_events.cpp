@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "ui/flex_grid.h"
+#include "ui/platform/flex_grid.h"
 
 namespace kestrova::testing {
 

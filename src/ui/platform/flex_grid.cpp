@@ -1,4 +1,4 @@
-#include "ui/flex_grid.h"
+#include "ui/platform/flex_grid.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "ui/progress_label.h"
+#include "ui/platform/progress_label.h"
 
 #include <QBackingStore>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/twips.h"
+#include "ui/platform/twips.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/desktop.h"
+#include "ui/platform/desktop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
-#include "ui/twips.h"
+#include "ui/platform/twips.h"
 
 namespace kestrova {
 
