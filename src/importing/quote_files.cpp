@@ -80,6 +80,27 @@ std::optional<int32_t> ParseDate(std::string_view text) {
   return date;
 }
 
+// The day number of a date field. The rows of one day mostly follow each other, so the previous
+// valid date's text is kept with its day and is not parsed again.
+class DayReader {
+ public:
+  std::optional<uint16_t> Day(std::string_view text) {
+    if (!known_ || text != text_) {
+      std::optional<int32_t> date = ParseDate(text);
+      if (!date) return std::nullopt;
+      text_.assign(text);
+      day_ = DayNumber(*date);
+      known_ = true;
+    }
+    return day_;
+  }
+
+ private:
+  std::string text_;
+  uint16_t day_ = 0;
+  bool known_ = false;
+};
+
 // Plain decimals ("1234", "1234.5"), as nearly every quote is written: their digits and the power
 // of ten are both exact in T, so one division gives the correctly rounded value, the same value as
 // from_chars. nullopt for any other text.
@@ -159,10 +180,10 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
 }
 
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                    uint32_t base, DayQuote& quote) {
-  std::optional<int32_t> date = ParseDate(fields[columns.date]);
-  if (!date) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
-  quote.day = DayNumber(*date);
+                    uint32_t base, DayReader& days, DayQuote& quote) {
+  std::optional<uint16_t> day = days.Day(fields[columns.date]);
+  if (!day) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
+  quote.day = *day;
   quote.row = base + static_cast<uint32_t>(csv.line());
   PriceRecord bar;
   if (Status status = ReadBar(csv, columns, fields, bar); !status) return status;
@@ -241,7 +262,10 @@ std::optional<int> ParseStockCode(std::string_view field) {
   return code && *code >= kFirstStockCode ? *code : 0;
 }
 
-QuoteSet::QuoteSet() : stocks_(kMaxCode + 1) {}
+QuoteSet::QuoteSet()
+    : arena_(std::make_unique<RowArena>()),
+      stocks_(kMaxCode + 1, QuoteRows(ArenaAllocator<DayQuote>(arena_.get()))),
+      index_(ArenaAllocator<DayQuote>(arena_.get())) {}
 
 uint32_t QuoteSet::StartFile(const std::string& path) {
   fileStarts_.emplace_back(nextRow_, path);
@@ -272,6 +296,7 @@ Status QuoteSet::ReadQuotes(const std::string& path) {
   QuoteColumns columns;
   if (Status status = FindColumns(csv, hasCode, columns); !status) return status;
   std::vector<std::string_view> fields;
+  DayReader days;
   while (csv.NextRow(fields)) {
     if (Status status = CheckFieldCount(csv, fields); !status) return status;
     std::optional<int> code = fileCode;
@@ -283,7 +308,7 @@ Status QuoteSet::ReadQuotes(const std::string& path) {
       continue;
     }
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, quote); !status) return status;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, quote); !status) return status;
     if (stocks_[*code].empty()) ++progress.stocks;
     stocks_[*code].push_back(quote);
     if (++rows_ % kProgressEvery == 0) ReportProgress();
@@ -302,10 +327,11 @@ Status QuoteSet::ReadIndex(const std::string& path) {
   if (Status status = FindColumns(csv, false, columns); !status) return status;
   columns.factor = -1;
   std::vector<std::string_view> fields;
+  DayReader days;
   while (csv.NextRow(fields)) {
     if (Status status = CheckFieldCount(csv, fields); !status) return status;
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, quote); !status) return status;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, quote); !status) return status;
     index_.push_back(quote);
   }
   nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;

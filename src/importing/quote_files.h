@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "data/data_writer.h"
 #include "data/status.h"
+#include "importing/row_arena.h"
 
 namespace kestrova {
 
@@ -33,7 +35,7 @@ struct DayQuote {
   PriceRecord bar() const { return {open, high, low, close, volume, adjustPct}; }
 };
 static_assert(sizeof(DayQuote) == 32);
-using QuoteRows = std::deque<DayQuote>;  // grows without copying or doubling its memory
+using QuoteRows = std::deque<DayQuote, ArenaAllocator<DayQuote>>;  // grows without copying or doubling its memory
 
 struct QuoteProgress {
   int files = 0, totalFiles = 0;
@@ -67,6 +69,7 @@ class QuoteSet {
   uint32_t StartFile(const std::string& path);
   void ReportProgress();
 
+  std::unique_ptr<RowArena> arena_;  // holds every row; stays in place when the set is moved
   std::vector<QuoteRows> stocks_;
   QuoteRows index_;
   std::set<std::string> skipped_;

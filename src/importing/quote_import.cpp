@@ -77,6 +77,24 @@ std::string TrimmedName(const std::string& field) {
   return name;
 }
 
+// The names the directory holds for its stocks; each name file is read once.
+std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vector<int>& stocks) {
+  std::map<int, std::string> names;
+  std::map<int, std::string> files;
+  for (int code : stocks) {
+    if (!HasNameRecord(static_cast<float>(code))) continue;
+    int group = CodeGroup(code);
+    auto file = files.find(group);
+    if (file == files.end()) file = files.emplace(group, ReadWholeFile(NameFilePath(dir, group)).value_or("")).first;
+    std::size_t at = (NameRecordNumber(code) - 1) * kNameRecordSize;
+    if (file->second.size() < at + kNameRecordSize) continue;
+    float stored;
+    std::memcpy(&stored, file->second.data() + at, sizeof stored);
+    if (stored == static_cast<float>(code)) names[code] = TrimmedName(file->second.substr(at + sizeof stored, kNameChars));
+  }
+  return names;
+}
+
 OldDirectory ReadOldDirectory(const std::string& dir) {
   OldDirectory old;
   old.present = true;
@@ -95,10 +113,7 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
       if (code >= kFirstStockCode && code <= kMaxCode) old.stocks.push_back(static_cast<int>(code));
     }
   }
-  for (int code : old.stocks) {
-    std::string field;
-    if (ReadNameRecord(dir, static_cast<float>(code), field)) old.names[code] = TrimmedName(field);
-  }
+  old.names = ReadOldNames(dir, old.stocks);
   return old;
 }
 
