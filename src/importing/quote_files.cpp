@@ -179,8 +179,15 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
   return Status::Ok();
 }
 
+// The volume as a DayQuote holds it; a volume that is not a small whole number is added to `wide`.
+uint32_t PackVolume(double volume, std::vector<double>& wide) {
+  if (volume < kWideVolume && volume == std::floor(volume) && !std::signbit(volume)) return static_cast<uint32_t>(volume);
+  wide.push_back(volume);
+  return kWideVolume + static_cast<uint32_t>(wide.size() - 1);
+}
+
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                    uint32_t base, DayReader& days, DayQuote& quote) {
+                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote) {
   std::optional<uint16_t> day = days.Day(fields[columns.date]);
   if (!day) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
   quote.day = *day;
@@ -188,7 +195,7 @@ Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std
   PriceRecord bar;
   if (Status status = ReadBar(csv, columns, fields, bar); !status) return status;
   quote.open = bar.open, quote.high = bar.high, quote.low = bar.low, quote.close = bar.close;
-  quote.volume = bar.volume;
+  quote.volume = PackVolume(bar.volume, wideVolumes);
   quote.adjustPct = bar.adjustPct;
   return Status::Ok();
 }
@@ -267,6 +274,11 @@ QuoteSet::QuoteSet()
       stocks_(kMaxCode + 1, QuoteRows(ArenaAllocator<DayQuote>(arena_.get()))),
       index_(ArenaAllocator<DayQuote>(arena_.get())) {}
 
+PriceRecord QuoteSet::Bar(const DayQuote& quote) const {
+  double volume = quote.volume < kWideVolume ? quote.volume : wideVolumes_[quote.volume - kWideVolume];
+  return {quote.open, quote.high, quote.low, quote.close, volume, quote.adjustPct};
+}
+
 uint32_t QuoteSet::StartFile(const std::string& path) {
   fileStarts_.emplace_back(nextRow_, path);
   ++progress.files;
@@ -308,7 +320,7 @@ Status QuoteSet::ReadQuotes(const std::string& path) {
       continue;
     }
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, days, quote); !status) return status;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote); !status) return status;
     if (stocks_[*code].empty()) ++progress.stocks;
     stocks_[*code].push_back(quote);
     if (++rows_ % kProgressEvery == 0) ReportProgress();
@@ -331,7 +343,7 @@ Status QuoteSet::ReadIndex(const std::string& path) {
   while (csv.NextRow(fields)) {
     if (Status status = CheckFieldCount(csv, fields); !status) return status;
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, days, quote); !status) return status;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote); !status) return status;
     index_.push_back(quote);
   }
   nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;

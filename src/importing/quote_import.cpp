@@ -178,8 +178,8 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
 }
 
 // A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day.
-void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteRows& quotes,
-                 std::vector<PriceRecord>& dayBars) {
+void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
+                 const QuoteRows& quotes, std::vector<PriceRecord>& dayBars) {
   dayBars.assign(days.dates.size(), PriceRecord{});
   int oldFirstSlot = kSlots - static_cast<int>(days.oldDaily.size());
   for (std::size_t entry = 0; entry < days.oldDaily.size(); ++entry) {
@@ -188,7 +188,7 @@ void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldReco
   for (auto quote = std::lower_bound(quotes.begin(), quotes.end(), days.cutoffDay,
                                      [](const DayQuote& q, int day) { return q.day < day; });
        quote != quotes.end(); ++quote) {
-    dayBars[days.indexOfDay[quote->day]] = quote->bar();
+    dayBars[days.indexOfDay[quote->day]] = set.Bar(*quote);
   }
 }
 
@@ -295,7 +295,7 @@ class DirectoryBuilder {
 
   Status WriteStock(int code) {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, code, old_.present);
-    FillDayBars(days_, oldDaily, quotes_.rowsOf(code), dayBars_);
+    FillDayBars(days_, oldDaily, quotes_, quotes_.rowsOf(code), dayBars_);
     if (!indexFromFile_) AddToComposite(dayBars_, days_.firstChanged, counts_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       std::vector<PriceRecord> records = CodeRecords(code, i, i == 0 ? &oldDaily : nullptr);
@@ -310,7 +310,7 @@ class DirectoryBuilder {
 
   Status WriteMarketSeries() {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, kCompositeCode, old_.present);
-    FillDayBars(days_, oldDaily, quotes_.indexRows(), dayBars_);
+    FillDayBars(days_, oldDaily, quotes_, quotes_.indexRows(), dayBars_);
     if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, i == 0 ? &oldDaily : nullptr);

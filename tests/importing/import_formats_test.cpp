@@ -221,6 +221,24 @@ TEST(ImportFormats, BreadthCountsAndTheEqualWeightIndexTakeSplitsOut) {
   EXPECT_EQ(ReadPriceRecords(dir, kDaily, 1004)[kSlots - 1].volume, 30);
 }
 
+// Volumes are held compactly while the quotes are read; every kind must come back as it was written.
+TEST(ImportFormats, EveryVolumeReachesThePriceFileExactly) {
+  TempDir temp;
+  const std::vector<std::pair<std::string, double>> volumes = {
+      {"0", 0},          {"469500", 469500},   {"2147483647", 2147483647.0}, {"2147483648", 2147483648.0},
+      {"3.5e10", 3.5e10}, {"1234.5", 1234.5}, {"0.001", 0.001}};
+  std::string text = "Date,Code,O,H,L,C,Vo,AdjFactor\n";
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    text += "2024-01-04," + std::to_string(1301 + i) + ",1,1,1,1," + volumes[i].first + ",1\n";
+  }
+  testing::WriteText(temp.path() + "q.csv", text);
+  ASSERT_EQ(testing::Import(temp.path() + "data", {temp.path() + "q.csv"}).code, 0);
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    double stored = ReadPriceRecords(temp.path() + "data/", kDaily, static_cast<int>(1301 + i))[kSlots - 1].volume;
+    EXPECT_EQ(stored, volumes[i].second) << volumes[i].first;
+  }
+}
+
 TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
   struct NameCase {
     int code;
