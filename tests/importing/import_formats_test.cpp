@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <random>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -236,6 +241,49 @@ TEST(ImportFormats, EveryVolumeReachesThePriceFileExactly) {
   for (std::size_t i = 0; i < volumes.size(); ++i) {
     double stored = ReadPriceRecords(temp.path() + "data/", kDaily, static_cast<int>(1301 + i))[kSlots - 1].volume;
     EXPECT_EQ(stored, volumes[i].second) << volumes[i].first;
+  }
+}
+
+// Prices are read by a fast path for plain decimals; whatever the text, a price and a volume must
+// be the value that std::from_chars gives for it.
+TEST(ImportFormats, PricesAndVolumesAreTheValuesFromCharsReads) {
+  std::mt19937 random(20261213);
+  auto decimal = [&random] {
+    const std::vector<std::string> odd = {"0.5", "007", "1e3", "16777217", "123456789", "0.1", "99999.99"};
+    if (random() % 10 == 0) return odd[random() % odd.size()];
+    std::string text = std::to_string(1 + random() % (std::uint32_t{1} << (random() % 28)));
+    int decimals = static_cast<int>(random() % 4);
+    if (decimals > 0 && static_cast<int>(text.size()) > decimals) text.insert(text.size() - decimals, ".");
+    return text;
+  };
+  auto read = [](const std::string& text, auto value) {
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+  };
+  TempDir temp;
+  std::string csv = "Date,Code,O,H,L,C,Vo,AdjFactor\n";
+  std::map<std::pair<int, int>, std::pair<std::array<float, 4>, double>> expected;  // by code and day
+  const std::vector<int32_t> dates = testing::Weekdays(20230104, kSlots);
+  for (int code : {1301, 1302, 1303, 1304}) {
+    for (int day = 0; day < kSlots; ++day) {
+      std::array<std::string, 4> sorted = {decimal(), decimal(), decimal(), decimal()};
+      std::sort(sorted.begin(), sorted.end(), [&](auto& a, auto& b) { return read(a, 0.0f) < read(b, 0.0f); });
+      const std::array<std::string, 4> prices = {sorted[1], sorted[3], sorted[0], sorted[2]};  // O H L C
+      std::string volume = decimal();
+      csv += std::to_string(dates[day]) + "," + std::to_string(code) + "," + prices[0] + "," + prices[1] + "," +
+             prices[2] + "," + prices[3] + "," + volume + ",1\n";
+      expected[{code, day}] = {{read(prices[0], 0.0f), read(prices[1], 0.0f), read(prices[2], 0.0f),
+                                read(prices[3], 0.0f)},
+                               read(volume, 0.0)};
+    }
+  }
+  testing::WriteText(temp.path() + "q.csv", csv);
+  ASSERT_EQ(testing::Import(temp.path() + "data", {temp.path() + "q.csv"}).code, 0);
+  for (const auto& [key, values] : expected) {
+    const PriceRecord record = ReadPriceRecords(temp.path() + "data/", kDaily, key.first)[key.second];
+    ASSERT_EQ((std::array<float, 4>{record.open, record.high, record.low, record.close}), values.first)
+        << key.first << " " << key.second;
+    ASSERT_EQ(record.volume, values.second) << key.first << " " << key.second;
   }
 }
 
