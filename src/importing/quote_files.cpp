@@ -272,7 +272,9 @@ std::optional<int> ParseStockCode(std::string_view field) {
 QuoteSet::QuoteSet()
     : arena_(std::make_unique<RowArena>()),
       stocks_(kMaxCode + 1, QuoteRows(ArenaAllocator<DayQuote>(arena_.get()))),
-      index_(ArenaAllocator<DayQuote>(arena_.get())) {}
+      index_(ArenaAllocator<DayQuote>(arena_.get())),
+      rowsOnDay_(1 << 16),
+      splitsOnDay_(1 << 16) {}
 
 PriceRecord QuoteSet::Bar(const DayQuote& quote) const {
   double volume = quote.volume < kWideVolume ? quote.volume : wideVolumes_[quote.volume - kWideVolume];
@@ -323,6 +325,8 @@ Status QuoteSet::ReadQuotes(const std::string& path) {
     if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote); !status) return status;
     if (stocks_[*code].empty()) ++progress.stocks;
     stocks_[*code].push_back(quote);
+    ++rowsOnDay_[quote.day];
+    if (quote.adjustPct != 0) ++splitsOnDay_[quote.day];
     if (++rows_ % kProgressEvery == 0) ReportProgress();
   }
   nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;
@@ -378,14 +382,11 @@ std::vector<int> QuoteSet::codes() const {
 }
 
 std::vector<int32_t> QuoteSet::dates() const {
-  std::vector<bool> seen(1 << 16);
-  for (const QuoteRows& rows : stocks_) {
-    for (const DayQuote& quote : rows) seen[quote.day] = true;
-  }
-  for (const DayQuote& quote : index_) seen[quote.day] = true;
+  std::vector<bool> indexDays(1 << 16);
+  for (const DayQuote& quote : index_) indexDays[quote.day] = true;
   std::vector<int32_t> dates;
-  for (std::size_t day = 0; day < seen.size(); ++day) {
-    if (seen[day]) dates.push_back(DayQuote{0, 0, 0, 0, 0, 0, static_cast<uint16_t>(day), 0}.date());
+  for (std::size_t day = 0; day < indexDays.size(); ++day) {
+    if (indexDays[day] || rowsOnDay_[day] > 0) dates.push_back(DayQuote{0, 0, 0, 0, 0, 0, static_cast<uint16_t>(day), 0}.date());
   }
   return dates;
 }

@@ -62,6 +62,9 @@ class QuoteSet {
   // Every date with a quote or an index bar, ascending.
   std::vector<int32_t> dates() const;
   const std::set<std::string>& skippedCodes() const { return skipped_; }
+  // By day number: the stock rows read, and those among them whose factor is not 1.
+  const std::vector<uint32_t>& rowsOnDay() const { return rowsOnDay_; }
+  const std::vector<uint32_t>& splitsOnDay() const { return splitsOnDay_; }
   long rows() const { return rows_; }
 
   std::function<void(const QuoteProgress&)> onProgress;
@@ -76,6 +79,7 @@ class QuoteSet {
   std::vector<QuoteRows> stocks_;
   QuoteRows index_;
   std::vector<double> wideVolumes_;
+  std::vector<uint32_t> rowsOnDay_, splitsOnDay_;
   std::set<std::string> skipped_;
   std::vector<std::pair<uint32_t, std::string>> fileStarts_;  // first row id of each file
   uint32_t nextRow_ = 0;

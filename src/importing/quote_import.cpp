@@ -394,13 +394,11 @@ void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector
   summary.stocks = static_cast<int>(stocks.size());
   summary.skippedCodes = static_cast<int>(quotes.skippedCodes().size());
   summary.windowStart = days.cutoff == INT32_MIN ? 0 : days.cutoff;
-  for (int code : quotes.codes()) {
-    for (const DayQuote& quote : quotes.rowsOf(code)) {
-      if (quote.day < days.cutoffDay) {
-        ++summary.oldRows;
-      } else if (quote.adjustPct != 0) {
-        ++summary.splits;
-      }
+  for (int day = 0; day < static_cast<int>(quotes.rowsOnDay().size()); ++day) {
+    if (day < days.cutoffDay) {
+      summary.oldRows += quotes.rowsOnDay()[day];
+    } else {
+      summary.splits += static_cast<int>(quotes.splitsOnDay()[day]);
     }
   }
 }
