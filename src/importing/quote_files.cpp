@@ -181,7 +181,9 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
 
 // The volume as a DayQuote holds it; a volume that is not a small whole number is added to `wide`.
 uint32_t PackVolume(double volume, std::vector<double>& wide) {
-  if (volume < kWideVolume && volume == std::floor(volume) && !std::signbit(volume)) return static_cast<uint32_t>(volume);
+  if (volume < kWideVolume && volume == std::floor(volume) && !std::signbit(volume)) {
+    return static_cast<uint32_t>(volume);
+  }
   wide.push_back(volume);
   return kWideVolume + static_cast<uint32_t>(wide.size() - 1);
 }
@@ -386,7 +388,9 @@ std::vector<int32_t> QuoteSet::dates() const {
   for (const DayQuote& quote : index_) indexDays[quote.day] = true;
   std::vector<int32_t> dates;
   for (std::size_t day = 0; day < indexDays.size(); ++day) {
-    if (indexDays[day] || rowsOnDay_[day] > 0) dates.push_back(DayQuote{0, 0, 0, 0, 0, 0, static_cast<uint16_t>(day), 0}.date());
+    if (indexDays[day] || rowsOnDay_[day] > 0) {
+      dates.push_back(DayQuote{0, 0, 0, 0, 0, 0, static_cast<uint16_t>(day), 0}.date());
+    }
   }
   return dates;
 }

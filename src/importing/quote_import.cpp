@@ -90,7 +90,9 @@ std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vecto
     if (file->second.size() < at + kNameRecordSize) continue;
     float stored;
     std::memcpy(&stored, file->second.data() + at, sizeof stored);
-    if (stored == static_cast<float>(code)) names[code] = TrimmedName(file->second.substr(at + sizeof stored, kNameChars));
+    if (stored == static_cast<float>(code)) {
+      names[code] = TrimmedName(file->second.substr(at + sizeof stored, kNameChars));
+    }
   }
   return names;
 }
