@@ -9,6 +9,7 @@
 // BM_EveningUpdate does the same for one day against rewriting every file of the directory.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +141,8 @@ double ImportPeakMegabytes() {
   long shared = ResidentKilobytes();
   pid_t pid = fork();
   if (pid == 0) {
+    // Heap pages this process freed earlier stay resident and would hide the import's own growth.
+    malloc_trim(0);
     fs::remove_all(History().out());
     _exit(ImportInto(History().out(), History().history()) ? 0 : 1);
   }

@@ -80,6 +80,27 @@ std::optional<int32_t> ParseDate(std::string_view text) {
   return date;
 }
 
+// The day number of a date field. The rows of one day mostly follow each other, so the previous
+// valid date's text is kept with its day and is not parsed again.
+class DayReader {
+ public:
+  std::optional<uint16_t> Day(std::string_view text) {
+    if (!known_ || text != text_) {
+      std::optional<int32_t> date = ParseDate(text);
+      if (!date) return std::nullopt;
+      text_.assign(text);
+      day_ = DayNumber(*date);
+      known_ = true;
+    }
+    return day_;
+  }
+
+ private:
+  std::string text_;
+  uint16_t day_ = 0;
+  bool known_ = false;
+};
+
 // Plain decimals ("1234", "1234.5"), as nearly every quote is written: their digits and the power
 // of ten are both exact in T, so one division gives the correctly rounded value, the same value as
 // from_chars. nullopt for any other text.
@@ -158,16 +179,25 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
   return Status::Ok();
 }
 
+// The volume as a DayQuote holds it; a volume that is not a small whole number is added to `wide`.
+uint32_t PackVolume(double volume, std::vector<double>& wide) {
+  if (volume < kWideVolume && volume == std::floor(volume) && !std::signbit(volume)) {
+    return static_cast<uint32_t>(volume);
+  }
+  wide.push_back(volume);
+  return kWideVolume + static_cast<uint32_t>(wide.size() - 1);
+}
+
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                    uint32_t base, DayQuote& quote) {
-  std::optional<int32_t> date = ParseDate(fields[columns.date]);
-  if (!date) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
-  quote.day = DayNumber(*date);
+                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote) {
+  std::optional<uint16_t> day = days.Day(fields[columns.date]);
+  if (!day) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
+  quote.day = *day;
   quote.row = base + static_cast<uint32_t>(csv.line());
   PriceRecord bar;
   if (Status status = ReadBar(csv, columns, fields, bar); !status) return status;
   quote.open = bar.open, quote.high = bar.high, quote.low = bar.low, quote.close = bar.close;
-  quote.volume = bar.volume;
+  quote.volume = PackVolume(bar.volume, wideVolumes);
   quote.adjustPct = bar.adjustPct;
   return Status::Ok();
 }
@@ -241,7 +271,17 @@ std::optional<int> ParseStockCode(std::string_view field) {
   return code && *code >= kFirstStockCode ? *code : 0;
 }
 
-QuoteSet::QuoteSet() : stocks_(kMaxCode + 1) {}
+QuoteSet::QuoteSet()
+    : arena_(std::make_unique<RowArena>()),
+      stocks_(kMaxCode + 1, QuoteRows(ArenaAllocator<DayQuote>(arena_.get()))),
+      index_(ArenaAllocator<DayQuote>(arena_.get())),
+      rowsOnDay_(1 << 16),
+      splitsOnDay_(1 << 16) {}
+
+PriceRecord QuoteSet::Bar(const DayQuote& quote) const {
+  double volume = quote.volume < kWideVolume ? quote.volume : wideVolumes_[quote.volume - kWideVolume];
+  return {quote.open, quote.high, quote.low, quote.close, volume, quote.adjustPct};
+}
 
 uint32_t QuoteSet::StartFile(const std::string& path) {
   fileStarts_.emplace_back(nextRow_, path);
@@ -272,6 +312,7 @@ Status QuoteSet::ReadQuotes(const std::string& path) {
   QuoteColumns columns;
   if (Status status = FindColumns(csv, hasCode, columns); !status) return status;
   std::vector<std::string_view> fields;
+  DayReader days;
   while (csv.NextRow(fields)) {
     if (Status status = CheckFieldCount(csv, fields); !status) return status;
     std::optional<int> code = fileCode;
@@ -283,9 +324,11 @@ Status QuoteSet::ReadQuotes(const std::string& path) {
       continue;
     }
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, quote); !status) return status;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote); !status) return status;
     if (stocks_[*code].empty()) ++progress.stocks;
     stocks_[*code].push_back(quote);
+    ++rowsOnDay_[quote.day];
+    if (quote.adjustPct != 0) ++splitsOnDay_[quote.day];
     if (++rows_ % kProgressEvery == 0) ReportProgress();
   }
   nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;
@@ -302,10 +345,11 @@ Status QuoteSet::ReadIndex(const std::string& path) {
   if (Status status = FindColumns(csv, false, columns); !status) return status;
   columns.factor = -1;
   std::vector<std::string_view> fields;
+  DayReader days;
   while (csv.NextRow(fields)) {
     if (Status status = CheckFieldCount(csv, fields); !status) return status;
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, quote); !status) return status;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote); !status) return status;
     index_.push_back(quote);
   }
   nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;
@@ -340,14 +384,13 @@ std::vector<int> QuoteSet::codes() const {
 }
 
 std::vector<int32_t> QuoteSet::dates() const {
-  std::vector<bool> seen(1 << 16);
-  for (const QuoteRows& rows : stocks_) {
-    for (const DayQuote& quote : rows) seen[quote.day] = true;
-  }
-  for (const DayQuote& quote : index_) seen[quote.day] = true;
+  std::vector<bool> indexDays(1 << 16);
+  for (const DayQuote& quote : index_) indexDays[quote.day] = true;
   std::vector<int32_t> dates;
-  for (std::size_t day = 0; day < seen.size(); ++day) {
-    if (seen[day]) dates.push_back(DayQuote{0, 0, 0, 0, 0, 0, static_cast<uint16_t>(day), 0}.date());
+  for (std::size_t day = 0; day < indexDays.size(); ++day) {
+    if (indexDays[day] || rowsOnDay_[day] > 0) {
+      dates.push_back(DayQuote{0, 0, 0, 0, 0, 0, static_cast<uint16_t>(day), 0}.date());
+    }
   }
   return dates;
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "data/data_writer.h"
 #include "data/status.h"
+#include "importing/row_arena.h"
 
 namespace kestrova {
 
@@ -21,19 +23,21 @@ constexpr int kMaxCode = 9999;
 // Codes below this one are the market-wide series' and are not stocks.
 constexpr int kFirstStockCode = 1301;
 
-// One row as held until the directory is written: 32 bytes.
+// A volume of at least this many shares, or not a whole number of them, is held by the set.
+constexpr uint32_t kWideVolume = uint32_t{1} << 31;
+
+// One row as held until the directory is written: 28 bytes.
 struct DayQuote {
   float open = 0, high = 0, low = 0, close = 0;  // zero on a day without trading
-  double volume = 0;
+  uint32_t volume = 0;    // whole shares; or kWideVolume plus the index of a volume held by the set
   int16_t adjustPct = 0;  // from the factor
   uint16_t day = 0;       // days since 1970-01-01
   uint32_t row = 0;       // where it was read, for messages
 
   int32_t date() const;  // yyyymmdd
-  PriceRecord bar() const { return {open, high, low, close, volume, adjustPct}; }
 };
-static_assert(sizeof(DayQuote) == 32);
-using QuoteRows = std::deque<DayQuote>;  // grows without copying or doubling its memory
+static_assert(sizeof(DayQuote) == 28);
+using QuoteRows = std::deque<DayQuote, ArenaAllocator<DayQuote>>;  // grows without copying or doubling its memory
 
 struct QuoteProgress {
   int files = 0, totalFiles = 0;
@@ -52,11 +56,15 @@ class QuoteSet {
   Status SortByDate();
 
   const QuoteRows& rowsOf(int code) const { return stocks_[code]; }
+  PriceRecord Bar(const DayQuote& quote) const;
   const QuoteRows& indexRows() const { return index_; }
   std::vector<int> codes() const;
   // Every date with a quote or an index bar, ascending.
   std::vector<int32_t> dates() const;
   const std::set<std::string>& skippedCodes() const { return skipped_; }
+  // By day number: the stock rows read, and those among them whose factor is not 1.
+  const std::vector<uint32_t>& rowsOnDay() const { return rowsOnDay_; }
+  const std::vector<uint32_t>& splitsOnDay() const { return splitsOnDay_; }
   long rows() const { return rows_; }
 
   std::function<void(const QuoteProgress&)> onProgress;
@@ -67,8 +75,11 @@ class QuoteSet {
   uint32_t StartFile(const std::string& path);
   void ReportProgress();
 
+  std::unique_ptr<RowArena> arena_;  // holds every row; stays in place when the set is moved
   std::vector<QuoteRows> stocks_;
   QuoteRows index_;
+  std::vector<double> wideVolumes_;
+  std::vector<uint32_t> rowsOnDay_, splitsOnDay_;
   std::set<std::string> skipped_;
   std::vector<std::pair<uint32_t, std::string>> fileStarts_;  // first row id of each file
   uint32_t nextRow_ = 0;

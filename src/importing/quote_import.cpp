@@ -77,6 +77,26 @@ std::string TrimmedName(const std::string& field) {
   return name;
 }
 
+// The names the directory holds for its stocks; each name file is read once.
+std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vector<int>& stocks) {
+  std::map<int, std::string> names;
+  std::map<int, std::string> files;
+  for (int code : stocks) {
+    if (!HasNameRecord(static_cast<float>(code))) continue;
+    int group = CodeGroup(code);
+    auto file = files.find(group);
+    if (file == files.end()) file = files.emplace(group, ReadWholeFile(NameFilePath(dir, group)).value_or("")).first;
+    std::size_t at = (NameRecordNumber(code) - 1) * kNameRecordSize;
+    if (file->second.size() < at + kNameRecordSize) continue;
+    float stored;
+    std::memcpy(&stored, file->second.data() + at, sizeof stored);
+    if (stored == static_cast<float>(code)) {
+      names[code] = TrimmedName(file->second.substr(at + sizeof stored, kNameChars));
+    }
+  }
+  return names;
+}
+
 OldDirectory ReadOldDirectory(const std::string& dir) {
   OldDirectory old;
   old.present = true;
@@ -95,10 +115,7 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
       if (code >= kFirstStockCode && code <= kMaxCode) old.stocks.push_back(static_cast<int>(code));
     }
   }
-  for (int code : old.stocks) {
-    std::string field;
-    if (ReadNameRecord(dir, static_cast<float>(code), field)) old.names[code] = TrimmedName(field);
-  }
+  old.names = ReadOldNames(dir, old.stocks);
   return old;
 }
 
@@ -163,8 +180,8 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
 }
 
 // A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day.
-void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteRows& quotes,
-                 std::vector<PriceRecord>& dayBars) {
+void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
+                 const QuoteRows& quotes, std::vector<PriceRecord>& dayBars) {
   dayBars.assign(days.dates.size(), PriceRecord{});
   int oldFirstSlot = kSlots - static_cast<int>(days.oldDaily.size());
   for (std::size_t entry = 0; entry < days.oldDaily.size(); ++entry) {
@@ -173,7 +190,7 @@ void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldReco
   for (auto quote = std::lower_bound(quotes.begin(), quotes.end(), days.cutoffDay,
                                      [](const DayQuote& q, int day) { return q.day < day; });
        quote != quotes.end(); ++quote) {
-    dayBars[days.indexOfDay[quote->day]] = quote->bar();
+    dayBars[days.indexOfDay[quote->day]] = set.Bar(*quote);
   }
 }
 
@@ -280,7 +297,7 @@ class DirectoryBuilder {
 
   Status WriteStock(int code) {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, code, old_.present);
-    FillDayBars(days_, oldDaily, quotes_.rowsOf(code), dayBars_);
+    FillDayBars(days_, oldDaily, quotes_, quotes_.rowsOf(code), dayBars_);
     if (!indexFromFile_) AddToComposite(dayBars_, days_.firstChanged, counts_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       std::vector<PriceRecord> records = CodeRecords(code, i, i == 0 ? &oldDaily : nullptr);
@@ -295,7 +312,7 @@ class DirectoryBuilder {
 
   Status WriteMarketSeries() {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, kCompositeCode, old_.present);
-    FillDayBars(days_, oldDaily, quotes_.indexRows(), dayBars_);
+    FillDayBars(days_, oldDaily, quotes_, quotes_.indexRows(), dayBars_);
     if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, i == 0 ? &oldDaily : nullptr);
@@ -379,13 +396,11 @@ void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector
   summary.stocks = static_cast<int>(stocks.size());
   summary.skippedCodes = static_cast<int>(quotes.skippedCodes().size());
   summary.windowStart = days.cutoff == INT32_MIN ? 0 : days.cutoff;
-  for (int code : quotes.codes()) {
-    for (const DayQuote& quote : quotes.rowsOf(code)) {
-      if (quote.day < days.cutoffDay) {
-        ++summary.oldRows;
-      } else if (quote.adjustPct != 0) {
-        ++summary.splits;
-      }
+  for (int day = 0; day < static_cast<int>(quotes.rowsOnDay().size()); ++day) {
+    if (day < days.cutoffDay) {
+      summary.oldRows += quotes.rowsOnDay()[day];
+    } else {
+      summary.splits += static_cast<int>(quotes.splitsOnDay()[day]);
     }
   }
 }

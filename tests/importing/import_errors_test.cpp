@@ -59,6 +59,9 @@ TEST_F(ImportErrors, BadInputNamesFileLineAndColumnAndChangesNothing) {
       {"duplicate", header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,1301,1,2,1,2,100,1\r\n",
        {" 3 行目 Date 列: 同じ銘柄と日付の行が ", " 2 行目 にもあります"}},
       {"bad date", header + "2024-02-30,13010,1,2,1,2,100,1\r\n", {" 2 行目 Date 列: 日付ではありません"}},
+      {"bad date after good ones", header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,72030,1,2,1,2,100,1\r\n"
+                                   "2024-01-1,72030,1,2,1,2,100,1\r\n",
+       {" 4 行目 Date 列: 日付ではありません: '2024-01-1'"}},
       {"bad code", header + "2024-01-11,130,1,2,1,2,100,1\r\n", {" 2 行目 Code 列: 銘柄コードではありません"}},
       {"bad factor", header + "2024-01-11,13010,1,2,1,2,100,0\r\n", {" 2 行目 AdjFactor 列: 調整係数が範囲外です"}},
       {"missing column", "Date,Code,O,H,L,Vo\r\n", {" 1 行目: 見出しに列がありません: C"}},

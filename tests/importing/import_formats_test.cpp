@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <random>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -219,6 +224,67 @@ TEST(ImportFormats, BreadthCountsAndTheEqualWeightIndexTakeSplitsOut) {
   // Day 2: (1.1 + 0.9 + 1) / 3 of 1000; day 3: (1 + 380 / 360) / 2 of that.
   EXPECT_EQ(closes(1004), (std::vector<float>{1000, 1000, 1027.78f}));
   EXPECT_EQ(ReadPriceRecords(dir, kDaily, 1004)[kSlots - 1].volume, 30);
+}
+
+// Volumes are held compactly while the quotes are read; every kind must come back as it was written.
+TEST(ImportFormats, EveryVolumeReachesThePriceFileExactly) {
+  TempDir temp;
+  const std::vector<std::pair<std::string, double>> volumes = {
+      {"0", 0},          {"469500", 469500},   {"2147483647", 2147483647.0}, {"2147483648", 2147483648.0},
+      {"3.5e10", 3.5e10}, {"1234.5", 1234.5}, {"0.001", 0.001}};
+  std::string text = "Date,Code,O,H,L,C,Vo,AdjFactor\n";
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    text += "2024-01-04," + std::to_string(1301 + i) + ",1,1,1,1," + volumes[i].first + ",1\n";
+  }
+  testing::WriteText(temp.path() + "q.csv", text);
+  ASSERT_EQ(testing::Import(temp.path() + "data", {temp.path() + "q.csv"}).code, 0);
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    double stored = ReadPriceRecords(temp.path() + "data/", kDaily, static_cast<int>(1301 + i))[kSlots - 1].volume;
+    EXPECT_EQ(stored, volumes[i].second) << volumes[i].first;
+  }
+}
+
+// Prices are read by a fast path for plain decimals; whatever the text, a price and a volume must
+// be the value that std::from_chars gives for it.
+TEST(ImportFormats, PricesAndVolumesAreTheValuesFromCharsReads) {
+  std::mt19937 random(20261213);
+  auto decimal = [&random] {
+    const std::vector<std::string> odd = {"0.5", "007", "1e3", "16777217", "123456789", "0.1", "99999.99"};
+    if (random() % 10 == 0) return odd[random() % odd.size()];
+    std::string text = std::to_string(1 + random() % (std::uint32_t{1} << (random() % 28)));
+    int decimals = static_cast<int>(random() % 4);
+    if (decimals > 0 && static_cast<int>(text.size()) > decimals) text.insert(text.size() - decimals, ".");
+    return text;
+  };
+  auto read = [](const std::string& text, auto value) {
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+  };
+  TempDir temp;
+  std::string csv = "Date,Code,O,H,L,C,Vo,AdjFactor\n";
+  std::map<std::pair<int, int>, std::pair<std::array<float, 4>, double>> expected;  // by code and day
+  const std::vector<int32_t> dates = testing::Weekdays(20230104, kSlots);
+  for (int code : {1301, 1302, 1303, 1304}) {
+    for (int day = 0; day < kSlots; ++day) {
+      std::array<std::string, 4> sorted = {decimal(), decimal(), decimal(), decimal()};
+      std::sort(sorted.begin(), sorted.end(), [&](auto& a, auto& b) { return read(a, 0.0f) < read(b, 0.0f); });
+      const std::array<std::string, 4> prices = {sorted[1], sorted[3], sorted[0], sorted[2]};  // O H L C
+      std::string volume = decimal();
+      csv += std::to_string(dates[day]) + "," + std::to_string(code) + "," + prices[0] + "," + prices[1] + "," +
+             prices[2] + "," + prices[3] + "," + volume + ",1\n";
+      expected[{code, day}] = {{read(prices[0], 0.0f), read(prices[1], 0.0f), read(prices[2], 0.0f),
+                                read(prices[3], 0.0f)},
+                               read(volume, 0.0)};
+    }
+  }
+  testing::WriteText(temp.path() + "q.csv", csv);
+  ASSERT_EQ(testing::Import(temp.path() + "data", {temp.path() + "q.csv"}).code, 0);
+  for (const auto& [key, values] : expected) {
+    const PriceRecord record = ReadPriceRecords(temp.path() + "data/", kDaily, key.first)[key.second];
+    ASSERT_EQ((std::array<float, 4>{record.open, record.high, record.low, record.close}), values.first)
+        << key.first << " " << key.second;
+    ASSERT_EQ(record.volume, values.second) << key.first << " " << key.second;
+  }
 }
 
 TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
