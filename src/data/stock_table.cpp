@@ -47,18 +47,28 @@ Status NameFileCheck::ForCode(const std::string& dataDir, float code) {
   return status;
 }
 
+namespace {
+
+std::size_t NameRecordOffset(int code) { return (NameRecordNumber(code) - 1) * kNameRecordSize; }
+
+// The field of a whole 20-byte record into `field`; true when the record carries `code`.
+bool TakeNameRecord(std::string_view record, float code, std::string& field) {
+  field.assign(record.substr(4, kNameChars));
+  float stored;
+  std::memcpy(&stored, record.data(), sizeof stored);
+  return stored == code;
+}
+
+}  // namespace
+
 bool ReadNameRecord(const std::string& dataDir, float code, std::string& field) {
   field.assign(kNameChars, ' ');
   if (!HasNameRecord(code)) return false;
   int whole = static_cast<int>(code);
   std::optional<std::string> record =
-      ReadFileRange(NameFilePath(dataDir, CodeGroup(whole)), (NameRecordNumber(whole) - 1) * kNameRecordSize,
-                    kNameRecordSize);
+      ReadFileRange(NameFilePath(dataDir, CodeGroup(whole)), NameRecordOffset(whole), kNameRecordSize);
   if (!record || record->size() != kNameRecordSize) return false;
-  field.assign(*record, 4, kNameChars);
-  float stored;
-  std::memcpy(&stored, record->data(), sizeof stored);
-  return stored == code;
+  return TakeNameRecord(*record, code, field);
 }
 
 std::string DecodeNameField(std::string_view field) { return FitToChars(DecodeCp932(field), kNameChars); }
@@ -66,6 +76,27 @@ std::string DecodeNameField(std::string_view field) { return FitToChars(DecodeCp
 bool LookupStockName(const std::string& dataDir, float code, std::string& name) {
   std::string field;
   bool found = ReadNameRecord(dataDir, code, field);
+  name = DecodeNameField(field);
+  return found;
+}
+
+const std::optional<std::string>& NameBook::File(const std::string& dataDir, int group) {
+  if (!read_[group]) files_[group] = ReadWholeFile(NameFilePath(dataDir, group));
+  read_[group] = true;
+  return files_[group];
+}
+
+bool NameBook::Lookup(const std::string& dataDir, float code, std::string& name) {
+  std::string field(kNameChars, ' ');
+  bool found = false;
+  if (HasNameRecord(code)) {
+    int whole = static_cast<int>(code);
+    const std::optional<std::string>& file = File(dataDir, CodeGroup(whole));
+    std::size_t offset = NameRecordOffset(whole);
+    if (file && file->size() >= offset + kNameRecordSize) {
+      found = TakeNameRecord(std::string_view(*file).substr(offset, kNameRecordSize), code, field);
+    }
+  }
   name = DecodeNameField(field);
   return found;
 }

@@ -58,4 +58,18 @@ std::string DecodeNameField(std::string_view field);
 // carries the same code. A missing or short file, or a code outside 1..9999, gives false.
 bool LookupStockName(const std::string& dataDir, float code, std::string& name);
 
+// The name files of one run over the whole stock table, each read whole once, when its first code
+// comes up: a run that looks up every stock opens ten files instead of one per stock.
+class NameBook {
+ public:
+  // As LookupStockName, from the files as this book read them.
+  bool Lookup(const std::string& dataDir, float code, std::string& name);
+
+ private:
+  const std::optional<std::string>& File(const std::string& dataDir, int group);
+
+  std::array<std::optional<std::string>, kNameGroups> files_;
+  std::array<bool, kNameGroups> read_{};
+};
+
 }  // namespace kestrova

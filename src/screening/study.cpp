@@ -244,12 +244,13 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   BarSeries& bars = daily->bars;
   std::string name;
   NameFileCheck nameFiles;
+  NameBook names;
   for (std::size_t item = 1; item <= codes.size(); ++item) {
     bars.CurrentCode = codes[item - 1];
     if (progress) progress(static_cast<int>(item), bars.CurrentCode);
     if (bars.CurrentCode < kFirstStockCode) continue;
     if (Status status = nameFiles.ForCode(daily->DataDir, bars.CurrentCode); !status) return status;
-    if (!LookupStockName(daily->DataDir, bars.CurrentCode, name)) continue;
+    if (!names.Lookup(daily->DataDir, bars.CurrentCode, name)) continue;
     LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
     AdjustBarSeries(bars);
     JudgeStockOnEveryDay(bars, name, result.days, firstListed, result.levels, passesByDay);

@@ -69,6 +69,25 @@ TEST(LookupStockName, MissingOrShortNameFileGivesFalse) {
   EXPECT_FALSE(LookupStockName(dir.path(), 1301, name));
 }
 
+// A book that reads each file whole gives what one lookup per code gives: found records, a record of
+// another code, a record cut by the end of a short file, a missing file, codes without a record.
+TEST(NameBook, GivesWhatEachLookupGives) {
+  TempDir dir;
+  ASSERT_TRUE(WriteNameFiles(dir.path(), {{1301, "極洋"}, {2000, "二千商事"}, {9999, "最後電機"}}));
+  std::string group3(20000, '\0');
+  group3.replace(0, 20, NameRecord(3001, "AB\xff\x82" "            "));
+  group3.replace(20, 20, NameRecord(3001, "                "));  // record 2 carries the wrong code
+  ASSERT_TRUE(WriteWholeFile(NameFilePath(dir.path(), 3), group3.substr(0, 2 * 20 + 10)));
+  std::filesystem::remove(NameFilePath(dir.path(), 5));
+  NameBook book;
+  for (float code : {1301.0f, 2000.0f, 9999.0f, 1302.0f, 3001.0f, 3002.0f, 3003.0f, 5001.0f, 0.0f, 1301.5f, 10000.0f}) {
+    std::string expected, name;
+    bool found = LookupStockName(dir.path(), code, expected);
+    EXPECT_EQ(book.Lookup(dir.path(), code, name), found) << code;
+    EXPECT_EQ(name, expected) << code;
+  }
+}
+
 TEST(CheckNameFile, WantsEachNeededFileWithAllItsRecords) {
   TempDir dir;
   const std::string index1 = NameFilePath(dir.path(), 1), index2 = NameFilePath(dir.path(), 2);
