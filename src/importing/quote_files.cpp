@@ -51,6 +51,8 @@ Status CheckFieldCount(const CsvReader& csv, const std::vector<std::string_view>
                                 std::to_string(fields.size()) + " 列");
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -259,16 +261,25 @@ int32_t DayQuote::date() const {
 }
 
 std::optional<int> ParseStockCode(std::string_view field) {
-  bool exchangeCode = (field.size() == 4 || field.size() == 5) &&
-                      std::all_of(field.begin(), field.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-  if (!exchangeCode) return std::nullopt;
+  if (field.size() != 4 && field.size() != 5) return std::nullopt;
+  int code = 0;
+  bool letters = false;
+  for (char c : field.substr(0, 4)) {
+    if (c >= '0' && c <= '9') {
+      code = code * 10 + (c - '0');
+    } else if (IsAsciiLetter(c)) {
+      letters = true;
+    } else {
+      return std::nullopt;
+    }
+  }
   // A fifth character tells share classes apart: 0 marks the common shares.
   if (field.size() == 5) {
-    if (field.back() != '0') return 0;
-    field.remove_suffix(1);
+    char share = field[4];
+    if (!IsAsciiLetter(share) && (share < '0' || share > '9')) return std::nullopt;
+    if (share != '0') return 0;
   }
-  std::optional<int32_t> code = DigitsValue(field);
-  return code && *code >= kFirstStockCode ? *code : 0;
+  return letters || code < kFirstStockCode ? 0 : code;
 }
 
 QuoteSet::QuoteSet()
