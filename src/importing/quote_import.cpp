@@ -18,6 +18,7 @@
 #include "demo/period_bars.h"
 #include "demo/stock_path.h"
 #include "demo/trading_calendar.h"
+#include "importing/background_writer.h"
 #include "importing/directory_switch.h"
 
 namespace kestrova {
@@ -305,7 +306,7 @@ class DirectoryBuilder {
       float closeBefore =
           plan.kept.empty() && !plan.recomputed.empty() ? LastCloseBefore(dayBars_, plan.recomputed.front().firstDay) : 0;
       CountMoves(records, closeBefore, counts_.breadth[i]);
-      if (Status status = WritePriceFile(out_, kTimeFrames[i], code, records); !status) return status;
+      if (Status status = WriteLater(kTimeFrames[i], code, std::move(records)); !status) return status;
     }
     return Status::Ok();
   }
@@ -316,7 +317,7 @@ class DirectoryBuilder {
     if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, i == 0 ? &oldDaily : nullptr);
-      if (Status status = WritePriceFile(out_, kTimeFrames[i], kCompositeCode, records); !status) return status;
+      if (Status status = WriteLater(kTimeFrames[i], kCompositeCode, std::move(records)); !status) return status;
     }
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       const BreadthCounts& breadth = counts_.breadth[i];
@@ -331,7 +332,18 @@ class DirectoryBuilder {
     return Status::Ok();
   }
 
+  // Waits for the price files handed to the writer; the first failure, or success.
+  Status Finish() { return writer_.Finish(); }
+
  private:
+  // Hands a price file to the writer's thread; the writer's failure once one write has failed.
+  Status WriteLater(int16_t timeFrame, int code, std::vector<PriceRecord> records) {
+    auto write = [out = out_, timeFrame, code, records = std::move(records)] {
+      return WritePriceFile(out, timeFrame, code, records);
+    };
+    return writer_.Post(std::move(write)) ? Status::Ok() : writer_.Finish();
+  }
+
   // The records of a code in a time frame; the old daily file is passed when it was read already.
   std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<PriceRecord>* oldDaily) const {
     const FramePlan& plan = plans_[frame];
@@ -344,11 +356,11 @@ class DirectoryBuilder {
     return needed ? ReadPriceRecords(oldDir_, timeFrame, code) : std::vector<PriceRecord>(kSlots);
   }
 
-  Status WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted) const {
+  Status WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted) {
     const FramePlan& plan = plans_[frame];
     std::vector<PriceRecord> rebuilt(counted.end() - static_cast<long>(plan.recomputed.size()), counted.end());
-    return WritePriceFile(out_, kTimeFrames[frame], code,
-                          FrameRecords(plan, OldRecords(kTimeFrames[frame], code, !plan.kept.empty()), rebuilt));
+    return WriteLater(kTimeFrames[frame], code,
+                      FrameRecords(plan, OldRecords(kTimeFrames[frame], code, !plan.kept.empty()), rebuilt));
   }
 
   const std::string& oldDir_;
@@ -360,6 +372,7 @@ class DirectoryBuilder {
   std::array<FramePlan, 3> plans_;
   MarketCounts counts_;
   std::vector<PriceRecord> dayBars_;
+  BackgroundWriter writer_;  // last: it finishes its writes before the rest goes
 };
 
 std::vector<int> AllStocks(const OldDirectory& old, const QuoteSet& quotes) {
@@ -433,6 +446,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     if (Status status = builder.WriteStock(code); !status) return status;
   }
   if (Status status = builder.WriteMarketSeries(); !status) return status;
+  if (Status status = builder.Finish(); !status) return status;
   if (Status status = WriteTableAndNames(staging.path(), stocks, old, names); !status) return status;
   std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n";
   if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
