@@ -1,8 +1,8 @@
 // The import of a five-year quote history of the 4000-stock demo market (about 5 million rows in
-// one version-2 CSV), measured against a floor that only reads the same file and splits it into
-// fields; and the evening update of one day. The history repeats the demo's 300 daily bars over
-// the trading days of five years: where a repetition starts over the prices jump, which costs the
-// import nothing extra.
+// one version-2 CSV with every column the exchange's data service delivers, about 400 MB), measured
+// against a floor that only reads the same file and splits it into fields; and the evening update
+// of one day. The history repeats the demo's 300 daily bars over the trading days of five years:
+// where a repetition starts over the prices jump, which costs the import nothing extra.
 //
 // BM_ImportToFloorRatio runs the floor and the import in turns and reports their ratio and the
 // import's peak memory (a child process's peak resident set, less what it shared at the fork);
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,30 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kFirstDay = 20211213, kLastDay = 20261211;
 
+// The service's columns, the import's own first; columns are found by name, so their order is free.
+constexpr const char* kHeader = "Date,Code,O,H,L,C,Vo,AdjFactor,UL,LL,Va,AdjO,AdjH,AdjL,AdjC,AdjVo\r\n";
+
+std::string Decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// A row with every column of the service's daily bars: the raw bar as the import reads it, then the
+// price limits and traded value, then the adjusted prices and volume (equal to the raw ones here:
+// the history has no split).
+std::string FullQuoteRow(int32_t date, int code, const PriceRecord& bar) {
+  std::string row = QuoteCsvRow(date, code, bar);  // Date,Code,O,H,L,C,Vo,AdjFactor
+  row.resize(row.size() - 2);                        // without its CR LF
+  bool traded = bar.open != 0;
+  std::string limits = traded ? Decimal(std::round(bar.close * 1.3)) + "," + Decimal(std::round(bar.close * 0.7)) : ",";
+  std::string value = traded ? Decimal(std::round(double(bar.close) * bar.volume)) : "";
+  std::string adjusted = traded ? Decimal(bar.open) + "," + Decimal(bar.high) + "," + Decimal(bar.low) + "," +
+                                      Decimal(bar.close) + "," + Decimal(bar.volume)
+                                : ",,,," + Decimal(bar.volume);
+  return row + "," + limits + "," + value + "," + adjusted + "\r\n";
+}
+
 class QuoteHistory {
  public:
   QuoteHistory() : market_("import", 4000), dir_((fs::temp_directory_path() / "kestrova-bench-import-files").string() + "/") {
@@ -52,11 +77,11 @@ class QuoteHistory {
       }
     }
     std::ofstream history(history_ = dir_ + "history.csv", std::ios::binary), day(lastDay_ = dir_ + "day.csv");
-    history << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
-    day << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+    history << kHeader;
+    day << kHeader;
     for (std::size_t i = 0; i < days.size(); ++i) {
       std::ofstream& out = i + 1 < days.size() ? history : day;
-      for (const auto& [code, bars] : stocks) out << QuoteCsvRow(days[i], code, bars[i % kSlots]);
+      for (const auto& [code, bars] : stocks) out << FullQuoteRow(days[i], code, bars[i % kSlots]);
       if (i + 1 < days.size()) rows_ += static_cast<long>(stocks.size());
     }
   }
