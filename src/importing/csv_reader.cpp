@@ -1,5 +1,7 @@
 #include "importing/csv_reader.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 namespace {
@@ -97,12 +99,31 @@ bool CsvReader::NextRow(std::vector<std::string_view>& fields) {
   return true;
 }
 
+bool CsvReader::ReadPart(long from, long to, long lineBefore) {
+  buffer_.clear();
+  begin_ = 0;
+  position_ = from;
+  stopAt_ = to;
+  line_ = lineBefore;
+  if (std::fseek(file_, from, SEEK_SET) == 0) return true;
+  failed_ = true;
+  return false;
+}
+
+std::optional<long> CsvReader::EndOfLineAt(long from) {
+  std::string_view partial;
+  if (!ReadPart(from, std::numeric_limits<long>::max(), 0) || !NextLine(partial)) return std::nullopt;
+  return offset();
+}
+
 bool CsvReader::FillBuffer() {
   buffer_.erase(0, begin_);
   begin_ = 0;
   std::size_t had = buffer_.size();
-  buffer_.resize(had + kChunk);
-  std::size_t got = std::fread(buffer_.data() + had, 1, kChunk, file_);
+  std::size_t want = static_cast<std::size_t>(std::clamp(stopAt_ - position_, 0L, static_cast<long>(kChunk)));
+  buffer_.resize(had + want);
+  std::size_t got = want > 0 ? std::fread(buffer_.data() + had, 1, want, file_) : 0;
+  position_ += static_cast<long>(got);
   buffer_.resize(had + got);
   if (got == 0 && std::ferror(file_)) failed_ = true;
   return got > 0;

@@ -4,6 +4,8 @@
 // (a doubled quote inside stands for one quote).
 
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,15 @@ class CsvReader {
   const std::vector<std::string>& header() const { return header_; }
   // The column of a header name, or -1.
   int Column(std::string_view name) const;
+  // Goes on reading at `from`, which starts a line, numbering that line `lineBefore` + 1, and reads
+  // nothing from `to` on: a large file is read in parts this way. False when the file cannot be
+  // read there.
+  bool ReadPart(long from, long to, long lineBefore);
+  // The offset in the file of the first byte not yet read as a line.
+  long offset() const { return position_ - static_cast<long>(buffer_.size() - begin_); }
+  // The offset just past the line that holds the byte at `from` (the file's size for its last
+  // line); nullopt when nothing can be read there.
+  std::optional<long> EndOfLineAt(long from);
   // Reads the next non-empty row into `fields`; false at the end of the file. The views stay valid
   // until the next call.
   bool NextRow(std::vector<std::string_view>& fields);
@@ -42,6 +53,8 @@ class CsvReader {
   std::vector<std::string> header_;
   std::string buffer_;
   std::size_t begin_ = 0;
+  long position_ = 0;  // the offset in the file just past the buffer
+  long stopAt_ = std::numeric_limits<long>::max();
   std::string unquoted_;  // holds quoted fields with their quotes removed
   long line_ = 0;
   bool failed_ = false;

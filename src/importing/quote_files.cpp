@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <thread>
 #include <type_traits>
 
 #include "data/cp932.h"
@@ -232,6 +233,12 @@ std::optional<int> CodeFromFileName(const std::string& path) {
   return std::stoi(name.substr(0, 4));
 }
 
+std::vector<std::unique_ptr<RowArena>> OneArena() {
+  std::vector<std::unique_ptr<RowArena>> arenas;
+  arenas.push_back(std::make_unique<RowArena>());
+  return arenas;
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -283,9 +290,9 @@ std::optional<int> ParseStockCode(std::string_view field) {
 }
 
 QuoteSet::QuoteSet()
-    : arena_(std::make_unique<RowArena>()),
-      stocks_(kMaxCode + 1, QuoteRows(ArenaAllocator<DayQuote>(arena_.get()))),
-      index_(ArenaAllocator<DayQuote>(arena_.get())),
+    : arenas_(OneArena()),
+      stocks_(kMaxCode + 1, QuoteRows(arenas_.front().get())),
+      index_(arenas_.front().get()),
       rowsOnDay_(1 << 16),
       splitsOnDay_(1 << 16) {}
 
@@ -307,27 +314,91 @@ std::string QuoteSet::Where(uint32_t row) const {
 }
 
 void QuoteSet::ReportProgress() {
-  progress.rows = rows_;
+  publishedRows_.store(rows_, std::memory_order_relaxed);
+  progress.rows = rows_ + (helper_ ? helper_->publishedRows_.load(std::memory_order_relaxed) : 0);
   if (onProgress) onProgress(progress);
 }
+
+// How the rows of one quote file are read: their columns, and the code of a per-stock file.
+struct QuoteSet::Layout {
+  QuoteColumns columns;
+  bool hasCode = false;
+  std::optional<int> fileCode;
+};
 
 Status QuoteSet::ReadQuotes(const std::string& path) {
   CsvReader csv;
   if (Status status = csv.Open(path); !status) return status;
   uint32_t base = StartFile(path);
-  std::optional<int> fileCode;
-  bool hasCode = csv.Column("Code") >= 0;
-  if (!hasCode && !(fileCode = CodeFromFileName(path))) {
+  Layout layout;
+  layout.hasCode = csv.Column("Code") >= 0;
+  if (!layout.hasCode && !(layout.fileCode = CodeFromFileName(path))) {
     return Status::Fail(path + ": Code 列がなく、ファイル名から銘柄コードが分かりません");
   }
-  QuoteColumns columns;
-  if (Status status = FindColumns(csv, hasCode, columns); !status) return status;
+  if (Status status = FindColumns(csv, layout.hasCode, layout.columns); !status) return status;
+  std::optional<long> middle = MiddleLineStart(path, csv);
+  long lines = 0;
+  Status status = middle ? ReadInHalves(path, csv, layout, base, *middle, lines) : ReadRows(csv, layout, base);
+  if (!status) return status;
+  nextRow_ = base + static_cast<uint32_t>(middle ? lines : csv.line()) + 1;
+  ReportProgress();
+  return Status::Ok();
+}
+
+std::optional<long> QuoteSet::MiddleLineStart(const std::string& path, const CsvReader& opened) const {
+  std::error_code ec;
+  long size = static_cast<long>(std::filesystem::file_size(path, ec));
+  if (ec || size < splitFilesFrom) return std::nullopt;
+  CsvReader probe;
+  if (!probe.Open(path)) return std::nullopt;
+  std::optional<long> start = probe.EndOfLineAt(std::max(size / 2, opened.offset()));
+  if (!start || *start <= opened.offset() || *start >= size) return std::nullopt;
+  return start;
+}
+
+// The rows before `middle` are read here while a second set reads the rest on another thread; its
+// rows then follow these, so that everything stays in the order of the file.
+Status QuoteSet::ReadInHalves(const std::string& path, CsvReader& csv, const Layout& layout, uint32_t base,
+                              long middle, long& lines) {
+  if (!csv.ReadPart(csv.offset(), middle, csv.line())) return Status::Fail(path + ": ファイルを読み込めません");
+  QuoteSet latter;
+  CsvReader tail;
+  Status status = Status::Ok(), latterStatus = Status::Ok();
+  helper_ = &latter;
+  {
+    std::jthread reading([&] { latterStatus = latter.ReadFrom(tail, path, layout, middle, 0); });
+    status = ReadRows(csv, layout, base);
+  }
+  helper_ = nullptr;
+  if (!status) return status;
+  if (!latterStatus) {
+    // The second half again, its lines numbered after the first half's, for the message.
+    QuoteSet again;
+    CsvReader numbered;
+    return again.ReadFrom(numbered, path, layout, middle, csv.line());
+  }
+  Absorb(latter, base + static_cast<uint32_t>(csv.line()));
+  lines = csv.line() + tail.line();
+  return Status::Ok();
+}
+
+Status QuoteSet::ReadFrom(CsvReader& csv, const std::string& path, const Layout& layout, long offset,
+                          long lineBefore) {
+  if (Status status = csv.Open(path); !status) return status;
+  if (!csv.ReadPart(offset, std::numeric_limits<long>::max(), lineBefore)) {
+    return Status::Fail(path + ": ファイルを読み込めません");
+  }
+  return ReadRows(csv, layout, 0);
+}
+
+Status QuoteSet::ReadRows(CsvReader& csv, const Layout& layout, uint32_t base) {
+  const QuoteColumns& columns = layout.columns;
   std::vector<std::string_view> fields;
   DayReader days;
   while (csv.NextRow(fields)) {
     if (Status status = CheckFieldCount(csv, fields); !status) return status;
-    std::optional<int> code = fileCode;
-    if (hasCode && !(code = ParseStockCode(fields[columns.code]))) {
+    std::optional<int> code = layout.fileCode;
+    if (layout.hasCode && !(code = ParseStockCode(fields[columns.code]))) {
       return RowError(csv, columns.code).Fail("銘柄コードではありません", fields[columns.code]);
     }
     if (*code == 0) {
@@ -342,10 +413,28 @@ Status QuoteSet::ReadQuotes(const std::string& path) {
     if (quote.adjustPct != 0) ++splitsOnDay_[quote.day];
     if (++rows_ % kProgressEvery == 0) ReportProgress();
   }
-  nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;
-  if (csv.failed()) return Status::Fail(path + ": ファイルを読み込めません");
-  ReportProgress();
+  if (csv.failed()) return Status::Fail(csv.path() + ": ファイルを読み込めません");
   return Status::Ok();
+}
+
+void QuoteSet::Absorb(QuoteSet& later, uint32_t rowShift) {
+  uint32_t wideShift = static_cast<uint32_t>(wideVolumes_.size());
+  wideVolumes_.insert(wideVolumes_.end(), later.wideVolumes_.begin(), later.wideVolumes_.end());
+  for (int code = 0; code <= kMaxCode; ++code) {
+    for (DayQuote& quote : later.stocks_[code]) {
+      quote.row += rowShift;
+      if (quote.volume >= kWideVolume) quote.volume += wideShift;
+    }
+    stocks_[code].Splice(later.stocks_[code]);
+  }
+  for (std::unique_ptr<RowArena>& arena : later.arenas_) arenas_.push_back(std::move(arena));
+  for (std::size_t day = 0; day < rowsOnDay_.size(); ++day) {
+    rowsOnDay_[day] += later.rowsOnDay_[day];
+    splitsOnDay_[day] += later.splitsOnDay_[day];
+  }
+  skipped_.insert(later.skipped_.begin(), later.skipped_.end());
+  rows_ += later.rows_;
+  progress.stocks = static_cast<int>(codes().size());
 }
 
 Status QuoteSet::ReadIndex(const std::string& path) {
@@ -371,12 +460,17 @@ Status QuoteSet::ReadIndex(const std::string& path) {
 Status QuoteSet::SortByDate() {
   auto sortRows = [this](QuoteRows& rows) {
     auto byDay = [](const DayQuote& a, const DayQuote& b) { return a.day < b.day; };
-    if (!std::is_sorted(rows.begin(), rows.end(), byDay)) std::stable_sort(rows.begin(), rows.end(), byDay);
+    if (!std::is_sorted(rows.begin(), rows.end(), byDay)) {
+      std::vector<DayQuote> sorted(rows.begin(), rows.end());
+      std::stable_sort(sorted.begin(), sorted.end(), byDay);
+      std::copy(sorted.begin(), sorted.end(), rows.begin());
+    }
     auto twin = std::adjacent_find(rows.begin(), rows.end(),
                                    [](const DayQuote& a, const DayQuote& b) { return a.day == b.day; });
     if (twin == rows.end()) return Status::Ok();
-    const DayQuote& later = twin->row > (twin + 1)->row ? *twin : *(twin + 1);
-    const DayQuote& earlier = twin->row > (twin + 1)->row ? *(twin + 1) : *twin;
+    const DayQuote& next = *std::next(twin);
+    const DayQuote& later = twin->row > next.row ? *twin : next;
+    const DayQuote& earlier = twin->row > next.row ? next : *twin;
     return Status::Fail(Where(later.row) + " Date 列: 同じ銘柄と日付の行が " + Where(earlier.row) + " にもあります: '" +
                         std::to_string(later.date()) + "'");
   };

@@ -3,8 +3,8 @@
 // column names), per-stock files without a code column, the index file of series 1004 and the
 // company names. Every problem stops the reading with one line naming the file, line and column.
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +15,7 @@
 
 #include "data/data_writer.h"
 #include "data/status.h"
+#include "importing/csv_reader.h"
 #include "importing/row_arena.h"
 
 namespace kestrova {
@@ -37,7 +38,7 @@ struct DayQuote {
   int32_t date() const;  // yyyymmdd
 };
 static_assert(sizeof(DayQuote) == 28);
-using QuoteRows = std::deque<DayQuote, ArenaAllocator<DayQuote>>;  // grows without copying or doubling its memory
+using QuoteRows = ChunkedRows<DayQuote>;
 
 struct QuoteProgress {
   int files = 0, totalFiles = 0;
@@ -69,13 +70,23 @@ class QuoteSet {
 
   std::function<void(const QuoteProgress&)> onProgress;
   QuoteProgress progress;
+  // A quote file of at least this many bytes is read in two halves at once, on two threads.
+  long splitFilesFrom = 4L << 20;
 
  private:
+  struct Layout;
+  std::optional<long> MiddleLineStart(const std::string& path, const CsvReader& opened) const;
+  Status ReadInHalves(const std::string& path, CsvReader& csv, const Layout& layout, uint32_t base, long middle,
+                      long& lines);
+  Status ReadFrom(CsvReader& csv, const std::string& path, const Layout& layout, long offset, long lineBefore);
+  Status ReadRows(CsvReader& csv, const Layout& layout, uint32_t base);
+  // Takes over the rows of a set that read the later part of the same file.
+  void Absorb(QuoteSet& later, uint32_t rowShift);
   std::string Where(uint32_t row) const;
   uint32_t StartFile(const std::string& path);
   void ReportProgress();
 
-  std::unique_ptr<RowArena> arena_;  // holds every row; stays in place when the set is moved
+  std::vector<std::unique_ptr<RowArena>> arenas_;  // hold every row: this set's, then those absorbed
   std::vector<QuoteRows> stocks_;
   QuoteRows index_;
   std::vector<double> wideVolumes_;
@@ -84,6 +95,8 @@ class QuoteSet {
   std::vector<std::pair<uint32_t, std::string>> fileStarts_;  // first row id of each file
   uint32_t nextRow_ = 0;
   long rows_ = 0;
+  std::atomic<long> publishedRows_ = 0;  // rows_ as the progress last saw it, for a reader beside
+  const QuoteSet* helper_ = nullptr;     // the set that reads the second half of the current file
 };
 
 // The days since 1970-01-01 of a date from 1970 to 2069.
