@@ -86,14 +86,16 @@ bool CsvReader::NextRow(std::vector<std::string_view>& fields) {
   do {
     if (!NextLine(line)) return false;
   } while (TrimBlanks(line).empty());
-  if (line.find('"') == std::string_view::npos) {
-    fields.clear();
-    for (std::size_t start = 0;;) {
-      std::size_t comma = line.find(',', start);
-      fields.push_back(TrimBlanks(line.substr(start, comma == line.npos ? line.npos : comma - start)));
-      if (comma == line.npos) return true;
-      start = comma + 1;
-    }
+  // Split at every comma; only a field that opens with a quote can hold one, and then the line is
+  // split again with its quotes taken into account.
+  fields.clear();
+  for (std::size_t start = 0;;) {
+    std::size_t comma = line.find(',', start);
+    std::string_view field = TrimBlanks(line.substr(start, comma == line.npos ? line.npos : comma - start));
+    if (!field.empty() && field.front() == '"') break;
+    fields.push_back(field);
+    if (comma == line.npos) return true;
+    start = comma + 1;
   }
   SplitCsvLine(line, fields, unquoted_);
   return true;

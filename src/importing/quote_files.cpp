@@ -168,7 +168,9 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
     if (*volume < 0) return RowError(csv, columns.volume).Fail("負の値です", fields[columns.volume]);
     bar.volume = *volume;
   }
-  if (columns.factor >= 0 && !fields[columns.factor].empty()) {
+  // A factor of 1, as on nearly every row, changes nothing.
+  if (columns.factor >= 0 && !fields[columns.factor].empty() && fields[columns.factor] != "1" &&
+      fields[columns.factor] != "1.0") {
     std::string_view text = fields[columns.factor];
     std::optional<double> factor = ParseNumber<double>(text);
     if (!factor) return RowError(csv, columns.factor).Fail("数値ではありません", text);
