@@ -4,9 +4,10 @@
 // of one day. The history repeats the demo's 300 daily bars over the trading days of five years:
 // where a repetition starts over the prices jump, which costs the import nothing extra.
 //
-// BM_ImportToFloorRatio runs the floor and the import in turns and reports their ratio and the
-// import's peak memory (a child process's peak resident set, less what it shared at the fork);
-// BM_EveningUpdate does the same for one day against rewriting every file of the directory.
+// BM_ImportToFloorRatio runs the floor and the import in turns and reports the medians of their
+// times and of their ratios ("work" is the import), and the import's peak memory (a child process's
+// peak resident set, less what it shared at the fork); BM_EveningUpdate does the same for one day
+// against rewriting every file of the directory.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -135,17 +136,17 @@ Status ImportInto(const std::string& dir, const std::string& quotes) {
   return ImportQuotes({dir, {quotes}, "", "", false, {}}, summary);
 }
 
-// Wall-clock and processor seconds of one piece of work; the machine is shared, so the processor
-// time (user and system, of this thread) is the steadier figure.
+// Wall-clock and processor seconds of each turn of one piece of work; the machine is shared, so
+// the processor time (user and system, of this thread) is the steadier figure.
 struct Timed {
-  double wall = 0, cpu = 0;
+  std::vector<double> wall, cpu;
   template <typename Work>
   void Add(Work work) {
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ThreadSeconds();
     work();
-    cpu += ThreadSeconds() - cpuStart;
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu.push_back(ThreadSeconds() - cpuStart);
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   static double ThreadSeconds() {
     timespec now{};
@@ -153,6 +154,22 @@ struct Timed {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
   }
 };
+
+// The median of the turn-by-turn ratios: a turn that the shared machine slows weighs on one ratio.
+double MedianRatio(const std::vector<double>& work, const std::vector<double>& floor) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < work.size(); ++i) ratios.push_back(work[i] / floor[i]);
+  return Median(ratios);
+}
+
+// The medians of both, and of their wall-clock and processor-time ratios.
+void ReportRatios(benchmark::State& state, const Timed& work, const Timed& floor, const char* unit, double scale) {
+  state.counters[std::string("floor_") + unit] = scale * Median(floor.wall);
+  state.counters[std::string("work_") + unit] = scale * Median(work.wall);
+  state.counters[std::string("work_cpu_") + unit] = scale * Median(work.cpu);
+  state.counters["ratio"] = MedianRatio(work.wall, floor.wall);
+  state.counters["cpu_ratio"] = MedianRatio(work.cpu, floor.cpu);
+}
 
 long ResidentKilobytes() {
   std::ifstream statm("/proc/self/statm");
@@ -189,16 +206,12 @@ void BM_ImportToFloorRatio(benchmark::State& state) {
       if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
     });
   }
-  double n = static_cast<double>(state.iterations());
   state.counters["rows"] = static_cast<double>(history.rows());
   state.counters["csv_MB"] = static_cast<double>(fs::file_size(history.history())) / (1 << 20);
-  state.counters["floor_s"] = floor.wall / n;
-  state.counters["import_s"] = import.wall / n;
-  state.counters["ratio"] = import.wall / floor.wall;
-  state.counters["cpu_ratio"] = import.cpu / floor.cpu;
+  ReportRatios(state, import, floor, "s", 1);
   state.counters["peak_MB"] = ImportPeakMegabytes();
 }
-BENCHMARK(BM_ImportToFloorRatio)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ImportToFloorRatio)->Unit(benchmark::kSecond)->Iterations(7);
 
 // Rewrites every file of the directory into a fresh folder, reading each once, and removes the old
 // one: the least that any update of all stocks does.
@@ -226,12 +239,7 @@ void BM_EveningUpdate(benchmark::State& state) {
       if (!ImportInto(history.out(), history.lastDay())) state.SkipWithError("update failed");
     });
   }
-  double n = static_cast<double>(state.iterations());
-  state.counters["floor_ms"] = 1000 * floor.wall / n;
-  state.counters["update_ms"] = 1000 * update.wall / n;
-  state.counters["update_cpu_ms"] = 1000 * update.cpu / n;
-  state.counters["ratio"] = update.wall / floor.wall;
-  state.counters["cpu_ratio"] = update.cpu / floor.cpu;
+  ReportRatios(state, update, floor, "ms", 1000);
 }
 BENCHMARK(BM_EveningUpdate)->Unit(benchmark::kMillisecond)->Iterations(10);
 
