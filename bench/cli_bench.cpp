@@ -12,7 +12,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -112,11 +111,6 @@ Cost RunCliProcess(const Market& market) {
 
 Cost RunFloorProcess(const Market& market) {
   return AsProcess({SCREEN_READ_FLOOR_PROGRAM, market.files.dir(), market.readsMarket ? "1" : "0"});
-}
-
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
 }
 
 // Takes the command and its floor in turns and reports their medians and the medians of the ratios.
