@@ -1,5 +1,5 @@
 // Bad input stops the import with one line naming the file, line and column, and leaves the data
-// directory exactly as it was; so does a write that fails part way. Files the import does not write
+// directory exactly as it was; so does a write that fails part way, or a kill in the middle of one. Files the import does not write
 // survive every import.
 
 #include <gtest/gtest.h>
@@ -108,6 +108,24 @@ TEST_F(ImportErrors, AWriteThatFailsPartWayLeavesThePreviousDirectory) {
   std::map<std::string, std::string> after = testing::Snapshot(dir());
   EXPECT_NE(after, before);
   EXPECT_EQ(after["Kestrova.csv"], before.at("Kestrova.csv"));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(ImportErrors, AnImportKilledWhileWritingLeavesThePreviousDirectory) {
+  const std::map<std::string, std::string> before = testing::Snapshot(dir());
+  testing::WriteText(temp_.path() + "next.csv",
+                     testing::QuotesCsv(testing::SampleMarket({1301, 7203}, {20240111}), QuoteForm::kVersion2));
+  const std::vector<std::string> update = {"import", dir(), "--quotes", temp_.path() + "next.csv"};
+
+  // Killed by the file-size signal in the middle of its first price file.
+  testing::ChildRun killed = testing::RunCliWithFileSizeLimit(4000, update, true);
+  EXPECT_EQ(killed.code, -1);
+  EXPECT_EQ(testing::Snapshot(dir()), before);
+  EXPECT_EQ(Leftovers().size(), 1u);
+
+  // The next import clears what the killed one left and goes through.
+  EXPECT_EQ(testing::Import(dir(), {temp_.path() + "next.csv"}).code, kExitOk);
+  EXPECT_NE(testing::Snapshot(dir()), before);
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
