@@ -69,11 +69,12 @@ class QuoteHistory {
     std::vector<int32_t> days = TradingDaysBetween(kFirstDay, kLastDay);
     std::vector<std::pair<int, std::vector<PriceRecord>>> stocks;
     StockTableReader table;
+    NameBook names;
     if (!table.Open(market_.dir())) std::abort();
     while (!table.AtEnd()) {
       float code = table.NextCode();
       std::string name;
-      if (code >= 1301 && LookupStockName(market_.dir(), code, name)) {
+      if (code >= 1301 && names.Lookup(market_.dir(), code, name)) {
         stocks.emplace_back(static_cast<int>(code), ReadPriceRecords(market_.dir(), kDaily, static_cast<int>(code)));
       }
     }

@@ -80,6 +80,11 @@ bool LookupStockName(const std::string& dataDir, float code, std::string& name) 
   return found;
 }
 
+std::string WithoutPadding(std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
 const std::optional<std::string>& NameBook::File(const std::string& dataDir, int group) {
   if (!read_[group]) files_[group] = ReadWholeFile(NameFilePath(dataDir, group));
   read_[group] = true;

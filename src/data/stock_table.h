@@ -58,6 +58,9 @@ std::string DecodeNameField(std::string_view field);
 // carries the same code. A missing or short file, or a code outside 1..9999, gives false.
 bool LookupStockName(const std::string& dataDir, float code, std::string& name);
 
+// A decoded name without the blanks that pad it to its field.
+std::string WithoutPadding(std::string name);
+
 // The name files of one run over the whole stock table, each read whole once, when its first code
 // comes up: a run that looks up every stock opens ten files instead of one per stock.
 class NameBook {

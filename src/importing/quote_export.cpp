@@ -58,11 +58,12 @@ Status ExportDailyQuotes(const std::string& dataDir, const QuoteExportPaths& pat
   if (Status status = table.Open(dataDir); !status) return status;
   std::vector<StockBars> stocks;
   std::string names = "Code,CoName\r\n";
+  NameBook book;
   while (!table.AtEnd()) {
     float code = table.NextCode();
     std::string name;
-    if (code < kFirstStockCode || !LookupStockName(dataDir, code, name)) continue;
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (code < kFirstStockCode || !book.Lookup(dataDir, code, name)) continue;
+    name = WithoutPadding(name);
     stocks.push_back({static_cast<int>(code), name, ReadPriceRecords(dataDir, kDaily, static_cast<int>(code))});
     names += std::to_string(static_cast<int>(code)) + "0," + name + "\r\n";
   }
@@ -70,7 +71,7 @@ Status ExportDailyQuotes(const std::string& dataDir, const QuoteExportPaths& pat
   std::string index = "Date,O,H,L,C,Vo\r\n";
   std::vector<PriceRecord> indexBars = ReadPriceRecords(dataDir, kDaily, 1004);
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (calendar.CalendarRaw[slot + 1] == 0) continue;
+    if (!SlotHoldsDate(calendar, slot + 1)) continue;
     int32_t date = calendar.CalendarDate[slot + 1];
     for (const StockBars& stock : stocks) quotes += QuoteCsvRow(date, stock.code, stock.bars[slot]);
     index += IsoDate(date) + "," + PriceFields(indexBars[slot]) + "," + FormatShortestDouble(indexBars[slot].volume) + "\r\n";

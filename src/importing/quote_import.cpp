@@ -4,13 +4,11 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
-#include "data/cp932.h"
 #include "data/file_io.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
@@ -72,28 +70,13 @@ PriceRecord OldRecord(const std::vector<PriceRecord>& records, const std::vector
   return records[kSlots - static_cast<int>(oldDates.size()) + entry];
 }
 
-std::string TrimmedName(const std::string& field) {
-  std::string name = DecodeCp932(field);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
-// The names the directory holds for its stocks; each name file is read once.
+// The names the directory holds for its stocks, without their padding blanks.
 std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vector<int>& stocks) {
   std::map<int, std::string> names;
-  std::map<int, std::string> files;
+  NameBook book;
   for (int code : stocks) {
-    if (!HasNameRecord(static_cast<float>(code))) continue;
-    int group = CodeGroup(code);
-    auto file = files.find(group);
-    if (file == files.end()) file = files.emplace(group, ReadWholeFile(NameFilePath(dir, group)).value_or("")).first;
-    std::size_t at = (NameRecordNumber(code) - 1) * kNameRecordSize;
-    if (file->second.size() < at + kNameRecordSize) continue;
-    float stored;
-    std::memcpy(&stored, file->second.data() + at, sizeof stored);
-    if (stored == static_cast<float>(code)) {
-      names[code] = TrimmedName(file->second.substr(at + sizeof stored, kNameChars));
-    }
+    std::string name;
+    if (book.Lookup(dir, static_cast<float>(code), name)) names[code] = WithoutPadding(name);
   }
   return names;
 }
