@@ -171,10 +171,8 @@ void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldReco
   for (std::size_t entry = 0; entry < days.oldDaily.size(); ++entry) {
     dayBars[days.oldDaily[entry]] = oldRecords[oldFirstSlot + entry];
   }
-  for (auto quote = std::lower_bound(quotes.begin(), quotes.end(), days.cutoffDay,
-                                     [](const DayQuote& q, int day) { return q.day < day; });
-       quote != quotes.end(); ++quote) {
-    dayBars[days.indexOfDay[quote->day]] = set.Bar(*quote);
+  for (const DayQuote& quote : quotes) {
+    if (quote.day >= days.cutoffDay) dayBars[days.indexOfDay[quote.day]] = set.Bar(quote);
   }
 }
 
@@ -321,7 +319,7 @@ class DirectoryBuilder {
  private:
   // Hands a price file to the writer's thread; the writer's failure once one write has failed.
   Status WriteLater(int16_t timeFrame, int code, std::vector<PriceRecord> records) {
-    auto write = [out = out_, timeFrame, code, records = std::move(records)] {
+    auto write = [&out = out_, timeFrame, code, records = std::move(records)] {
       return WritePriceFile(out, timeFrame, code, records);
     };
     return writer_.Post(std::move(write)) ? Status::Ok() : writer_.Finish();
@@ -330,13 +328,14 @@ class DirectoryBuilder {
   // The records of a code in a time frame; the old daily file is passed when it was read already.
   std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<PriceRecord>* oldDaily) const {
     const FramePlan& plan = plans_[frame];
-    std::vector<PriceRecord> old = oldDaily ? *oldDaily : OldRecords(kTimeFrames[frame], code, !plan.kept.empty());
-    return FrameRecords(plan, old, AggregateBars(dayBars_, plan.recomputed));
+    std::vector<PriceRecord> read;
+    if (!oldDaily) read = OldRecords(kTimeFrames[frame], code, !plan.kept.empty());
+    return FrameRecords(plan, oldDaily ? *oldDaily : read, AggregateBars(dayBars_, plan.recomputed));
   }
 
-  // The records of the old directory's file, or empty bars when they are not needed.
+  // The records of the old directory's file; none when no old record is kept.
   std::vector<PriceRecord> OldRecords(int16_t timeFrame, int code, bool needed) const {
-    return needed ? ReadPriceRecords(oldDir_, timeFrame, code) : std::vector<PriceRecord>(kSlots);
+    return needed ? ReadPriceRecords(oldDir_, timeFrame, code) : std::vector<PriceRecord>();
   }
 
   Status WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted) {
