@@ -125,6 +125,10 @@ class CourseTally {
     gains_.push_back(gainPct);
     bars_.push_back(course.later.slot - listedSlot - 1);
   }
+  // Every stock the search judged on the day.
+  void AddDay(const StudyDay& day) {
+    for (const LaterCourse& course : day.judged) Add(day.HasLater(), course, day.listedSlot);
+  }
   StudySummary Summary(int days) const {
     return {days,
             count_,
@@ -291,7 +295,8 @@ ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar) {
 StudySummary SummarizePasses(const StudyResult& result, int levelIndex, const MarketPhase* phase) {
   CourseTally tally;
   for (const StudyPass& pass : result.passes) {
-    if (result.PassesAt(pass, levelIndex) && InPhase(pass.phase, phase)) tally.Add(pass.HasLater(), {pass.entry.close, pass.later}, pass.listedSlot);
+    if (!result.PassesAt(pass, levelIndex) || !InPhase(pass.phase, phase)) continue;
+    tally.Add(pass.HasLater(), {pass.entry.close, pass.later}, pass.listedSlot);
   }
   return tally.Summary(CountDays(result, phase));
 }
@@ -299,15 +304,14 @@ StudySummary SummarizePasses(const StudyResult& result, int levelIndex, const Ma
 StudySummary SummarizeBaseline(const StudyResult& result, const MarketPhase* phase) {
   CourseTally tally;
   for (const StudyDay& day : result.days) {
-    if (!InPhase(day.phase, phase)) continue;
-    for (const LaterCourse& course : day.judged) tally.Add(day.HasLater(), course, day.listedSlot);
+    if (InPhase(day.phase, phase)) tally.AddDay(day);
   }
   return tally.Summary(CountDays(result, phase));
 }
 
 StudySummary SummarizeBaselineDay(const StudyDay& day) {
   CourseTally tally;
-  for (const LaterCourse& course : day.judged) tally.Add(day.HasLater(), course, day.listedSlot);
+  tally.AddDay(day);
   return tally.Summary(1);
 }
 
