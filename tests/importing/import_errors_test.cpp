@@ -28,6 +28,12 @@ class ImportErrors : public ::testing::Test {
   }
 
   std::string dir() const { return temp_.path() + "data/"; }
+  // The command line of an import of the next day, whose quotes it writes to next.csv.
+  std::vector<std::string> NextDayUpdate() const {
+    testing::WriteText(temp_.path() + "next.csv",
+                       testing::QuotesCsv(testing::SampleMarket({1301, 7203}, {20240111}), QuoteForm::kVersion2));
+    return {"import", dir(), "--quotes", temp_.path() + "next.csv"};
+  }
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(temp_.path())) {
@@ -91,9 +97,7 @@ TEST_F(ImportErrors, BadInputNamesFileLineAndColumnAndChangesNothing) {
 
 TEST_F(ImportErrors, AWriteThatFailsPartWayLeavesThePreviousDirectory) {
   const std::map<std::string, std::string> before = testing::Snapshot(dir());
-  testing::WriteText(temp_.path() + "next.csv",
-                     testing::QuotesCsv(testing::SampleMarket({1301, 7203}, {20240111}), QuoteForm::kVersion2));
-  const std::vector<std::string> update = {"import", dir(), "--quotes", temp_.path() + "next.csv"};
+  const std::vector<std::string> update = NextDayUpdate();
 
   // A price file holds 7,800 bytes: the first one cannot be written whole.
   testing::ChildRun cut = testing::RunCliWithFileSizeLimit(4000, update);
@@ -113,9 +117,7 @@ TEST_F(ImportErrors, AWriteThatFailsPartWayLeavesThePreviousDirectory) {
 
 TEST_F(ImportErrors, AnImportKilledWhileWritingLeavesThePreviousDirectory) {
   const std::map<std::string, std::string> before = testing::Snapshot(dir());
-  testing::WriteText(temp_.path() + "next.csv",
-                     testing::QuotesCsv(testing::SampleMarket({1301, 7203}, {20240111}), QuoteForm::kVersion2));
-  const std::vector<std::string> update = {"import", dir(), "--quotes", temp_.path() + "next.csv"};
+  const std::vector<std::string> update = NextDayUpdate();
 
   // Killed by the file-size signal in the middle of its first price file.
   testing::ChildRun killed = testing::RunCliWithFileSizeLimit(4000, update, true);
