@@ -30,12 +30,21 @@ std::vector<std::string> DirectoryEntries(const std::string& dir) {
   return names;
 }
 
-TEST(FailedWrite, ResultFileCutShortKeepsThePreviousOneAndLeavesNoTemporaryFile) {
+// A market of one stock whose last search left a result file.
+class PreviousResult : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    market.AddStock(1301, "極洋", FallThenRise(2000, 5, kSlot20051230, 10));
+    market.WriteTable({1301});
+    ASSERT_TRUE(WriteResultFile(market.dir(), 20050103, {{1, 9999, "前回の結果      ", 1234.5f}}));
+    previous = *ReadWholeFile(ResultFilePath(market.dir()));
+  }
+
   MarketFixture market;
-  market.AddStock(1301, "極洋", FallThenRise(2000, 5, kSlot20051230, 10));
-  market.WriteTable({1301});
-  ASSERT_TRUE(WriteResultFile(market.dir(), 20050103, {{1, 9999, "前回の結果      ", 1234.5f}}));
-  const std::string previous = *ReadWholeFile(ResultFilePath(market.dir()));
+  std::string previous;
+};
+
+TEST_F(PreviousResult, ResultFileCutShortKeepsThePreviousOneAndLeavesNoTemporaryFile) {
   const std::vector<std::string> entries = DirectoryEntries(market.dir());
   const std::vector<std::string> screen = {"screen", "--slot", "260", "--data-dir", market.dir()};
 
@@ -54,12 +63,7 @@ TEST(FailedWrite, ResultFileCutShortKeepsThePreviousOneAndLeavesNoTemporaryFile)
   EXPECT_EQ(DirectoryEntries(market.dir()), entries);
 }
 
-TEST(FailedWrite, TemporaryFileOfAKilledSearchIsRemovedByTheNextOne) {
-  MarketFixture market;
-  market.AddStock(1301, "極洋", FallThenRise(2000, 5, kSlot20051230, 10));
-  market.WriteTable({1301});
-  ASSERT_TRUE(WriteResultFile(market.dir(), 20050103, {{1, 9999, "前回の結果      ", 1234.5f}}));
-  const std::string previous = *ReadWholeFile(ResultFilePath(market.dir()));
+TEST_F(PreviousResult, TemporaryFileOfAKilledSearchIsRemovedByTheNextOne) {
   // Names that only resemble a temporary file of the result file stay.
   for (const char* name : {"Kestrova.csv.keep", "Kestrova.csv.Ab12Cd7", "KestrovaStudy.csv.Ab12Cd"}) {
     ASSERT_TRUE(WriteWholeFile(market.dir() + name, "other"));
