@@ -6,6 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/breadth_command.h"
 #include "cli/demo_command.h"
+#include "cli/fetch_command.h"
 #include "cli/import_command.h"
 #include "cli/results_command.h"
 #include "cli/screen_command.h"
@@ -30,6 +31,7 @@ const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"demo-data", {{"--stocks", "--seed", "--last-date"}, {}, RunDemoCommand}},
       {"import", {{"--quotes", "--names", "--index"}, {"--force"}, RunImportCommand}},
+      {"fetch", {{"--from", "--plan", "--cache", "--api-base"}, {"--no-pacing"}, RunFetchCommand}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand}},
       {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand}},
       {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand}},

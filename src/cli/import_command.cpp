@@ -37,7 +37,9 @@ void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
       << "  銘柄 " << progress.stocks << std::flush;
 }
 
-void PrintSummary(const ImportSummary& summary, const std::string& indexFile, std::ostream& out) {
+}  // namespace
+
+void PrintImportSummary(const ImportSummary& summary, const std::string& indexFile, std::ostream& out) {
   out << "銘柄 " << summary.stocks << ", 日数 " << summary.days;
   if (summary.days > 0) {
     out << " (" << FormatDateSlashes(summary.firstDate) << " - " << FormatDateSlashes(summary.lastDate) << ")";
@@ -56,8 +58,6 @@ void PrintSummary(const ImportSummary& summary, const std::string& indexFile, st
   out << "driver: \"" << absolute << "\"\n";
 }
 
-}  // namespace
-
 int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<ImportOptions> options = ReadImportOptions(args, err);
   if (!options) return kExitBadArguments;
@@ -70,7 +70,7 @@ int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
     err << "kestrova-cli import: " << status.message() << "\n";
     return kExitFailure;
   }
-  PrintSummary(summary, options->indexFile, out);
+  PrintImportSummary(summary, options->indexFile, out);
   return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/arguments.h"
+#include "importing/quote_import.h"
 
 namespace kestrova {
 
@@ -10,5 +11,9 @@ namespace kestrova {
 // data directory from daily quote files, or rolls it forward with newer ones. Words after DIR are
 // further quote files, as a shell glob after --quotes gives them.
 int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
+
+// The stocks and days imported, what was left out, where series 1004 came from and the `driver`
+// line that names the directory.
+void PrintImportSummary(const ImportSummary& summary, const std::string& indexFile, std::ostream& out);
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "data/data_writer.h"
+#include "data/user_folders.h"
 
 namespace kestrova {
 
@@ -13,20 +14,10 @@ namespace {
 constexpr const char* kDriverName = "driver";
 constexpr const char* kDemoFolder = "demo-data/";
 
-bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
-
-// The folder `name` in `base`, as a path prefix, whether or not `base` ends in '/'.
-std::string SubFolder(std::string base, const std::string& name) {
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/" + name + "/";
-}
-
 }  // namespace
 
 std::string UserDataFolder(const char* xdgDataHome, const char* home) {
-  if (IsAbsolute(xdgDataHome)) return SubFolder(xdgDataHome, "kestrova");
-  if (IsAbsolute(home)) return SubFolder(home, ".local/share/kestrova");
-  return "";
+  return UserFolder(xdgDataHome, home, ".local/share");
 }
 
 std::string FindDriverFolder() {

@@ -69,6 +69,8 @@ std::optional<int32_t> DigitsValue(std::string_view text) {
   return value;
 }
 
+}  // namespace
+
 std::optional<int32_t> ParseDate(std::string_view text) {
   std::optional<int32_t> date;
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
@@ -82,6 +84,8 @@ std::optional<int32_t> ParseDate(std::string_view text) {
   if (!date || !IsValidDate(*date) || *date < 19700101 || *date > 20691231) return std::nullopt;
   return date;
 }
+
+namespace {
 
 // The day number of a date field. The rows of one day mostly follow each other, so the previous
 // valid date's text is kept with its day and is not parsed again.

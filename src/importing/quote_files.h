@@ -99,6 +99,9 @@ class QuoteSet {
   const QuoteSet* helper_ = nullptr;     // the set that reads the second half of the current file
 };
 
+// The yyyymmdd of a date field, YYYY-MM-DD or YYYYMMDD from 1970 to 2069; nullopt for anything else.
+std::optional<int32_t> ParseDate(std::string_view text);
+
 // The days since 1970-01-01 of a date from 1970 to 2069.
 uint16_t DayNumber(int32_t yyyymmdd);
 

@@ -1,0 +1,104 @@
+#include "fetching/api_key.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "data/user_folders.h"
+#include "fetching/service.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr long kLongestKeyFile = 4096;
+
+std::string Trimmed(const std::string& text) {
+  const char* blanks = " \t\r\n";
+  std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// A key goes into a request header: a control character or a blank in it could end the header.
+bool IsKeyText(const std::string& key) {
+  if (key.empty()) return false;
+  for (char c : key) {
+    if (c <= ' ' || c > '~') return false;
+  }
+  return true;
+}
+
+std::string OctalMode(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+Status CheckKeyFile(int file, const std::string& path) {
+  struct stat info {};
+  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return Status::Fail("API キーファイルが通常のファイルではありません: " + path);
+  }
+  if (info.st_uid != ::geteuid()) {
+    return Status::Fail("API キーファイルの持ち主が実行しているユーザーではありません: " + path);
+  }
+  if ((info.st_mode & 077) != 0) {
+    return Status::Fail("API キーファイルを他のユーザーも読めます (権限 " + OctalMode(info.st_mode) + "): " + path +
+                        "。chmod 600 " + path + " で持ち主だけが読めるようにしてください");
+  }
+  if (info.st_size > kLongestKeyFile) return Status::Fail("API キーファイルが大きすぎます: " + path);
+  return Status::Ok();
+}
+
+Status ReadKeyFile(const std::string& path, std::string& text) {
+  int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (file < 0) {
+    return Status::Fail(std::string("API キーがありません: 環境変数 ") + kApiKeyVariable + " に設定するか、" + path +
+                        " に保存して chmod 600 してください");
+  }
+  Status status = CheckKeyFile(file, path);
+  char buffer[kLongestKeyFile];
+  ssize_t length = status ? ::read(file, buffer, sizeof buffer) : 0;
+  ::close(file);
+  if (!status) return status;
+  if (length < 0) return Status::Fail("API キーファイルを読めません: " + path);
+  text.assign(buffer, static_cast<std::size_t>(length));
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::string ApiKeyFilePath(const char* xdgConfigHome, const char* home) {
+  std::string folder = UserFolder(xdgConfigHome, home, ".config");
+  return folder.empty() ? "" : folder + kApiKeyFileName;
+}
+
+Status ReadApiKey(const char* fromEnvironment, const std::string& keyFile, std::string& key) {
+  std::string text;
+  std::string source = std::string("環境変数 ") + kApiKeyVariable;
+  if (fromEnvironment && *fromEnvironment) {
+    text = fromEnvironment;
+  } else if (keyFile.empty()) {
+    return Status::Fail(std::string("API キーがありません: 環境変数 ") + kApiKeyVariable + " に設定してください");
+  } else if (Status status = ReadKeyFile(keyFile, text); !status) {
+    return status;
+  } else {
+    source = keyFile;
+  }
+  key = Trimmed(text);
+  if (!IsKeyText(key)) {
+    key.clear();
+    return Status::Fail("API キーが空か、使えない文字 (空白・制御文字・ASCII 以外) を含みます: " + source);
+  }
+  return Status::Ok();
+}
+
+std::string KeyHint(const std::string& key) {
+  if (key.size() <= 8) return "…";
+  return "…" + key.substr(key.size() - 4);
+}
+
+}  // namespace kestrova

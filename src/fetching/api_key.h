@@ -1,0 +1,26 @@
+#pragma once
+// The service's API key, handled as carefully as a private key: read from the environment or from a
+// file that only its owner may read, sent in a request header and nowhere else. No message ever
+// holds more of it than its last four characters.
+
+#include <string>
+
+#include "data/status.h"
+
+namespace kestrova {
+
+// The key file: "$XDG_CONFIG_HOME/kestrova/jquants-api-key", or under "$HOME/.config" when
+// XDG_CONFIG_HOME is unset, empty or relative; "" when neither is absolute.
+std::string ApiKeyFilePath(const char* xdgConfigHome, const char* home);
+
+// The key from `fromEnvironment` when it is set and not empty, else from `keyFile`. The file must be
+// a regular file of the user running the program that neither its group nor others can read; a
+// wider file is refused with the chmod that fixes it. Surrounding blanks and line ends are dropped;
+// a key must be printable ASCII without blanks.
+Status ReadApiKey(const char* fromEnvironment, const std::string& keyFile, std::string& key);
+
+// What a message may show of a key: its last four characters after "…", or only "…" for a key of
+// eight characters or fewer.
+std::string KeyHint(const std::string& key);
+
+}  // namespace kestrova

@@ -1,0 +1,58 @@
+#pragma once
+// Fetching the daily quotes that a data directory lacks: the trading days after its last day, each
+// written as one version-2 quote file into the quote cache once all its pages arrived, then the
+// listed issues' names and TOPIX for the import. Days already in the cache are not asked again.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/status.h"
+#include "fetching/http_client.h"
+#include "fetching/pacing.h"
+#include "fetching/service.h"
+
+namespace kestrova {
+
+// Days enough for 300 weekly bars.
+constexpr int kDefaultDaysBack = 300 * 7;
+
+struct FetchProgress {
+  int daysDone = 0, daysLeft = 0;
+  Seconds wait{0};  // the pause under way, 0 when none
+};
+
+struct FetchOptions {
+  std::string dataDir;       // the day after its last day is the first day fetched
+  int32_t from = 0;          // yyyymmdd given instead; 0 when not
+  Plan plan;
+  bool pace = true;          // false only against a test server
+  std::string cacheDir;      // the quote cache, as a folder prefix
+  std::string apiBase = kDefaultApiBase;
+  std::string key;
+  int32_t today = 0;         // yyyymmdd in Japan
+  HttpTimeouts timeouts;
+  std::function<void(const FetchProgress&)> onProgress;
+};
+
+struct FetchResult {
+  int32_t firstDate = 0, lastDate = 0;  // the days asked for, after the plan's limits
+  std::vector<std::string> dayFiles;    // the cached quote file of every trading day to import, in order
+  std::string namesFile, indexFile;     // set when there are days to import
+  int fetchedDays = 0, cachedDays = 0;
+  int32_t firstMissing = 0;             // the first trading day the service did not have yet, or 0
+};
+
+// The cache folder: "$XDG_CACHE_HOME/kestrova/quotes/", or under "$HOME/.cache".
+std::string DefaultQuoteCache(const char* xdgCacheHome, const char* home);
+
+// Today's date in Japan (UTC+9, no daylight saving time).
+int32_t TodayInJapan();
+
+// The quote file of a day in the cache.
+std::string DayQuoteFile(const std::string& cacheDir, int32_t date);
+
+Status FetchQuotes(const FetchOptions& options, FetchClock& clock, FetchResult& result);
+
+}  // namespace kestrova
