@@ -17,7 +17,7 @@ using testing::RunCommand;
 using testing::Split;
 using testing::TempDir;
 
-const std::vector<std::string> kCommands = {"breadth", "demo-data", "fund", "import", "results", "screen", "series", "study"};
+const std::vector<std::string> kCommands = {"breadth", "demo-data", "fetch", "fund", "import", "results", "screen", "series", "study"};
 
 class CommandLineTest : public ::testing::Test {
  protected:
