@@ -38,6 +38,24 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* bo
   return size * count;
 }
 
+// Failures of the network or the server that a later try may not meet again.
+bool IsTransient(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 Status CheckApiBase(const std::string& base) {
@@ -110,6 +128,7 @@ HttpReply HttpClient::Get(const std::string& pathAndQuery) {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   if (code != CURLE_OK) {
     reply.failure = error[0] ? error.data() : curl_easy_strerror(code);
+    reply.transient = IsTransient(code);
     reply.body.clear();
     return reply;
   }

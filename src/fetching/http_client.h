@@ -15,6 +15,7 @@ struct HttpReply {
   std::string body;
   long retryAfter = 0;    // seconds the server asked to wait; 0 when it did not say
   std::string failure;    // why no complete answer arrived (a timeout, a cut connection)
+  bool transient = false; // that failure may pass: trying again can help (not so a refused certificate)
 };
 
 struct HttpTimeouts {

@@ -9,7 +9,7 @@ namespace kestrova {
 namespace {
 
 bool IsWorthRetrying(const HttpReply& reply) {
-  return reply.status == 0 || reply.status == 429 || reply.status >= 500;
+  return reply.status == 0 ? reply.transient : reply.status == 429 || reply.status >= 500;
 }
 
 std::string Request(const Endpoint& endpoint, const std::string& query, const std::string& paginationKey) {
@@ -23,7 +23,7 @@ std::string Request(const Endpoint& endpoint, const std::string& query, const st
 }
 
 std::string Failure(const HttpReply& reply) {
-  if (reply.status == 0) return "接続できないか途中で切れました (" + reply.failure + ")";
+  if (reply.status == 0) return "応答を受け取れませんでした (" + reply.failure + ")";
   return "HTTP " + std::to_string(reply.status);
 }
 
@@ -69,6 +69,7 @@ Status ServiceClient::FetchPage(const std::string& request, HttpReply& reply) {
 }
 
 Status ServiceClient::Refusal(const std::string& request, const HttpReply& reply) const {
+  if (reply.status == 0) return Status::Fail(request + ": " + Failure(reply));
   std::string said = ServiceMessage(reply.body);
   std::string why = Failure(reply) + (said.empty() ? "" : " 「" + said + "」");
   if (reply.status == 401) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "data/file_io.h"
 #include "fetching/served_market.h"
@@ -52,6 +53,7 @@ class QuoteFetchTest : public ::testing::Test {
     options.apiBase = server->base() + testing::kServedBase;
     options.key = kKey;
     options.today = 20250301;
+    options.timeouts = timeouts;
     time = FakeTime();
     clock = time.Clock();
     return FetchQuotes(options, clock, result);
@@ -84,6 +86,7 @@ class QuoteFetchTest : public ::testing::Test {
   int32_t from = 20250101;
   testing::ServedMarket market;
   std::unique_ptr<HttpTestServer> server;
+  HttpTimeouts timeouts;
   FakeTime time;
   FetchClock clock;
   FetchResult result;
@@ -168,6 +171,24 @@ TEST_F(QuoteFetchTest, GivesUpAfterFiveTriesAndCachesNothingOfThatDay) {
     EXPECT_EQ(time.sleeps, (std::vector<double>{1.5, 3, 6, 12})) << cut;
     EXPECT_EQ(CacheFiles(), std::vector<std::string>{"daily_quotes_20250106.csv"}) << cut;
   }
+}
+
+// An answer that stops coming is given up after the stall time and asked for again.
+TEST_F(QuoteFetchTest, AStalledAnswerIsGivenUpAndTriedAgain) {
+  timeouts.stallSeconds = 1;
+  bool stalled = false;
+  Status status = Fetch([&](const HttpRequest& request) -> std::optional<HttpAnswer> {
+    if (!stalled && request.query.count("date")) {
+      stalled = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    }
+    return std::nullopt;
+  });
+  ASSERT_TRUE(status) << status.message();
+  // The server answers one request at a time: a try that came while it stalled may time out too.
+  ASSERT_FALSE(time.sleeps.empty());
+  EXPECT_EQ(time.sleeps[0], 1.5);
+  EXPECT_EQ(result.fetchedDays, 3);
 }
 
 TEST_F(QuoteFetchTest, ARefusedKeyOrPlanStopsAtOnce) {
