@@ -7,14 +7,8 @@
 // of wall-clock time ("ratio") and of processor time ("cpu_ratio").
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,10 +17,9 @@
 #include "cli/cli.h"
 #include "data/calendar.h"
 #include "indicators/breadth.h"
+#include "process_runs.h"
 #include "screen_floor.h"
 #include "screening/market_phase.h"
-
-extern char** environ;
 
 namespace kestrova {
 namespace {
@@ -57,82 +50,12 @@ Market& DemoMarket() {
   return market;
 }
 
-// What one run took: wall-clock time, and processor time (user and system), which the other work
-// of a busy machine disturbs less.
-struct Cost {
-  double wallMs = 0;
-  double cpuMs = 0;
-};
-
-double Milliseconds(const timespec& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6; }
-double Milliseconds(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
-
-double WallNow() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double CpuNow() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return Milliseconds(now);
-}
-
-template <typename Road>
-Cost InThisProcess(Road road) {
-  double wall = WallNow(), cpu = CpuNow();
-  road();
-  return {WallNow() - wall, CpuNow() - cpu};
-}
-
-// Runs a program with its output to /dev/null and waits for it; aborts unless it exits with 0.
-Cost AsProcess(std::vector<std::string> words) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int status = 0;
-  rusage usage{};
-  double wall = WallNow();
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-      wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::abort();
-  }
-  wall = WallNow() - wall;
-  posix_spawn_file_actions_destroy(&actions);
-  return {wall, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};
-}
-
 Cost RunCliProcess(const Market& market) {
   return AsProcess({KESTROVA_CLI_PROGRAM, "screen", "--slot", market.slot, "--data-dir", market.files.dir()});
 }
 
 Cost RunFloorProcess(const Market& market) {
   return AsProcess({SCREEN_READ_FLOOR_PROGRAM, market.files.dir(), market.readsMarket ? "1" : "0"});
-}
-
-// Takes the command and its floor in turns and reports their medians and the medians of the ratios.
-template <typename Command, typename Floor>
-void MeasureRatio(benchmark::State& state, Command command, Floor floor) {
-  std::vector<double> commandWall, floorWall, wallRatios, commandCpu, floorCpu, cpuRatios;
-  for (auto _ : state) {
-    Cost base = floor();
-    Cost cost = command();
-    floorWall.push_back(base.wallMs);
-    commandWall.push_back(cost.wallMs);
-    wallRatios.push_back(cost.wallMs / base.wallMs);
-    floorCpu.push_back(base.cpuMs);
-    commandCpu.push_back(cost.cpuMs);
-    cpuRatios.push_back(cost.cpuMs / base.cpuMs);
-  }
-  state.counters["command_ms"] = Median(commandWall);
-  state.counters["floor_ms"] = Median(floorWall);
-  state.counters["ratio"] = Median(wallRatios);
-  state.counters["command_cpu_ms"] = Median(commandCpu);
-  state.counters["floor_cpu_ms"] = Median(floorCpu);
-  state.counters["cpu_ratio"] = Median(cpuRatios);
 }
 
 void BM_ScreenCommand(benchmark::State& state) {

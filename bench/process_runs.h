@@ -1,0 +1,56 @@
+#pragma once
+// Timing a road as a whole process or inside this one, and comparing two roads taken in turns, so
+// that a machine that speeds up or slows down meanwhile weighs on both alike.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_market.h"
+
+namespace kestrova {
+
+// What one run took: wall-clock time, and processor time (user and system), which the other work
+// of a busy machine disturbs less.
+struct Cost {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+double WallNow();
+double CpuNow();
+
+template <typename Road>
+Cost InThisProcess(Road road) {
+  double wall = WallNow(), cpu = CpuNow();
+  road();
+  return {WallNow() - wall, CpuNow() - cpu};
+}
+
+// Runs a program with its output to /dev/null and waits for it; aborts unless it exits with 0.
+Cost AsProcess(std::vector<std::string> words);
+
+// Takes the command and its floor in turns and reports their medians and the medians of the ratios.
+template <typename Command, typename Floor>
+void MeasureRatio(benchmark::State& state, Command command, Floor floor) {
+  std::vector<double> commandWall, floorWall, wallRatios, commandCpu, floorCpu, cpuRatios;
+  for (auto _ : state) {
+    Cost base = floor();
+    Cost cost = command();
+    floorWall.push_back(base.wallMs);
+    commandWall.push_back(cost.wallMs);
+    wallRatios.push_back(cost.wallMs / base.wallMs);
+    floorCpu.push_back(base.cpuMs);
+    commandCpu.push_back(cost.cpuMs);
+    cpuRatios.push_back(cost.cpuMs / base.cpuMs);
+  }
+  state.counters["command_ms"] = Median(commandWall);
+  state.counters["floor_ms"] = Median(floorWall);
+  state.counters["ratio"] = Median(wallRatios);
+  state.counters["command_cpu_ms"] = Median(commandCpu);
+  state.counters["floor_cpu_ms"] = Median(floorCpu);
+  state.counters["cpu_ratio"] = Median(cpuRatios);
+}
+
+}  // namespace kestrova
