@@ -99,11 +99,6 @@ int ImportFetchedDays(const FetchOptions& options, const FetchResult& result, st
 }  // namespace
 
 int RunFetchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
-  FetchClock clock = SystemFetchClock();
-  return RunFetchCommandWith(args, clock, out, err);
-}
-
-int RunFetchCommandWith(const CliArgs& args, FetchClock& clock, std::ostream& out, std::ostream& err) {
   std::optional<FetchOptions> options = ReadFetchOptions(args, err);
   if (!options) return kExitBadArguments;
   std::string keyFile = ApiKeyFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -115,6 +110,7 @@ int RunFetchCommandWith(const CliArgs& args, FetchClock& clock, std::ostream& ou
   bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (terminal) options->onProgress = [&err](const FetchProgress& progress) { ShowProgress(progress, err); };
   FetchResult result;
+  FetchClock clock = SystemFetchClock();
   Status status = FetchQuotes(*options, clock, result);
   if (terminal) err << "\n";
   PrintFetchSummary(result, out);

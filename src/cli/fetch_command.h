@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "cli/arguments.h"
-#include "fetching/pacing.h"
 
 namespace kestrova {
 
@@ -12,8 +11,5 @@ namespace kestrova {
 // into the quote cache and imports them into DIR with the names and TOPIX. The key comes from
 // JQUANTS_API_KEY or the owner-only key file, never from the command line.
 int RunFetchCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
-
-// The same with the clock that paces and waits, for tests that must not sleep.
-int RunFetchCommandWith(const CliArgs& args, FetchClock& clock, std::ostream& out, std::ostream& err);
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "data/user_folders.h"
 #include "fetching/service.h"
@@ -63,9 +64,10 @@ Status ReadKeyFile(const std::string& path, std::string& text) {
   char buffer[kLongestKeyFile];
   ssize_t length = status ? ::read(file, buffer, sizeof buffer) : 0;
   ::close(file);
+  if (length > 0) text.assign(buffer, static_cast<std::size_t>(length));
+  ::explicit_bzero(buffer, sizeof buffer);
   if (!status) return status;
   if (length < 0) return Status::Fail("API キーファイルを読めません: " + path);
-  text.assign(buffer, static_cast<std::size_t>(length));
   return Status::Ok();
 }
 

@@ -48,6 +48,10 @@ Status ServiceClient::FetchRows(const Endpoint& endpoint, const std::string& que
       return Status::Fail(request + ": " + status.message());
     }
     rows += page.rows;
+    // A server that hands back the key it was given would be asked for the same page forever.
+    if (!page.paginationKey.empty() && request.ends_with("pagination_key=" + EscapeQueryValue(page.paginationKey))) {
+      return Status::Fail(request + ": 応答が同じページを繰り返しています");
+    }
   } while (!page.paginationKey.empty());
   return Status::Ok();
 }

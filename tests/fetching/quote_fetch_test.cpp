@@ -230,6 +230,15 @@ TEST_F(QuoteFetchTest, AnswerThatIsNotTheExpectedJsonStopsWithoutCaching) {
   }
 }
 
+TEST_F(QuoteFetchTest, APageThatNamesItselfAsTheNextStopsTheRun) {
+  Status status = Fetch([](const HttpRequest& request) -> std::optional<HttpAnswer> {
+    if (request.query.count("pagination_key")) return HttpAnswer{200, "{\"data\":[],\"pagination_key\":\"next+2/=\"}", {}, false};
+    return std::nullopt;
+  });
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.message().find("同じページを繰り返しています"), std::string::npos) << status.message();
+}
+
 TEST_F(QuoteFetchTest, ASecondRunAsksOnlyForTheDaysMissingFromTheCache) {
   ASSERT_FALSE(Fetch([](const HttpRequest& request) -> std::optional<HttpAnswer> {
     if (request.query.count("date") && request.query.at("date") == "20250108") return HttpAnswer{500, "", {}, false};
