@@ -110,6 +110,21 @@ void AnswerSeeds(const std::string& dir) {
   for (const char* answer : answers) PutFile(dir + "answer-" + std::to_string(i++), answer);
 }
 
+void ServicePageSeeds(const std::string& dir) {
+  const char* pages[] = {
+      R"({"data":[{"Date":"2025-01-06","Code":"72030","O":2500.5,"H":2520,"L":2490,"C":2510,"UL":"0","LL":"0",)"
+      R"("Vo":1234500.0,"Va":3.1e9,"AdjFactor":1.0,"AdjO":2500.5}],"pagination_key":"value1.value2."})",
+      R"({"pagination_key":"k","data":[{"Date":"2025-01-07","Code":"13010","O":null,"H":null,"L":null,"C":null,"Vo":null}]})",
+      R"({"data":[{"Code":"13010","CoName":"極洋, "株"
+line","Mkt":"0111"}]})",
+      R"({"data":[]})",
+      R"({"message":"The incoming token is invalid or expired.[2J"})",
+      R"({"data":[{"O":[1]}]})",
+  };
+  int i = 0;
+  for (const char* page : pages) PutFile(dir + "page-" + std::to_string(i++), page);
+}
+
 }  // namespace
 }  // namespace kestrova::fuzz
 
@@ -117,7 +132,7 @@ int main(int argc, char** argv) {
   using namespace kestrova::fuzz;
   const std::map<std::string, std::function<void(const std::string&)>> targets = {
       {"text_items", TextItemSeeds}, {"price_file", PriceFileSeeds}, {"name_records", NameRecordSeeds},
-      {"result_list", ResultFileSeeds}, {"answer", AnswerSeeds}};
+      {"result_list", ResultFileSeeds}, {"answer", AnswerSeeds}, {"service_page", ServicePageSeeds}};
   auto target = argc == 3 ? targets.find(argv[1]) : targets.end();
   if (target == targets.end()) {
     std::fprintf(stderr, "usage: fuzz_seeds TARGET DIR\n");
