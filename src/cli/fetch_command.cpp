@@ -79,6 +79,7 @@ void PrintFetchSummary(const FetchResult& result, std::ostream& out) {
   if (result.firstMissing != 0) {
     out << FormatDateSlashes(result.firstMissing) << " 以降はまだ配信されていません\n";
   }
+  if (result.indexRefused) out << "TOPIX はご契約のプランでは取得できません\n";
 }
 
 int ImportFetchedDays(const FetchOptions& options, const FetchResult& result, std::ostream& out, std::ostream& err) {

@@ -130,7 +130,14 @@ class DayFetcher {
     result_.namesFile = options_.cacheDir + "listed_issues.csv";
     result_.indexFile = options_.cacheDir + "topix.csv";
     if (Status status = FetchToFile(MasterEndpoint(), "", result_.namesFile); !status) return status;
-    return FetchToFile(TopixEndpoint(), DateRange(result_.firstDate, lastDay_), result_.indexFile);
+    Status status = FetchToFile(TopixEndpoint(), DateRange(result_.firstDate, lastDay_), result_.indexFile);
+    // A plan without TOPIX leaves series 1004 to the import, which builds it from the stocks.
+    if (!status && client_.lastStatus() == 403) {
+      result_.indexFile.clear();
+      result_.indexRefused = true;
+      return Status::Ok();
+    }
+    return status;
   }
 
  private:

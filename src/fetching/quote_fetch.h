@@ -40,6 +40,7 @@ struct FetchResult {
   int32_t firstDate = 0, lastDate = 0;  // the days asked for, after the plan's limits
   std::vector<std::string> dayFiles;    // the cached quote file of every trading day to import, in order
   std::string namesFile, indexFile;     // set when there are days to import
+  bool indexRefused = false;            // the plan does not serve TOPIX: no index file
   int fetchedDays = 0, cachedDays = 0;
   int32_t firstMissing = 0;             // the first trading day the service did not have yet, or 0
 };

@@ -61,6 +61,7 @@ Status ServiceClient::FetchPage(const std::string& request, HttpReply& reply) {
     Wait(pacer_.WaitBefore());
     pacer_.TakeTurn();
     reply = http_.Get(request);
+    lastStatus_ = reply.status;
     if (reply.status == 200) return Status::Ok();
     if (!IsWorthRetrying(reply)) return Refusal(request, reply);
     if (tried == kMostTries) {

@@ -23,6 +23,8 @@ class ServiceClient {
   // Every page of `endpoint` asked with `query` ("" or "name=value&..."), as CSV lines of the
   // endpoint's fields appended to `csv` (without a header); `rows` counts them.
   Status FetchRows(const Endpoint& endpoint, const std::string& query, std::string& csv, long& rows);
+  // The HTTP status of the last answer (0 when none arrived): tells a refused plan (403) apart.
+  long lastStatus() const { return lastStatus_; }
 
  private:
   Status FetchPage(const std::string& request, HttpReply& reply);
@@ -34,6 +36,7 @@ class ServiceClient {
   RequestPacer pacer_;
   std::string keyHint_;
   std::function<void(Seconds)> onWait_;
+  long lastStatus_ = 0;
 };
 
 }  // namespace kestrova

@@ -21,7 +21,9 @@ constexpr const char* kKey = "kq-0123456789abcdefWXYZ";
 class FetchCommandTest : public ::testing::Test {
  protected:
   FetchCommandTest() : market(testing::SampleServedMarket(12, 20250106, 130)), server([this](const HttpRequest& r) {
-    return r.query.count("date") && refuse ? testing::HttpAnswer{401, "{}", {}, false} : market.Answer(r);
+    if (r.query.count("date") && refuse) return testing::HttpAnswer{401, "{}", {}, false};
+    if (r.path.ends_with("/topix") && refuseTopix) return testing::HttpAnswer{403, "{}", {}, false};
+    return market.Answer(r);
   }) {}
 
   CliRun Fetch(const std::vector<std::string>& extra = {}) {
@@ -44,7 +46,7 @@ class FetchCommandTest : public ::testing::Test {
   testing::TempDir dir;
   testing::ScopedEnv key{"JQUANTS_API_KEY", kKey};
   testing::ServedMarket market;
-  bool refuse = false;
+  bool refuse = false, refuseTopix = false;
   HttpTestServer server;
 };
 
@@ -78,6 +80,15 @@ TEST_F(FetchCommandTest, BuildsAndUpdatesTheDirectoryAsImportingTheSameQuotesDoe
   CliRun third = Fetch();
   ASSERT_EQ(third.code, 0) << third.err;
   EXPECT_NE(third.out.find("新しい取引日はありません"), std::string::npos) << third.out;
+}
+
+// A plan that does not serve TOPIX still fetches the stocks; the import builds series 1004 from them.
+TEST_F(FetchCommandTest, WithoutTopixInThePlanSeries1004ComesFromTheStocks) {
+  refuseTopix = true;
+  CliRun run = Fetch();
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("TOPIX はご契約のプランでは取得できません"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1004: 取り込んだ銘柄の等ウェイト指数"), std::string::npos) << run.out;
 }
 
 TEST_F(FetchCommandTest, ARefusedKeyShowsOnlyItsLastFourCharacters) {
