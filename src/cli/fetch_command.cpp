@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <iomanip>
 
 #include "cli/cli.h"
 #include "cli/import_command.h"
@@ -65,7 +65,9 @@ std::optional<FetchOptions> ReadFetchOptions(const CliArgs& args, std::ostream& 
 void ShowProgress(const FetchProgress& progress, std::ostream& err) {
   err << "\r取得中: 完了 " << progress.daysDone << " 日  残り " << progress.daysLeft << " 日";
   if (progress.wait.count() > 0) {
-    err << "  待ち " << std::fixed << std::setprecision(1) << progress.wait.count() << " 秒";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", progress.wait.count());
+    err << "  待ち " << seconds << " 秒";
   }
   err << "        " << std::flush;
 }

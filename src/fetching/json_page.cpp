@@ -83,6 +83,17 @@ simdjson::error_code ReadData(ondemand::value data, const std::vector<std::strin
   return simdjson::SUCCESS;
 }
 
+// The key of the next page; null, as an absent key, marks the last page.
+simdjson::error_code ReadPaginationKey(ondemand::value value, std::string& key) {
+  ondemand::json_type type;
+  if (auto error = value.type().get(type)) return error;
+  if (type == ondemand::json_type::null) return simdjson::SUCCESS;
+  std::string_view text;
+  if (auto error = value.get_string().get(text)) return error;
+  key = text;
+  return simdjson::SUCCESS;
+}
+
 simdjson::error_code ReadPage(ondemand::document& document, const std::vector<std::string_view>& fields,
                               std::string& csv, PageRows& page) {
   ondemand::object top;
@@ -97,9 +108,7 @@ simdjson::error_code ReadPage(ondemand::document& document, const std::vector<st
       if (auto error = ReadData(data, fields, csv, page)) return error;
       sawData = true;
     } else if (key == "pagination_key") {
-      std::string_view next;
-      if (auto error = field.value().get_string().get(next)) return error;
-      page.paginationKey = next;
+      if (auto error = ReadPaginationKey(field.value(), page.paginationKey)) return error;
     }
   }
   if (!sawData) return simdjson::NO_SUCH_FIELD;

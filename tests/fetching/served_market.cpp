@@ -35,7 +35,11 @@ std::string Page(const std::vector<std::string>& objects, std::size_t from, std:
     body += objects[i];
   }
   body += "]";
-  if (from + count < objects.size()) body += ",\"pagination_key\":\"next+" + std::to_string(from + count) + "/=\"";
+  if (from + count < objects.size()) {
+    body += ",\"pagination_key\":\"next+" + std::to_string(from + count) + "/=\"";
+  } else if (from > 0) {
+    body += ",\"pagination_key\":null";  // the last of several pages; a single page has no key
+  }
   return body + "}";
 }
 
