@@ -54,6 +54,7 @@ class QuoteFetchTest : public ::testing::Test {
     options.key = kKey;
     options.today = 20250301;
     options.timeouts = timeouts;
+    options.onProgress = [this](const FetchProgress& progress) { reports.push_back(progress); };
     time = FakeTime();
     clock = time.Clock();
     return FetchQuotes(options, clock, result);
@@ -87,6 +88,7 @@ class QuoteFetchTest : public ::testing::Test {
   testing::ServedMarket market;
   std::unique_ptr<HttpTestServer> server;
   HttpTimeouts timeouts;
+  std::vector<FetchProgress> reports;
   FakeTime time;
   FetchClock clock;
   FetchResult result;
@@ -260,6 +262,16 @@ TEST_F(QuoteFetchTest, RequestsKeepToThePlansLimit) {
   std::size_t requests = server->requests().size();  // in pages of two: the calendar, bars, names, TOPIX
   ASSERT_EQ(requests, 2u + 9u + 3u + 2u);
   EXPECT_EQ(time.sleeps, std::vector<double>(requests - 1, 12.0));
+  // The progress line hears of each wait with the days done and left, and of each day done.
+  auto Shows = [this](int done, int left, double wait) {
+    return std::any_of(reports.begin(), reports.end(), [&](const FetchProgress& p) {
+      return p.daysDone == done && p.daysLeft == left && p.wait.count() == wait;
+    });
+  };
+  EXPECT_TRUE(Shows(0, 3, 12.0));
+  EXPECT_TRUE(Shows(1, 2, 0));
+  EXPECT_TRUE(Shows(2, 1, 12.0));
+  EXPECT_TRUE(Shows(3, 0, 0));
 }
 
 TEST_F(QuoteFetchTest, TheFreePlanAsksForTwoYearsUpToTwelveWeeksAgo) {
