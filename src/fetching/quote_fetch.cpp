@@ -69,18 +69,19 @@ std::string DateRange(int32_t first, int32_t last) {
   return "from=" + std::to_string(first) + "&to=" + std::to_string(last);
 }
 
-// The trading days between the first and last date, from the exchange's calendar.
-Status ReadTradingDays(const std::string& csv, std::vector<int32_t>& days) {
+// The trading days between the first and last date from the exchange's calendar, in order.
+Status ReadTradingDays(const std::string& csv, int32_t first, int32_t last, std::vector<int32_t>& days) {
   std::vector<std::string_view> fields;
   std::string scratch;
-  std::size_t begin = 0;
-  while (begin < csv.size()) {
-    std::size_t end = csv.find('\n', begin);
+  for (std::size_t begin = 0, end = 0; begin < csv.size(); begin = end + 1) {
+    end = std::min(csv.find('\n', begin), csv.size());
     SplitCsvLine(std::string_view(csv).substr(begin, end - begin), fields, scratch);
-    begin = end + 1;
     std::optional<int32_t> date = fields.empty() ? std::nullopt : ParseDate(fields[0]);
-    if (!date || fields.size() < 2) return Status::Fail("取引カレンダーに日付でない行があります");
-    if (IsTradingDivision(fields[1])) days.push_back(*date);
+    if (!date || fields.size() < 2) {
+      return Status::Fail(std::string(CalendarEndpoint().path) + ": 取引カレンダーの行が日付と休日区分ではありません: " +
+                          csv.substr(begin, end - begin));
+    }
+    if (IsTradingDivision(fields[1]) && *date >= first && *date <= last) days.push_back(*date);
   }
   std::sort(days.begin(), days.end());
   days.erase(std::unique(days.begin(), days.end()), days.end());
@@ -148,7 +149,7 @@ class DayFetcher {
         !status) {
       return status;
     }
-    return ReadTradingDays(csv, days);
+    return ReadTradingDays(csv, result_.firstDate, result_.lastDate, days);
   }
 
   Status FetchDay(int32_t day) {

@@ -232,6 +232,17 @@ TEST_F(QuoteFetchTest, AnswerThatIsNotTheExpectedJsonStopsWithoutCaching) {
   }
 }
 
+TEST_F(QuoteFetchTest, ACalendarDayThatIsNoDateStopsTheRun) {
+  Status status = Fetch([](const HttpRequest& request) -> std::optional<HttpAnswer> {
+    if (request.path.ends_with("/calendar")) return HttpAnswer{200, R"({"data":[{"Date":"2025-02-30","HolDiv":"1"}]})", {}, false};
+    return std::nullopt;
+  });
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.message().find("/markets/calendar: 取引カレンダーの行が日付と休日区分ではありません: 2025-02-30,1"),
+            std::string::npos)
+      << status.message();
+}
+
 TEST_F(QuoteFetchTest, APageThatNamesItselfAsTheNextStopsTheRun) {
   Status status = Fetch([](const HttpRequest& request) -> std::optional<HttpAnswer> {
     if (request.query.count("pagination_key")) return HttpAnswer{200, "{\"data\":[],\"pagination_key\":\"next+2/=\"}", {}, false};
