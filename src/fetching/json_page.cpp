@@ -128,6 +128,12 @@ std::string CsvHeader(const std::vector<std::string_view>& fields) {
   return header + "\n";
 }
 
+std::string PrintableText(std::string_view text) {
+  std::string printable;
+  for (char c : text) printable += static_cast<unsigned char>(c) < ' ' || c == '\x7f' ? ' ' : c;
+  return printable;
+}
+
 std::string ServiceMessage(std::string body) {
   std::size_t length = body.size();
   body.resize(length + simdjson::SIMDJSON_PADDING);
@@ -138,10 +144,7 @@ std::string ServiceMessage(std::string body) {
       document["message"].get_string().get(message) != simdjson::SUCCESS) {
     return "";
   }
-  // The text goes to a terminal: control characters could move the cursor or change its colours.
-  std::string printable;
-  for (char c : message) printable += static_cast<unsigned char>(c) < ' ' || c == '\x7f' ? ' ' : c;
-  return printable;
+  return PrintableText(message);
 }
 
 Status AppendPageRows(std::string& body, const std::vector<std::string_view>& fields, std::string& csv,

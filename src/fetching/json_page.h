@@ -25,7 +25,11 @@ std::string CsvHeader(const std::vector<std::string_view>& fields);
 Status AppendPageRows(std::string& body, const std::vector<std::string_view>& fields, std::string& csv,
                       PageRows& page);
 
-// The "message" of an error answer such as {"message": "..."}, or "" when it has none.
+// `text` with every control character a blank: what the service sends goes to a terminal, where
+// such characters could move the cursor or change its colours.
+std::string PrintableText(std::string_view text);
+
+// The "message" of an error answer such as {"message": "..."}, as printable text; "" when it has none.
 std::string ServiceMessage(std::string body);
 
 }  // namespace kestrova

@@ -79,7 +79,7 @@ Status ReadTradingDays(const std::string& csv, int32_t first, int32_t last, std:
     std::optional<int32_t> date = fields.empty() ? std::nullopt : ParseDate(fields[0]);
     if (!date || fields.size() < 2) {
       return Status::Fail(std::string(CalendarEndpoint().path) + ": 取引カレンダーの行が日付と休日区分ではありません: " +
-                          csv.substr(begin, end - begin));
+                          PrintableText(std::string_view(csv).substr(begin, end - begin)));
     }
     if (IsTradingDivision(fields[1]) && *date >= first && *date <= last) days.push_back(*date);
   }
