@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -86,6 +85,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
   Picture1->setMouseTracking(true);
   Picture1->installEventFilter(this);
   connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double) { ShowTip(x); });
+  SummaryCopy->setShortcut(QKeySequence::Copy);  // the window's, whichever control has the focus
   addAction(SummaryCopy);
   setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(SummaryCopy, &QAction::triggered, this, [this] { CopyTable(SummaryTexts()); });
@@ -142,14 +142,6 @@ std::vector<QStringList> frmKensho::SummaryTexts() const {
     rows.push_back(texts);
   }
   return rows;
-}
-
-void frmKensho::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Copy)) {
-    SummaryCopy->trigger();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 void frmKensho::resizeEvent(QResizeEvent*) {
@@ -217,12 +209,7 @@ void frmKensho::ShowTip(double x) {
   if (!tip.isEmpty() && Picture1->underMouse()) QToolTip::showText(QCursor::pos(), tip, Picture1);
 }
 
-// The chart keeps the keys it is given, so Ctrl+C on it is taken here; elsewhere it reaches the window.
 bool frmKensho::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-    SummaryCopy->trigger();
-    return true;
-  }
   if (watched == Picture1 && event->type() == QEvent::MouseButtonPress) {
     auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::LeftButton) {

@@ -15,6 +15,7 @@
 #include "ui/frm_kensaku_exe.h"
 #include "ui/frm_kensho.h"
 #include "ui/frm_result.h"
+#include "ui/result_rules.h"
 #include "ui/platform/picture_box.h"
 
 namespace kestrova {
@@ -135,6 +136,8 @@ frmResult* frmKestrova::ResultWindow() const { return result_; }
 
 frmKensho* frmKestrova::StudyWindow() const { return study_; }
 
+frmResult* frmKestrova::StudyDayWindow() const { return studyDay_; }
+
 void frmKestrova::resizeEvent(QResizeEvent*) { DrawBreadthChart(); }
 
 void frmKestrova::changeEvent(QEvent* event) {
@@ -145,6 +148,7 @@ void frmKestrova::changeEvent(QEvent* event) {
 void frmKestrova::closeEvent(QCloseEvent* event) {
   if (result_) result_->close();
   if (study_) study_->close();
+  if (studyDay_) studyDay_->close();
   event->accept();
   QCoreApplication::quit();
 }
@@ -220,15 +224,24 @@ void frmKestrova::ShowStudy() {
 }
 
 // The day's list is written to its own file, never over the result file of the last search, and shown
-// in a result window of its own.
+// in one result window of its own, titled with the day and the level, that every later day reuses.
 void frmKestrova::ShowStudyDay(int slot) {
-  if (Status status = WriteStudyDayFile(ws_.DataDir, study_->Result(), study_->LevelIndex(), slot); !status) {
+  const StudyResult& study = study_->Result();
+  int level = study_->LevelIndex();
+  if (Status status = WriteStudyDayFile(ws_.DataDir, study, level, slot); !status) {
     dialogs_.MessageBox(status.message(), kProgramTitle, MessageButtons::kOk);
     return;
   }
-  frmResult* day = new frmResult(ws_, this, &dialogs_);
-  day->SetResultFile(StudyDayFilePath(ws_.DataDir));
-  day->Load();
+  if (!studyDay_) {
+    studyDay_ = new frmResult(ws_, this, &dialogs_);
+    studyDay_->SetResultFile(StudyDayFilePath(ws_.DataDir));
+  }
+  float oversold = study.levels[level].oversold;
+  studyDay_->setWindowTitle(QString::fromStdString(StudyDayListTitle(study.calendar.CalendarDate[slot], oversold)));
+  studyDay_->SetLevel(oversold);
+  studyDay_->Load();
+  studyDay_->raise();
+  studyDay_->activateWindow();
 }
 
 }  // namespace kestrova

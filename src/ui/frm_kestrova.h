@@ -40,6 +40,8 @@ class frmKestrova : public QWidget {
   frmResult* ResultWindow() const;
   // The study window while it is open.
   frmKensho* StudyWindow() const;
+  // The list of a day chosen in the study while it is open.
+  frmResult* StudyDayWindow() const;
 
   std::array<QPushButton*, 3> Command1;
   std::array<PictureBox*, 1> Picture1;
@@ -73,6 +75,7 @@ class frmKestrova : public QWidget {
   Dialogs& dialogs_;
   QPointer<frmResult> result_;
   QPointer<frmKensho> study_;
+  QPointer<frmResult> studyDay_;  // the list of the day last chosen in the study
 };
 
 }  // namespace kestrova

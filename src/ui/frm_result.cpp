@@ -20,6 +20,7 @@ namespace kestrova {
 namespace {
 
 constexpr int kGridTop = 480;
+constexpr int kNameColumn = 2;
 
 QStringList HeaderTexts() {
   QStringList headers;
@@ -64,6 +65,7 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   SetBackColor(Label1, QColor(255, 255, 192));
   MSFlexGrid1->setGeometry(TwipRect(120, kGridTop, 7815, 4095));
   MSFlexGrid1->SetHeaders(HeaderTexts());
+  MSFlexGrid1->SetLeftAligned(kNameColumn);
   MSFlexGrid1->SetToolTipText(QString::fromStdString(GridChartHint()));
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });

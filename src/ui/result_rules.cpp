@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "data/formats.h"
+
 namespace kestrova {
 
 namespace {
@@ -59,6 +61,10 @@ int DeleteResultRows(std::vector<ResultRow>& rows, int first, int last) {
   }
   for (std::size_t r = 0; r < rows.size(); ++r) rows[r][0] = std::to_string(r + 1);
   return std::min(a, static_cast<int>(rows.size()));
+}
+
+std::string StudyDayListTitle(int32_t date, float oversold) {
+  return "検証 " + FormatDateSlashes(date) + " 水準" + FormatShortestFloat(oversold);
 }
 
 const std::string& GridChartHint() {

@@ -29,6 +29,9 @@ bool NextSortAscending(int16_t& SortFLg);
 // rows 1, 2, 3 ... from the top. Returns the row where the selection stands afterwards.
 int DeleteResultRows(std::vector<ResultRow>& rows, int first, int last);
 
+// The title of the list of a day chosen in the study: "検証 2026/10/09 水準20".
+std::string StudyDayListTitle(int32_t date, float oversold);
+
 // The tooltip over the grid: the header's sorting hint over row 0, the chart hint elsewhere.
 std::string GridToolTip(int mouseRow, int mouseCol);
 const std::string& GridChartHint();

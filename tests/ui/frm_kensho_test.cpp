@@ -106,12 +106,13 @@ TEST_F(StudyWindowTest, CtrlCAndTheMenuCopyTheSummaryTable) {
   }
   EXPECT_EQ(expected.count('\n'), 10);
   QClipboard* clipboard = QGuiApplication::clipboard();
-  for (QWidget* focus : {static_cast<QWidget*>(study->Picture1), static_cast<QWidget*>(study->Summary[1][1])}) {
+  // The level box has the focus when the window opens; the chart keeps every key it is given.
+  for (QWidget* focus : {static_cast<QWidget*>(study->Combo1), static_cast<QWidget*>(study->Picture1)}) {
     clipboard->clear();
-    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-    QApplication::sendEvent(focus, &copy);
+    testing::TypeKey(focus, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), expected) << focus->metaObject()->className();
   }
+  EXPECT_EQ(study->Combo1->currentIndex(), study->Result().SearchLevelIndex());
 
   clipboard->clear();
   EXPECT_EQ(study->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -168,6 +169,23 @@ TEST_F(StudyWindowTest, ChoosingALevelRedrawsTableAndChartAndListsThatLevel) {
   EXPECT_EQ(list->Label1->text().toStdString(),
             "検索日：" + FormatDateSlashes(result.days[d].date) + "　合格銘柄数：" + std::to_string(count.passes));
   EXPECT_EQ(list->GridRows().size(), static_cast<std::size_t>(count.passes));
+}
+
+// Every chosen day is listed in the one window, titled with the day and the level.
+TEST_F(StudyWindowTest, ChosenDaysShareOneListTitledWithDayAndLevel) {
+  const StudyResult& result = study->Result();
+  int first = MixedDay(), second = DayTellingLevelsApart(result.LevelIndex(30));
+  testing::ClickAt(study->Picture1, PixelOf(XOf(first), 50));
+  frmResult* list = window->StudyDayWindow();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->windowTitle().toStdString(), "検証 " + FormatDateSlashes(result.days[first].date) + " 水準20");
+  study->Combo1->setCurrentIndex(result.LevelIndex(30));
+  testing::ClickAt(study->Picture1, PixelOf(XOf(second), 50));
+  EXPECT_EQ(window->StudyDayWindow(), list);
+  EXPECT_EQ(window->findChildren<frmResult*>().size(), 1u);
+  EXPECT_EQ(list->windowTitle().toStdString(), "検証 " + FormatDateSlashes(result.days[second].date) + " 水準30");
+  EXPECT_EQ(list->GridRows().size(), static_cast<std::size_t>(result.levels[result.LevelIndex(30)].counts[second].passes));
+  EXPECT_EQ(list->Level(), 30);
 }
 
 TEST_F(StudyWindowTest, ClickOnADayListsItFromItsOwnFile) {

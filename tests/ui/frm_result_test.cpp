@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -223,6 +224,46 @@ TEST_F(ResultWindowTest, CtrlCAndTheMenuCopyTheSelectedRowsWithTheHeader) {
   window->GrdCopy->trigger();
   EXPECT_EQ(clipboard->text(), expected);
   EXPECT_EQ(grid->Rows(), 5);  // copying keeps every row
+}
+
+// A press on the scroll bar scrolls: arrow, trough and handle alike raise no click, so nothing sorts.
+TEST_F(ResultWindowTest, PressesOnTheScrollBarScrollAndSortNothing) {
+  std::vector<ResultEntry> many;
+  for (int i = 1; i <= 60; ++i) many.push_back({i, i % 2 ? 1301 : 1332, "極洋", static_cast<float>(100 + i)});
+  ASSERT_TRUE(WriteResultFile(ws.DataDir, 20051014, many));
+  Open();
+  window->resize(600, 300);
+  QScrollBar* bar = grid->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  std::vector<std::string> order = Column(3);
+  for (QPoint at : {QPoint(bar->width() / 2, 2), QPoint(bar->width() / 2, bar->height() / 2),
+                    QPoint(bar->width() / 2, bar->height() - 2)}) {
+    ClickAt(bar, at);
+  }
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(Column(3), order);
+  EXPECT_EQ(window->SortFLg, 0);
+}
+
+// A name that reads as a number ("1435") stands to the left like every name, so a cell too narrow
+// for its padded text cuts it at the end, never at the start.
+TEST_F(ResultWindowTest, NamesStandLeftAndAreCutAtTheirEnd) {
+  ASSERT_TRUE(WriteResultFile(ws.DataDir, 20051014, {{1, 1435, "1435            ", 700}, {2, 1301, "極洋", 750}}));
+  Open();
+  EXPECT_EQ(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+            Qt::AlignLeft);
+  EXPECT_EQ(grid->model()->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+            Qt::AlignRight);
+  QImage cells = grid->viewport()->grab().toImage();
+  QRect name = grid->CellRect(1, 2);
+  int inkLeft = name.right();
+  for (int x = name.left(); x <= name.right(); ++x) {
+    for (int y = name.top(); y <= name.bottom() && inkLeft == name.right(); ++y) {
+      if (qGray(cells.pixel(x * cells.devicePixelRatio(), y * cells.devicePixelRatio())) < 100) inkLeft = x;
+    }
+    if (inkLeft != name.right()) break;
+  }
+  EXPECT_LT(inkLeft - name.left(), 8);  // the "1" right at the cell's left padding
 }
 
 TEST(TabSeparatedText, KeepsEveryCellOneCell) {

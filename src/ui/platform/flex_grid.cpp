@@ -59,7 +59,13 @@ QString TabSeparatedText(const std::vector<QStringList>& rows) {
 void CopyTable(const std::vector<QStringList>& rows) { QGuiApplication::clipboard()->setText(TabSeparatedText(rows)); }
 
 FlexGridModel::FlexGridModel(int cols, QObject* parent)
-    : QAbstractTableModel(parent), cols_(cols), cells_(1, std::vector<QString>(cols)) {}
+    : QAbstractTableModel(parent), cols_(cols), cells_(1, std::vector<QString>(cols)), leftAligned_(cols) {}
+
+void FlexGridModel::SetLeftAligned(int col) {
+  if (col < 0 || col >= cols_) return;
+  leftAligned_[col] = true;
+  if (col > 0 && Rows() > 1) emit dataChanged(index(0, col - 1), index(Rows() - 2, col - 1), {Qt::TextAlignmentRole});
+}
 
 int FlexGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows() - 1; }
 
@@ -69,7 +75,9 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
   const QString& text = cells_[index.row() + 1][index.column() + 1];
   switch (role) {
     case Qt::DisplayRole: return text;
-    case Qt::TextAlignmentRole: return QVariant::fromValue(CellAlignment(text));
+    case Qt::TextAlignmentRole:
+      if (leftAligned_[index.column() + 1]) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+      return QVariant::fromValue(CellAlignment(text));
     case Qt::BackgroundRole: return QColor(Qt::white);
     default: return QVariant();
   }
@@ -237,7 +245,15 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
     PaintCorner();
     return true;
   }
+  if (!IsPointerPart(watched)) return QTableView::eventFilter(watched, event);
   return HandlePointerEvent(watched, event);
+}
+
+// The scroll bars report to the view as well (it watches them for hovering); a press on them scrolls
+// and is no click on a cell.
+bool FlexGrid::IsPointerPart(const QObject* part) const {
+  return part == viewport() || part == horizontalHeader()->viewport() || part == verticalHeader()->viewport() ||
+         (corner_ && part == corner_);
 }
 
 void FlexGrid::TrackPointer(QObject* part, const QPoint& pos) {
@@ -251,7 +267,7 @@ void FlexGrid::TrackPointer(QObject* part, const QPoint& pos) {
   } else if (part == verticalHeader()->viewport()) {
     mouseRow_ = fromIndex(verticalHeader()->logicalIndexAt(pos.y()));
     mouseCol_ = 0;
-  } else {
+  } else {  // the corner
     mouseRow_ = 0;
     mouseCol_ = 0;
   }

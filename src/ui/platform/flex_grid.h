@@ -39,6 +39,8 @@ class FlexGridModel : public QAbstractTableModel {
   int Rows() const { return static_cast<int>(cells_.size()); }
   int Cols() const { return cols_; }
   const QString& Text(int row, int col) const { return cells_[row][col]; }
+  // Every cell of a column to the left, also one that reads as a number (a name such as "1435").
+  void SetLeftAligned(int col);
   void SetText(int row, int col, const QString& text);
   // The texts of one row from column firstCol on, announced to the view as one change.
   void SetRowTexts(int row, int firstCol, const QStringList& texts);
@@ -48,6 +50,7 @@ class FlexGridModel : public QAbstractTableModel {
  private:
   int cols_;
   std::vector<std::vector<QString>> cells_;
+  std::vector<bool> leftAligned_;
 };
 
 class FlexGrid : public QTableView {
@@ -58,6 +61,9 @@ class FlexGrid : public QTableView {
 
   // The texts of row 0; every column is as wide as its header text.
   void SetHeaders(const QStringList& headers);
+  // Numbers stand to the right of their cells and other texts to the left, except in a column set to
+  // the left: a text too long for its cell is cut at its end.
+  void SetLeftAligned(int col) { model_->SetLeftAligned(col); }
   // The row count, the header row included.
   int Rows() const { return model_->Rows(); }
   int Cols() const { return model_->Cols(); }
@@ -106,6 +112,7 @@ class FlexGrid : public QTableView {
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
 
  private:
+  bool IsPointerPart(const QObject* part) const;
   void TrackPointer(QObject* part, const QPoint& pos);
   bool HandlePointerEvent(QObject* part, QEvent* event);
   void ShowToolTip(QObject* part, QEvent* event);
