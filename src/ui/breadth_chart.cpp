@@ -5,6 +5,7 @@
 
 #include "data/calendar.h"
 #include "data/formats.h"
+#include "screening/market_phase.h"
 
 namespace kestrova {
 
@@ -65,6 +66,8 @@ std::vector<MonthMark> MonthMarks(const Calendar& calendar, int lastBar) {
 float LastBarCursorX(int lastBar) {
   return static_cast<float>(std::max(std::min(lastBar, kSlots) - kCursorOffset, 0));
 }
+
+float FirstSearchableCursorX() { return static_cast<float>(kMinimumSlot + 1 - kCursorOffset); }
 
 float PointerCursorX(double x) { return static_cast<float>(std::nearbyint(x)); }
 

@@ -45,6 +45,8 @@ std::vector<MonthMark> MonthMarks(const Calendar& calendar, int lastBar);
 
 // Where a drawing leaves the cursor: on the last bar, or at 0 when LastBar is below 21.
 float LastBarCursorX(int lastBar);
+// Where Home puts the cursor: on the first slot a search accepts.
+float FirstSearchableCursorX();
 // The pointer's x rounded to the nearest whole number, halves to the even neighbour.
 float PointerCursorX(double x);
 

@@ -1,5 +1,6 @@
 #include "ui/frm_kestrova.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "ui/frm_result.h"
 #include "ui/result_rules.h"
 #include "ui/platform/picture_box.h"
+#include "ui/program_help.h"
 
 namespace kestrova {
 
@@ -43,6 +45,7 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
       Picture1{new PictureBox(this)},
       Line1(new LineControl(Picture1[0], kCursorColor)),
       Label1(new QLabel("0000/00/00 000.00", this)),
+      KeyHelpAction(new QAction("キー操作", this)),
       ws_(ws),
       dialogs_(dialogs) {
   setWindowTitle(kProgramTitle);
@@ -59,8 +62,14 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
   }
   connect(Picture1[0], &PictureBox::MouseMove, this,
           [this](Qt::MouseButtons buttons, double x, double) { Picture1_MouseMove(buttons, x); });
+  connect(Picture1[0], &PictureBox::MouseDown, this,
+          [this](Qt::MouseButtons buttons, double x, double) { Picture1_MouseMove(buttons, x); });
   connect(Picture1[0], &PictureBox::KeyDown, this, &frmKestrova::Picture1_KeyDown);
   setFocusProxy(Picture1[0]);
+  KeyHelpAction->setShortcut(QKeySequence::HelpContents);
+  KeyHelpAction->setShortcutContext(Qt::ApplicationShortcut);  // F1 in every window of the program
+  addAction(KeyHelpAction);
+  connect(KeyHelpAction, &QAction::triggered, this, &frmKestrova::ShowKeyHelp);
 }
 
 Status frmKestrova::Load() {
@@ -79,6 +88,7 @@ void frmKestrova::DrawBreadthChart() {
   chart->setGeometry(0, top, width(), height() - top);
   std::vector<int> written = ComputeBreadthRatio(ws_.DataDir, ws_.TimeFrame, ws_.BreadthRatio, ws_.bars);
   int lastBar = static_cast<int>(ws_.bars.LastBar);
+  lastBar_ = lastBar;
   ChartRange range = BreadthChartRange(ws_.BreadthRatio, written);
   ChartTop = range.ChartTop;
   ChartBottom = range.ChartBottom;
@@ -161,6 +171,8 @@ void frmKestrova::Picture1_MouseMove(Qt::MouseButtons buttons, double x) {
 void frmKestrova::Picture1_KeyDown(int key) {
   CursorKey step;
   switch (key) {
+    case Qt::Key_Home: return PlaceCursor(FirstSearchableCursorX());
+    case Qt::Key_End: return PlaceCursor(LastBarCursorX(lastBar_));
     case Qt::Key_Left: step = CursorKey::kLeft; break;
     case Qt::Key_Right: step = CursorKey::kRight; break;
     case Qt::Key_Up: step = CursorKey::kUp; break;
@@ -169,6 +181,8 @@ void frmKestrova::Picture1_KeyDown(int key) {
   }
   PlaceCursor(MovedCursorX(static_cast<float>(Line1->X1()), step));
 }
+
+void frmKestrova::ShowKeyHelp() { dialogs_.MessageBox(ShortcutListText(), "キー操作", MessageButtons::kOk); }
 
 void frmKestrova::Command1_Click(int Index) {
   if (Index == 2) return ShowStudy();

@@ -10,6 +10,7 @@
 #include "data/status.h"
 #include "data/workspace.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -47,6 +48,7 @@ class frmKestrova : public QWidget {
   std::array<PictureBox*, 1> Picture1;
   LineControl* Line1;
   QLabel* Label1;
+  QAction* KeyHelpAction;  // F1: the list of every key
   float ChartTop = 0;
   float ChartBottom = 170;
 
@@ -59,6 +61,7 @@ class frmKestrova : public QWidget {
   void Command1_Click(int Index);
   void Picture1_MouseMove(Qt::MouseButtons buttons, double x);
   void Picture1_KeyDown(int key);
+  void ShowKeyHelp();
 
   void DrawScale();
   void DrawMonthsAndSegments(int lastBar);
@@ -73,6 +76,7 @@ class frmKestrova : public QWidget {
 
   Workspace& ws_;
   Dialogs& dialogs_;
+  int lastBar_ = 0;  // LastBar of the breadth series as last drawn
   QPointer<frmResult> result_;
   QPointer<frmKensho> study_;
   QPointer<frmResult> studyDay_;  // the list of the day last chosen in the study

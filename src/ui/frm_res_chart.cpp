@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <algorithm>
 
 #include "data/bar_series.h"
@@ -12,6 +13,7 @@
 #include "ui/platform/flex_grid.h"
 #include "ui/frm_result.h"
 #include "ui/platform/picture_box.h"
+#include "ui/result_rules.h"
 #include "ui/stock_chart.h"
 
 namespace kestrova {
@@ -116,9 +118,9 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
       Command1{ColoredButton(this, "前銘柄", TwipRect(7800, 120, 1215, 375), kControlColor),
                ColoredButton(this, "次銘柄", TwipRect(9120, 120, 1215, 375), kControlColor)},
       Picture1(new PictureBox(this)),
+      Readout(new Crosshair(Picture1)),
       ws_(ws),
-      list_(list),
-      searchSlot_(list ? list->SearchSlot() : int16_t{-1}) {
+      list_(list) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("チャート");
   setFont(GothicFont(9.75));
@@ -139,6 +141,29 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
   }
+  Picture1->setMouseTracking(true);
+  connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double y) { Picture1_MouseMove(x, y); });
+  AddShortcuts();
+  SetList(list);
+}
+
+// Window shortcuts, so that they work whichever control has the focus (the option buttons would
+// otherwise take the arrows).
+void frmResChart::AddShortcuts() {
+  for (int key : {Qt::Key_Left, Qt::Key_PageUp}) AddShortcut(QKeySequence(key), [this] { Command1_Click(0); });
+  for (int key : {Qt::Key_Right, Qt::Key_PageDown}) AddShortcut(QKeySequence(key), [this] { Command1_Click(1); });
+  const int frameKeys[] = {Qt::Key_D, Qt::Key_W, Qt::Key_M};
+  for (int Index = 0; Index < static_cast<int>(Option1.size()); ++Index) {
+    AddShortcut(QKeySequence(frameKeys[Index]), [this, Index] { Option1[Index]->setChecked(true); });
+  }
+  AddShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Left), [this] { StepReadout(-1); });
+  AddShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Right), [this] { StepReadout(1); });
+  AddShortcut(QKeySequence(Qt::Key_Escape), [this] { close(); });
+}
+
+void frmResChart::AddShortcut(const QKeySequence& keys, const std::function<void()>& action) {
+  auto* shortcut = new QShortcut(keys, this);
+  connect(shortcut, &QShortcut::activated, this, action);
 }
 
 void frmResChart::Open() {
@@ -149,7 +174,44 @@ void frmResChart::Open() {
 
 void frmResChart::SetList(frmResult* list) {
   list_ = list;
-  if (list) searchSlot_ = list->SearchSlot();
+  if (list) {
+    searchSlot_ = list->SearchSlot();
+    // Sorting and deleting rebuild the rows: the ends of the list may have moved.
+    connect(list->MSFlexGrid1->model(), &QAbstractItemModel::modelReset, this, &frmResChart::EnableSteps,
+            Qt::UniqueConnection);
+    connect(list, &QObject::destroyed, this, &frmResChart::EnableSteps, Qt::UniqueConnection);
+  }
+  EnableSteps();
+}
+
+void frmResChart::EnableSteps() {
+  FlexGrid* grid = Grid();
+  Command1[0]->setEnabled(grid && ChartRow > 1);
+  Command1[1]->setEnabled(grid && ChartRow < grid->Rows() - 1);
+}
+
+void frmResChart::Picture1_MouseMove(double x, double y) {
+  if (ChartRow == 0) return;
+  std::optional<int> slot = ChartSlotAt(x, ChartFirstSlot(ws_.bars.LastBar), static_cast<int>(ws_.bars.LastBar));
+  if (!slot) {
+    Readout->hide();
+    readoutSlot_ = 0;
+    return;
+  }
+  ShowReadout(*slot, y);
+}
+
+void frmResChart::StepReadout(int step) {
+  if (ChartRow == 0) return;
+  int lastBar = static_cast<int>(ws_.bars.LastBar);
+  int slot = ChartReadoutStep(ws_.bars, readoutSlot_, step, ChartFirstSlot(ws_.bars.LastBar), lastBar);
+  if (slot > 0) ShowReadout(slot, ws_.bars.AdjClose[slot]);
+}
+
+void frmResChart::ShowReadout(int slot, double y) {
+  readoutSlot_ = slot;
+  double x = ChartSlotX(slot, ChartFirstSlot(ws_.bars.LastBar)) + kChartSlotWidth / 2;
+  Readout->Show(x, y, QString::fromStdString(ChartReadoutText(ws_.calendar, ws_.bars, slot, ChartSearchClose)));
 }
 
 void frmResChart::resizeEvent(QResizeEvent*) { Redraw(); }
@@ -197,6 +259,7 @@ bool frmResChart::TakeStock(int row) {
   ChartRow = static_cast<int16_t>(row);
   ChartCode = *code;
   ChartName = grid->TextMatrix(row, 2);
+  ChartSearchClose = static_cast<float>(CellNumber(grid->TextMatrix(row, 3).toStdString()).value_or(0));
   return true;
 }
 
@@ -209,6 +272,9 @@ void frmResChart::DrawCurrentStock() {
   AdjustBarSeries(ws_.bars);
   Picture1->Cls();
   DrawStockChart(*Picture1, ws_, searchSlot_);
+  Readout->hide();
+  readoutSlot_ = 0;
+  EnableSteps();
 }
 
 FlexGrid* frmResChart::Grid() const { return list_ ? list_->MSFlexGrid1 : nullptr; }

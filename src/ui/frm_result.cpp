@@ -200,6 +200,7 @@ void frmResult::MSFlexGrid1_MouseDown(Qt::MouseButton button) {
 
 void frmResult::MSFlexGrid1_KeyDown(int key) {
   if (key == Qt::Key_Delete) GrdDel_Click();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) MSFlexGrid1_DblClick();
 }
 
 void frmResult::GrdDel_Click() {

@@ -89,4 +89,15 @@ struct SearchMarker {
 std::optional<SearchMarker> ChartSearchMarker(int16_t timeFrame, const Calendar& calendar, const BarSeries& bars,
                                               int searchSlot, int first);
 
+// The slot under chart x among first..lastBar, or nothing outside them.
+std::optional<int> ChartSlotAt(double x, int first, int lastBar);
+// The slot the readout steps to from `slot` (step -1 or 1): the nearest slot with prices that way
+// within first..lastBar; `slot` itself when there is none. From no slot (0) it starts at the last one.
+int ChartReadoutStep(const BarSeries& bars, int slot, int step, int first, int lastBar);
+// What the readout tells of a slot: its date, the adjusted open, high, low and close, the volume, and
+// the close's change from the search-day close when that is known (above 0):
+// "2005/12/30 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +10.00%". A slot without prices
+// tells its date alone.
+std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose);
+
 }  // namespace kestrova

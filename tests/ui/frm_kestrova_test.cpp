@@ -18,6 +18,7 @@
 #include "ui/platform/picture_box.h"
 #include "ui_events.h"
 #include "main_window_fixture.h"
+#include "ui/program_help.h"
 #include "ui_market.h"
 
 namespace kestrova {
@@ -118,6 +119,29 @@ TEST_F(MainWindowTest, ArrowKeysStepTheCursorAndTheLabelStaysOffTheChart) {
   SendKey(Chart(), Qt::Key_Down);
   EXPECT_EQ(ws.CursorX, 285);
   EXPECT_EQ(LabelText().toStdString(), SlotLabel(295, "80.00"));
+}
+
+// A plain click places the cursor as a drag does; Home and End go to the first day a search takes and
+// to the last day; F1 in any window lists the keys.
+TEST_F(MainWindowTest, ClickHomeEndAndF1) {
+  SendMouse(Chart(), QEvent::MouseButtonPress, PixelOf(150.4, 100), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(Chart(), QEvent::MouseButtonRelease, PixelOf(150.4, 100), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(ws.CursorX, 150);
+  SendMouse(Chart(), QEvent::MouseButtonPress, PixelOf(40, 100), Qt::RightButton, Qt::RightButton);
+  EXPECT_EQ(ws.CursorX, 150);
+  testing::TypeKey(Chart(), Qt::Key_Home);
+  EXPECT_EQ(ws.CursorX, 81);
+  EXPECT_EQ(LabelText().toStdString(), SlotLabel(101, "100.00"));
+  testing::TypeKey(Chart(), Qt::Key_End);
+  EXPECT_EQ(ws.CursorX, 280);
+  EXPECT_EQ(LabelText().toStdString(), SlotLabel(300, "80.00"));
+
+  window->Command1[1]->click();
+  ASSERT_NE(window->ResultWindow(), nullptr);
+  testing::TypeKey(window->ResultWindow()->MSFlexGrid1, Qt::Key_F1);
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].title, "キー操作");
+  EXPECT_EQ(dialogs.calls[0].text, ShortcutListText());
 }
 
 TEST_F(MainWindowTest, ResizePutsTheCursorBackOnTheLastBar) {

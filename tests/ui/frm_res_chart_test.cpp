@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include "data/data_writer.h"
+#include "data/formats.h"
 #include "data/result_file.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
@@ -165,6 +167,68 @@ TEST_F(ChartWindowTest, DoubleClickOpensTheDailyChartOfTheCurrentRowAndThenOnlyR
   EXPECT_EQ(chart->ChartCode, 1301);  // the chart follows the row at its next redraw
   chart->resize(1000, 600);
   EXPECT_EQ(chart->ChartCode, 1332);
+}
+
+// The keys are the window's, whichever control has the focus: the option buttons keep no arrows.
+TEST_F(ChartWindowTest, KeysStepThroughTheListChooseTheTimeFrameAndClose) {
+  DoubleClickRow(1);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_FALSE(chart->Command1[0]->isEnabled());  // greyed on the first row
+  EXPECT_TRUE(chart->Command1[1]->isEnabled());
+  struct Step { int key; int row; };
+  const Step steps[] = {{Qt::Key_Right, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 3}, {Qt::Key_Left, 2},
+                        {Qt::Key_PageUp, 1}, {Qt::Key_Left, 1}};
+  for (const Step& step : steps) {
+    testing::TypeKey(chart->Option1[0], step.key);
+    EXPECT_EQ(chart->ChartRow, step.row) << step.key;
+    EXPECT_EQ(grid->Row(), step.row);
+    EXPECT_EQ(chart->Command1[0]->isEnabled(), step.row > 1);
+    EXPECT_EQ(chart->Command1[1]->isEnabled(), step.row < 3);
+  }
+  EXPECT_TRUE(chart->Option1[0]->isChecked());
+  const std::pair<int, int16_t> frames[] = {{Qt::Key_W, kWeekly}, {Qt::Key_M, kMonthly}, {Qt::Key_D, kDaily}};
+  for (auto [key, frame] : frames) {
+    testing::TypeKey(chart->Command1[1], key);
+    EXPECT_EQ(ws.TimeFrame, frame);
+    EXPECT_TRUE(chart->Option1[frame - kDaily]->isChecked());
+  }
+  QPointer<frmResChart> open(chart);
+  testing::TypeKey(chart->Picture1, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(open.isNull());
+  chart = nullptr;
+}
+
+// The readout of the bar under the pointer, and Shift with the arrows from there; the drawing under
+// it stays as it was and no control moves.
+TEST_F(ChartWindowTest, CrosshairReadsTheBarUnderThePointerAndFollowsShiftArrows) {
+  OpenLarge(1);
+  QImage drawing = Image();
+  QList<QRect> controls;
+  for (QWidget* control : {static_cast<QWidget*>(chart->Label1), static_cast<QWidget*>(chart->Frame1),
+                           static_cast<QWidget*>(chart->Command1[0]), static_cast<QWidget*>(chart->Picture1)}) {
+    controls << control->geometry();
+  }
+  QPoint over = chart->Picture1->PixelPoint(ChartSlotX(kSearchSlot, kFirst) + 1, 1000).toPoint();
+  SendMouse(chart->Picture1, QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(chart->ReadoutSlot(), kSearchSlot);
+  EXPECT_TRUE(chart->Readout->isVisible());
+  std::string date = FormatDateSlashes(ws.calendar.CalendarDate[kSearchSlot]);
+  EXPECT_EQ(chart->Readout->Text().toStdString(), date + " 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +0.00%");
+  testing::TypeKey(chart->Option1[0], Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(chart->ReadoutSlot(), kSearchSlot + 1);
+  EXPECT_NE(chart->Readout->Text().indexOf("終 1000 出来高 5000 検索日終値比 -9.09%"), -1);
+  EXPECT_EQ(chart->ChartRow, 1);  // Shift steps the readout, not the stock
+  EXPECT_TRUE(chart->Picture1->rect().contains(chart->Readout->TextRect()));
+  EXPECT_EQ(Image(), drawing);
+  QList<QRect> after;
+  for (QWidget* control : {static_cast<QWidget*>(chart->Label1), static_cast<QWidget*>(chart->Frame1),
+                           static_cast<QWidget*>(chart->Command1[0]), static_cast<QWidget*>(chart->Picture1)}) {
+    after << control->geometry();
+  }
+  EXPECT_EQ(after, controls);
+  testing::TypeKey(chart->Option1[0], Qt::Key_W);  // a new drawing hides it
+  EXPECT_FALSE(chart->Readout->isVisible());
 }
 
 TEST_F(ChartWindowTest, AListBuiltAnewAdoptsTheOpenChart) {

@@ -312,6 +312,15 @@ TEST_F(ResultWindowTest, ResizeFillsTheClientBelowTheButtonsAndDoubleClickOpensT
   EXPECT_TRUE(chart->isVisible());
 }
 
+TEST_F(ResultWindowTest, EnterOpensTheChartOfTheSelectedRow) {
+  Open();
+  grid->SetSelection(2, 1, 2, 1);
+  testing::TypeKey(grid, Qt::Key_Return);
+  std::unique_ptr<frmResChart> chart(window->ChartWindow());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->ChartCode, 1333);
+}
+
 TEST_F(ResultWindowTest, PrintsTheGridAsShownAtTheFieldPositions) {
   Open();
   ClickHeader(5);  // by gain, descending; the numbers stay with their rows

@@ -79,6 +79,36 @@ TEST_F(ChartBarsTest, PriceRangeLeavesHeadroomAndSkipsSlotsWithoutPrices) {
   EXPECT_EQ(none.bottom, 0);
 }
 
+TEST_F(ChartBarsTest, ReadoutTellsTheBarAndItsChangeFromTheSearchClose) {
+  Calendar calendar;
+  calendar.CalendarRaw[10] = 51230;
+  calendar.CalendarDate[10] = 20051230;
+  SetBar(10, 1000, 1230.5f, 970, 1100);
+  bars.Volume[10] = 123400;
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1000),
+            "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 +10.00%");
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1200), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 -8.33%");
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 0), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400");
+  calendar.CalendarDate[11] = 20060104;
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 11, 1000), "2006/01/04");  // no prices on that day
+}
+
+TEST_F(ChartBarsTest, ReadoutFindsTheSlotUnderThePointerAndStepsOverSlotsWithoutPrices) {
+  EXPECT_EQ(ChartSlotAt(0, 115, 300), 115);
+  EXPECT_EQ(ChartSlotAt(4.99, 115, 300), 115);
+  EXPECT_EQ(ChartSlotAt(5, 115, 300), 116);
+  EXPECT_EQ(ChartSlotAt(929.9, 115, 300), 300);
+  EXPECT_EQ(ChartSlotAt(930, 115, 300), std::nullopt);  // the band of the price labels
+  EXPECT_EQ(ChartSlotAt(-0.1, 115, 300), std::nullopt);
+  for (int slot : {3, 4, 7}) SetBar(slot, 10, 10, 10, 10);
+  EXPECT_EQ(ChartReadoutStep(bars, 0, 1, 1, 8), 7);  // the first step starts at the last bar with prices
+  EXPECT_EQ(ChartReadoutStep(bars, 7, -1, 1, 8), 4);
+  EXPECT_EQ(ChartReadoutStep(bars, 4, 1, 1, 8), 7);
+  EXPECT_EQ(ChartReadoutStep(bars, 3, -1, 1, 8), 3);  // nothing further that way
+  EXPECT_EQ(ChartReadoutStep(bars, 7, 1, 1, 8), 7);
+  EXPECT_EQ(ChartReadoutStep(bars, 3, -1, 4, 8), 3);
+}
+
 TEST_F(ChartBarsTest, UpCandlesAreHollowWithABrokenWickOthersFilledWithOneWick) {
   SetBar(116, 1000, 1200, 900, 1100);  // up
   SetBar(117, 1100, 1200, 900, 1000);  // down

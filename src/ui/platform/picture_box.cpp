@@ -156,6 +156,11 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
   emit MouseMove(event->buttons(), user.x(), user.y());
 }
 
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+  QPointF user = UserPoint(event->position());
+  emit MouseDown(event->buttons(), user.x(), user.y());
+}
+
 void PictureBox::keyPressEvent(QKeyEvent* event) { emit KeyDown(event->key()); }
 
 LineControl::LineControl(PictureBox* container, const QColor& color)
@@ -183,6 +188,57 @@ void LineControl::paintEvent(QPaintEvent*) {
   pen.setCosmetic(true);
   painter.setPen(pen);
   painter.drawLine(from_, to_);
+}
+
+}  // namespace kestrova
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kReadoutPadding = 3;
+const QColor kCrosshairColor(96, 96, 96);
+const QColor kReadoutBack(255, 255, 240);
+
+}  // namespace
+
+Crosshair::Crosshair(PictureBox* container) : QWidget(container), container_(container) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  hide();
+}
+
+void Crosshair::Show(double x, double y, const QString& text) {
+  QPointF pixel = container_->PixelPoint(x, y);
+  at_ = QPoint(RoundPixel(pixel.x()), RoundPixel(pixel.y()));
+  text_ = text;
+  setGeometry(container_->rect());
+  show();
+  raise();
+  update();
+}
+
+QRect Crosshair::TextRect() const {
+  QFontMetrics metrics(container_->font());
+  QRect box(0, 0, metrics.horizontalAdvance(text_) + 2 * kReadoutPadding, metrics.height() + 2 * kReadoutPadding);
+  box.moveTopLeft(QPoint(1, 1));
+  if (at_.x() <= box.right() + kReadoutPadding) box.moveRight(container_->width() - 2);
+  return box;
+}
+
+void Crosshair::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QPen pen(kCrosshairColor);
+  pen.setStyle(Qt::DashLine);
+  painter.setPen(pen);
+  painter.drawLine(at_.x(), 0, at_.x(), height());
+  painter.drawLine(0, at_.y(), width(), at_.y());
+  QRect box = TextRect();
+  painter.fillRect(box, kReadoutBack);
+  painter.setPen(kCrosshairColor);
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setFont(container_->font());
+  painter.setPen(Qt::black);
+  painter.drawText(box.adjusted(kReadoutPadding, kReadoutPadding, 0, 0), Qt::AlignLeft | Qt::AlignTop, text_);
 }
 
 }  // namespace kestrova

@@ -51,12 +51,15 @@ class PictureBox : public QWidget {
 
  signals:
   void MouseMove(Qt::MouseButtons buttons, double x, double y);
+  // A button pressed; `buttons` are those held with it.
+  void MouseDown(Qt::MouseButtons buttons, double x, double y);
   void KeyDown(int key);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -93,6 +96,30 @@ class LineControl : public QWidget {
   QColor color_;
   double x1_ = 0;
   QPoint from_, to_;
+};
+
+// A crosshair over a picture box with a readout in a box in its upper corner, drawn over the drawing
+// without touching it and passing every mouse event through to the picture.
+class Crosshair : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Crosshair(PictureBox* container);
+
+  // Lines through (x, y), in the container's user units, across the whole picture, and the text in the
+  // upper-left corner, or in the upper-right one while the vertical line runs through the left one.
+  void Show(double x, double y, const QString& text);
+  const QString& Text() const { return text_; }
+  // The readout's box in the container's pixels.
+  QRect TextRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  PictureBox* container_;
+  QPoint at_;
+  QString text_;
 };
 
 }  // namespace kestrova
