@@ -82,6 +82,10 @@ float MovedCursorX(float lineX, CursorKey key) {
   return x;
 }
 
+int DateLabelLeft(int place, int labelWidth, int rightLimit, int leftmost) {
+  return std::max(leftmost, std::min(place, rightLimit - labelWidth));
+}
+
 bool LabelFollowsCursor(float x) { return x >= 0 && x <= kLastCursorX; }
 
 std::string FormatRatio(float ratio) {

@@ -54,6 +54,10 @@ enum class CursorKey { kLeft, kRight, kUp, kDown };
 // One step of the arrow keys from the cursor line's x: 1 to the sides, 10 up (left) and down (right).
 float MovedCursorX(float lineX, CursorKey key);
 
+// The left edge of the date label: its own place while the window is wide enough, further left as the
+// window narrows so that the label ends before rightLimit, but never left of leftmost (the buttons).
+int DateLabelLeft(int place, int labelWidth, int rightLimit, int leftmost);
+
 // The label follows the cursor only while x lies between 0 and 280.
 bool LabelFollowsCursor(float x);
 // The ratio as "##0.00": at least one digit before the point, two after it, halves away from zero.

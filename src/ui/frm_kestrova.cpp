@@ -25,6 +25,8 @@ namespace kestrova {
 namespace {
 
 constexpr int kChartTopTwips = 720;
+constexpr int kLabelLeftTwips = 7920;
+constexpr int kMarginTwips = 120;
 const char* const kProgramTitle = "Velmora";
 const QColor kFallingColor(0, 0, 255);
 const QColor kRisingColor(255, 0, 0);
@@ -54,9 +56,11 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
   SetBackColor(this, QColor(224, 224, 224));
   Picture1[0]->move(0, Twips(kChartTopTwips));
   Label1->setFont(GothicFont(12, true));
-  Label1->move(Twips(7920), Twips(120));
+  Label1->move(Twips(kLabelLeftTwips), Twips(kMarginTwips));
   SetBackColor(Label1, Qt::white);
   Label1->adjustSize();
+  // Narrowed, the window keeps the buttons and the whole date label side by side.
+  setMinimumWidth(Command1[2]->geometry().right() + 2 * Twips(kMarginTwips) + Label1->width());
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
   }
@@ -108,7 +112,9 @@ void frmKestrova::DrawScale() {
   double w = chart->TextWidth("300"), h = chart->TextHeight("300");
   for (int y : ScaleGridValues()) {
     chart->Line(0, y, kChartWidth - w, y, chart->ForeColor());
+    if (y > ChartTop || y < ChartBottom) continue;  // a line outside the range has no label to show
     chart->SetCurrentPosition(kChartWidth - w, y - h / 2);
+    chart->KeepTextInside(QString::number(y));  // the label of a line near an edge stays whole
     chart->Print(QString::number(y));
   }
 }
@@ -140,6 +146,13 @@ void frmKestrova::PlaceCursor(float x) {
 void frmKestrova::ShowLabel(int slot) {
   Label1->setText(QString::fromStdString(CursorLabelText(ws_.calendar, ws_.BreadthRatio, slot)));
   Label1->adjustSize();
+  PlaceLabel();
+}
+
+void frmKestrova::PlaceLabel() {
+  int left = DateLabelLeft(Twips(kLabelLeftTwips), Label1->width(), width() - Twips(kMarginTwips),
+                           Command1[2]->geometry().right() + Twips(kMarginTwips));
+  Label1->move(left, Label1->y());
 }
 
 frmResult* frmKestrova::ResultWindow() const { return result_; }
@@ -148,7 +161,10 @@ frmKensho* frmKestrova::StudyWindow() const { return study_; }
 
 frmResult* frmKestrova::StudyDayWindow() const { return studyDay_; }
 
-void frmKestrova::resizeEvent(QResizeEvent*) { DrawBreadthChart(); }
+void frmKestrova::resizeEvent(QResizeEvent*) {
+  PlaceLabel();
+  DrawBreadthChart();
+}
 
 void frmKestrova::changeEvent(QEvent* event) {
   if (RestoresFromMinimised(this, event)) DrawBreadthChart();

@@ -66,6 +66,7 @@ class frmKestrova : public QWidget {
   void DrawScale();
   void DrawMonthsAndSegments(int lastBar);
   void ShowLabel(int slot);
+  void PlaceLabel();
   // The market phase check and, on OK, the screening run in its progress window; true when it ran.
   bool StartSearch();
   void ShowResult();

@@ -1,5 +1,6 @@
 #include "ui/frm_res_chart.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +43,7 @@ void DrawTicks(PictureBox& picture, const PriceScale& scale) {
     QString label = QString::fromStdString(TickLabel(v));
     double left = kChartPictureWidth - picture.TextWidth(label);
     picture.SetCurrentPosition(left, v - picture.TextHeight(label) / 2);
+    picture.KeepTextInside(label);  // the top label stays whole at the upper edge
     picture.Print(label);
     picture.Line(0, v, left, v, kTextColor);
   }
@@ -61,6 +63,7 @@ void DrawCandles(PictureBox& picture, const std::vector<Candle>& candles) {
 void DrawSearchMarker(PictureBox& picture, const SearchMarker& marker, const PriceScale& scale) {
   QString date = QString::fromStdString(marker.date);
   picture.SetCurrentPosition(marker.x - picture.TextWidth(date), scale.top + picture.TextHeight(date));
+  picture.KeepTextInside(date);
   picture.Print(date);
   float x = marker.x + kChartSlotWidth / 3;
   picture.Line(x, scale.top, x, scale.bottom, kMarkerColor);
@@ -87,9 +90,13 @@ void DrawStockChart(PictureBox& picture, const Workspace& ws, int searchSlot) {
     DrawEmptyChart(picture, ws, first);
     return;
   }
-  picture.Scale(0, scale.top, kChartPictureWidth, scale.bottom);
+  float bottomEdge = scale.bottom;
+  if (ws.TimeFrame == kMonthly) {  // a band for the year labels below the lowest candle
+    bottomEdge = ChartBottomEdge(scale, QFontMetricsF(picture.font()).height() / std::max(picture.height(), 1));
+  }
+  picture.Scale(0, scale.top, kChartPictureWidth, bottomEdge);
   DrawTicks(picture, scale);
-  DrawDateAxis(ws.TimeFrame, picture, ws.calendar, scale.top, scale.bottom, first, kSlots);
+  DrawDateAxis(ws.TimeFrame, picture, ws.calendar, scale.top, bottomEdge, first, kSlots);
   DrawCandles(picture, ChartCandles(bars, first, lastBar));
   if (std::optional<SearchMarker> marker = ChartSearchMarker(ws.TimeFrame, ws.calendar, bars, searchSlot, first)) {
     DrawSearchMarker(picture, *marker, scale);
@@ -104,6 +111,7 @@ void DrawDateAxis(int16_t timeFrame, PictureBox& picture, const Calendar& calend
     picture.Line(divider.x, bottom, divider.x, top, divider.grey ? kYearColor : kTextColor);
     picture.SetForeColor(divider.yearLabel ? kYearColor : kTextColor);
     picture.SetCurrentPosition(divider.labelX, divider.yearLabel ? bottom - picture.TextHeight(label) : top);
+    if (divider.x < kChartPictureWidth) picture.KeepTextInside(label);  // a divider in view keeps its label whole
     picture.Print(label);
     picture.SetForeColor(kTextColor);
   }

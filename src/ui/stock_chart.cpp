@@ -63,6 +63,11 @@ PriceScale ChartPriceRange(const BarSeries& bars, int first, int last) {
   return {static_cast<float>(highest * kTopMargin), static_cast<float>(lowest.value_or(0) * kBottomMargin)};
 }
 
+float ChartBottomEdge(const PriceScale& scale, double share) {
+  if (!(share > 0 && share < 0.5)) return scale.bottom;
+  return static_cast<float>((scale.bottom - share * scale.top) / (1 - share));
+}
+
 double TickStep(float top, float bottom) {
   double span = static_cast<double>(top) - bottom;
   double step = LeadingDigit(100 * std::floor(span / 500 + 0.5));

@@ -34,6 +34,11 @@ struct PriceScale {
 // slots with prices (LowRaw not 0) at the bottom, 0 when none has prices.
 PriceScale ChartPriceRange(const BarSeries& bars, int first, int last);
 
+// The value at the picture's lower edge that leaves the lowest `share` of the picture (a line of text)
+// below the scale's bottom, so that nothing drawn down to the bottom reaches into it. A share of a half
+// or more leaves the bottom at the edge.
+float ChartBottomEdge(const PriceScale& scale, double share);
+
 // (top - bottom) / 5 rounded to a multiple of 100 and cut to its leading digit: 100 .. 900, 1000 ..
 // 9000, 10000, 20000 ...; 20 when the span is below 250.
 double TickStep(float top, float bottom);

@@ -110,3 +110,15 @@ TEST(CursorLabelText, DateAndRatioOfTheSlot) {
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST(DateLabelLeft, StaysInPlaceThenFollowsTheRightEdgeButNeverOverTheButtons) {
+  struct Case { int rightLimit; int left; };
+  const Case cases[] = {{800, 528}, {700, 528}, {600, 480}, {400, 280}, {300, 270}};
+  for (const Case& c : cases) EXPECT_EQ(DateLabelLeft(528, 120, c.rightLimit, 270), c.left) << c.rightLimit;
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "data/data_writer.h"
@@ -320,11 +321,32 @@ TEST_F(ChartWindowTest, TimeFramesSwitchTheCalendarAndOnlyTheDailyChartMarksTheS
   std::vector<QColor> april = ColumnColors(ChartSlotX(MonthChangeSlot(weekly, kFirst, 4), kFirst) + 2.5, 1245, 1205);
   EXPECT_EQ(std::count(april.begin(), april.end(), chart->Picture1->BackColor()), static_cast<long>(april.size()));
 
+  // Monthly candles rising 3 % a month, so the early ones run down to the scale's bottom.
+  std::vector<PriceRecord> rising(kSlots);
+  for (int slot = 1; slot <= 120; ++slot) {
+    float p = static_cast<float>(100 * std::pow(1.03, slot));
+    rising[slot - 1] = {p, p * 1.1f, p * 0.9f, p * 1.05f, 5000, 0};
+  }
+  Check(WritePriceFile(ws.DataDir, kMonthly, 1301, rising));
+  chart->resize(600, 300);
   chart->Option1[2]->click();
   EXPECT_EQ(ws.TimeFrame, kMonthly);
   EXPECT_EQ(ws.bars.LastBar, 120);
   EXPECT_EQ(CountPixels(kMagenta), 0);
   EXPECT_GT(CountPixels(kGrey), 0);  // year dividers only
+  // The year labels stand in a band of their own below the lowest wick: no candle runs through them.
+  int yearLabels = 0;
+  for (const QRect& text : chart->Picture1->PrintedRects()) {
+    if (text.bottom() < chart->Picture1->height() - 2 || !chart->Picture1->rect().contains(text)) continue;
+    ++yearLabels;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+      for (int x = text.left(); x <= text.right(); ++x) {
+        QColor pixel = Image().pixelColor(x, y);
+        ASSERT_TRUE(pixel != kRed && pixel != kBlue) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GE(yearLabels, 5);
 
   chart->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -19,6 +19,14 @@ TEST(StockChartTest, ShowsUpTo186SlotsEndingAtTheLastBar) {
   EXPECT_EQ(ChartSlotX(300, 115), 925);  // the last body ends at 930
 }
 
+TEST(StockChartTest, BottomEdgeLeavesALineBelowTheScale) {
+  PriceScale scale{1050, 950};
+  EXPECT_EQ(ChartBottomEdge(scale, 0), 950);
+  EXPECT_EQ(ChartBottomEdge(scale, 0.5), 950);  // no room for a band
+  float edge = ChartBottomEdge(scale, 0.1);
+  EXPECT_NEAR((950 - edge) / (1050 - edge), 0.1, 1e-6);  // the band is a tenth of the new span
+}
+
 TEST(StockChartTest, TickStepKeepsTheLeadingDigitOfAFifthOfTheSpan) {
   struct Case {
     float top, bottom;

@@ -42,6 +42,7 @@ void PictureBox::Scale(double x1, double y1, double x2, double y2) {
 
 void PictureBox::Cls() {
   Canvas().fill(backColor_);
+  printed_.clear();
   currentX_ = scaleLeft_;
   currentY_ = scaleTop_;
   update();
@@ -106,8 +107,24 @@ void PictureBox::SetCurrentPosition(double x, double y) {
   currentY_ = y;
 }
 
+QRect PictureBox::TextRect(const QPoint& corner, const QString& text) const {
+  QFontMetricsF metrics(font());
+  return QRect(corner, QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))),
+                             static_cast<int>(std::ceil(metrics.height() * (text.count('\n') + 1)))));
+}
+
+void PictureBox::KeepTextInside(const QString& text) {
+  QRect box = TextRect(PixelAt(currentX_, currentY_), text);
+  QPoint corner(std::clamp(box.left(), 0, std::max(width() - box.width(), 0)),
+                std::clamp(box.top(), 0, std::max(height() - box.height(), 0)));
+  if (corner == box.topLeft()) return;
+  QPointF user = UserPoint(corner);
+  SetCurrentPosition(user.x(), user.y());
+}
+
 void PictureBox::Print(const QString& text) {
   QPoint corner = PixelAt(currentX_, currentY_);
+  printed_.push_back(TextRect(corner, text));
   QPainter painter(&Canvas());
   painter.setFont(font());
   painter.setPen(foreColor_);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
 namespace kestrova {
 
@@ -40,6 +41,10 @@ class PictureBox : public QWidget {
   // Writes the text in the foreground colour with its upper-left corner at the current position, which
   // then moves to the start of the next line.
   void Print(const QString& text);
+  // Moves the current position just enough that the text printed there lies inside the picture.
+  void KeepTextInside(const QString& text);
+  // Where each text printed since the last clearing lies, in the widget's pixels.
+  const std::vector<QRect>& PrintedRects() const { return printed_; }
   // The text's extent in user units, signed like the scale: the height is negative when y grows upwards.
   double TextWidth(const QString& text) const;
   double TextHeight(const QString& text) const;
@@ -65,6 +70,7 @@ class PictureBox : public QWidget {
  private:
   QImage& Canvas();
   QPoint PixelAt(double x, double y) const;
+  QRect TextRect(const QPoint& corner, const QString& text) const;
   QPen Pen(const QColor& color) const;
   double PixelsPerUnitX() const;
   double PixelsPerUnitY() const;
@@ -76,6 +82,7 @@ class PictureBox : public QWidget {
   int drawWidth_ = 1;
   DrawStyle drawStyle_ = DrawStyle::kSolid;
   QColor backColor_, foreColor_;
+  std::vector<QRect> printed_;
 };
 
 // A line over a picture box, placed in its user coordinates and moved without touching its drawing.
