@@ -1,10 +1,13 @@
 #include "ui/frm_result.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
+#include "data/file_io.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/frm_res_chart.h"
@@ -54,6 +57,7 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
       GrdChk(new QMenu("表操作", this)),
       GrdDel(GrdChk->addAction("削除")),
       GrdCopy(GrdChk->addAction("コピー")),
+      GrdSave(GrdChk->addAction("CSVで保存")),
       ws_(ws),
       dialogs_(dialogs ? *dialogs : qtDialogs_) {
   qtDialogs_.SetParent(this);
@@ -76,7 +80,11 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   connect(MSFlexGrid1, &FlexGrid::MouseDown, this, &frmResult::MSFlexGrid1_MouseDown);
   connect(MSFlexGrid1, &FlexGrid::KeyDown, this, &frmResult::MSFlexGrid1_KeyDown);
   connect(GrdDel, &QAction::triggered, this, &frmResult::GrdDel_Click);
-  connect(GrdCopy, &QAction::triggered, MSFlexGrid1, &FlexGrid::CopySelectedRows);
+  connect(GrdCopy, &QAction::triggered, this, &frmResult::CopyRows);
+  connect(MSFlexGrid1, &FlexGrid::Copy, this, &frmResult::CopyRows);
+  GrdSave->setShortcut(QKeySequence::Save);
+  addAction(GrdSave);  // Ctrl+S works in the whole window
+  connect(GrdSave, &QAction::triggered, this, &frmResult::SaveCsv);
 }
 
 void frmResult::Load() {
@@ -164,6 +172,34 @@ void frmResult::PrintList() {
     PrintLines(lines, *printer_);
   } else {
     PrintOnDefaultPrinter(lines);
+  }
+}
+
+ExportTable frmResult::ExportRows(const std::vector<ResultRow>& rows) const {
+  return ExportResultRows(searchDate_, level_, rows);
+}
+
+void frmResult::CopyRows() {
+  std::vector<ResultRow> rows = GridRows();
+  std::vector<ResultRow> selected;
+  if (!rows.empty()) {
+    int first = std::min(MSFlexGrid1->Row(), MSFlexGrid1->RowSel()), last = std::max(MSFlexGrid1->Row(), MSFlexGrid1->RowSel());
+    selected.assign(rows.begin() + (first - 1), rows.begin() + last);
+  }
+  std::vector<QStringList> texts;
+  for (const std::vector<std::string>& row : ExportRows(selected)) {
+    QStringList cells;
+    for (const std::string& cell : row) cells << QString::fromStdString(cell);
+    texts.push_back(cells);
+  }
+  CopyTable(texts);
+}
+
+void frmResult::SaveCsv() {
+  std::string path = dialogs_.SaveFileName("CSVで保存", ExportFileName(searchDate_, level_), "CSV (*.csv)");
+  if (path.empty()) return;
+  if (!ReplaceFile(path, CsvText(ExportRows(GridRows())))) {
+    dialogs_.MessageBox("ファイルに書き込めません: " + path, "CSVで保存", MessageButtons::kOk);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
 #include "ui/platform/dialogs.h"
+#include "ui/result_export.h"
 
 class QAction;
 class QLabel;
@@ -66,6 +67,7 @@ class frmResult : public QWidget {
   QMenu* GrdChk;
   QAction* GrdDel;
   QAction* GrdCopy;
+  QAction* GrdSave;  // "CSVで保存", also Ctrl+S
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +87,11 @@ class frmResult : public QWidget {
   void ShowCells(int row, const ResultRow& cells, int firstCol, int lastCol);
   void SetGridRows(const std::vector<ResultRow>& rows);
   void PrintList();
+  // The selected rows, with the columns and context of the CSV file, on the clipboard.
+  void CopyRows();
+  // The whole list as a CSV file, at a place the user chooses.
+  void SaveCsv();
+  ExportTable ExportRows(const std::vector<ResultRow>& rows) const;
 
   Workspace& ws_;
   std::string resultFile_;  // empty: the result file of the data directory

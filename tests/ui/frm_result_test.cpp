@@ -35,6 +35,7 @@
 #include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
 #include "ui/platform/picture_box.h"
+#include "ui/result_export.h"
 #include "ui/result_rules.h"
 #include "ui/stock_chart.h"
 #include "ui_events.h"
@@ -200,30 +201,58 @@ TEST_F(ResultWindowTest, RightButtonOpensThePopupWhoseItemDeletesAndKeepsTheSele
   EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3"}));
 }
 
-// What a spreadsheet receives: the header row, then the selected rows in the order shown, every cell
-// as the grid shows it.
+// What a spreadsheet receives: the header row, then the selected rows in the order shown, with the
+// columns of the CSV file.
 TEST_F(ResultWindowTest, CtrlCAndTheMenuCopyTheSelectedRowsWithTheHeader) {
   Open();
   ClickHeader(3);  // 1334, 1301, 1333, 1332
   grid->SetSelection(3, 1, 2, 7);
-  QString header = QString::fromStdString(ResultHeaders()[0]);
-  for (int col = 1; col < kResultColumns; ++col) header += '\t' + QString::fromStdString(ResultHeaders()[col]);
-  QString expected = header + '\n' + "1\t1301\t" + grid->TextMatrix(2, 2) + "\t750\t749\t-1\t05/10/17\t0\n" +
-                     "2\t1333\t" + grid->TextMatrix(3, 2) + "\t650\t800\t150\t05/11/25\t29\n";
-  EXPECT_TRUE(grid->TextMatrix(3, 2).startsWith("マルハニチロ"));
+  QString expected =
+      "検索日\t水準\tNo.\tCODE\t－合格銘柄名－\t検索日終値\tその後の最高値\t損益(円)\t損益率(%)\t最高値日付\t日柄\n"
+      "2005/10/14\t20\t1\t1301\t極洋\t750\t749\t-1\t-0.13\t2005/10/17\t0\n"
+      "2005/10/14\t20\t2\t1333\tマルハニチロ\t650\t800\t150\t23.08\t2005/11/25\t29\n";
 
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
-  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-  QApplication::sendEvent(grid, &copy);
+  testing::TypeKey(grid, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(clipboard->text(), expected);
 
   clipboard->clear();
-  EXPECT_EQ(window->GrdChk->actions(), (QList<QAction*>{window->GrdDel, window->GrdCopy}));
+  EXPECT_EQ(window->GrdChk->actions(), (QList<QAction*>{window->GrdDel, window->GrdCopy, window->GrdSave}));
   EXPECT_EQ(window->GrdCopy->text(), "コピー");
   window->GrdCopy->trigger();
   EXPECT_EQ(clipboard->text(), expected);
   EXPECT_EQ(grid->Rows(), 5);  // copying keeps every row
+}
+
+// Ctrl+S asks for the file through the dialogs and writes the list as shown; a cancelled dialog writes
+// nothing, and a file that cannot be written is named in a message.
+TEST_F(ResultWindowTest, CtrlSSavesTheListAsCsvWhereTheUserChooses) {
+  Open();
+  ClickHeader(5);
+  std::string path = dir.path() + "list.csv";
+  dialogs.fileAnswers = {path};
+  testing::TypeKey(grid, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_TRUE(dialogs.calls[0].file);
+  EXPECT_EQ(dialogs.calls[0].title, "CSVで保存");
+  EXPECT_EQ(dialogs.calls[0].preset, "kestrova-20051014.csv");
+  std::optional<std::string> saved = ReadWholeFile(path);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(*saved, CsvText(ExportResultRows(20051014, 20, window->GridRows())));
+  EXPECT_EQ(saved->rfind("\xEF\xBB\xBF検索日,水準,No.,", 0), 0u);
+  EXPECT_NE(saved->find("\r\n2005/10/14,20,2,1333,マルハニチロ,650,800,150,23.08,2005/11/25,29\r\n"), std::string::npos);
+
+  std::remove(path.c_str());
+  window->GrdSave->trigger();  // cancelled
+  EXPECT_FALSE(ReadWholeFile(path).has_value());
+  EXPECT_EQ(dialogs.calls.size(), 2u);
+
+  std::string nowhere = dir.path() + "missing/list.csv";
+  dialogs.fileAnswers = {nowhere};
+  window->GrdSave->trigger();
+  ASSERT_EQ(dialogs.calls.size(), 4u);
+  EXPECT_EQ(dialogs.calls[3].text, "ファイルに書き込めません: " + nowhere);
 }
 
 // A press on the scroll bar scrolls: arrow, trough and handle alike raise no click, so nothing sorts.

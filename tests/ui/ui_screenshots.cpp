@@ -74,6 +74,7 @@ class ScreenshotDialogs : public Dialogs {
     return true;
   }
   std::string InputBox(const std::string&, const std::string&, const std::string& preset) override { return preset; }
+  std::string SaveFileName(const std::string&, const std::string&, const std::string&) override { return {}; }
 
  private:
   std::string dir_;

@@ -217,24 +217,10 @@ void FlexGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottom
   viewport()->update(visualRect(topLeft).united(visualRect(bottomRight)));
 }
 
-std::vector<QStringList> FlexGrid::SelectedRowTexts() const {
-  auto rowTexts = [this](int row) {
-    QStringList texts;
-    for (int col = 0; col < Cols(); ++col) texts << TextMatrix(row, col);
-    return texts;
-  };
-  std::vector<QStringList> rows{rowTexts(0)};
-  if (Rows() == 1) return rows;
-  for (int row = std::min(Row(), RowSel()); row <= std::max(Row(), RowSel()); ++row) rows.push_back(rowTexts(row));
-  return rows;
-}
-
-void FlexGrid::CopySelectedRows() const { CopyTable(SelectedRowTexts()); }
-
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
   emit KeyDown(event->key());
   if (event->matches(QKeySequence::Copy)) {
-    CopySelectedRows();
+    emit Copy();
     return;
   }
   QTableView::keyPressEvent(event);

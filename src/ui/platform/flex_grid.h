@@ -80,11 +80,6 @@ class FlexGrid : public QTableView {
   int RowSel() const;
   // Makes (row, col) current and selects up to (rowSel, colSel); the fixed column selects nothing itself.
   void SetSelection(int row, int col, int rowSel, int colSel);
-  // The header row and then the selected data rows from top to bottom, every cell as shown; only the
-  // header row without data rows.
-  std::vector<QStringList> SelectedRowTexts() const;
-  // Puts the selected rows with the header row on the clipboard; Ctrl+C does the same.
-  void CopySelectedRows() const;
 
   // The cell under the pointer at its last movement or click; -1 outside every row or column.
   int MouseRow() const { return mouseRow_; }
@@ -105,6 +100,8 @@ class FlexGrid : public QTableView {
   void MouseMove();
   void MouseDown(Qt::MouseButton button);
   void KeyDown(int key);
+  // Ctrl+C: the window decides what of its rows goes on the clipboard.
+  void Copy();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
