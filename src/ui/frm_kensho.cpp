@@ -14,6 +14,7 @@
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/platform/picture_box.h"
+#include "ui/result_export.h"
 #include "ui/study_chart.h"
 
 namespace kestrova {
@@ -62,7 +63,7 @@ std::vector<std::vector<QLabel*>> MakeSummaryLabels(QWidget* parent) {
 
 }  // namespace
 
-frmKensho::frmKensho(Workspace& ws, QWidget* parent)
+frmKensho::frmKensho(Workspace& ws, QWidget* parent, Dialogs* dialogs)
     : QWidget(parent, Qt::Window),
       Label1(new QLabel(this)),
       Label2(new QLabel("売られ過ぎ水準：", this)),
@@ -70,7 +71,10 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
       Summary(MakeSummaryLabels(this)),
       Picture1(new PictureBox(this)),
       SummaryCopy(new QAction("コピー", this)),
-      ws_(ws) {
+      SummarySave(new QAction("CSVで保存", this)),
+      ws_(ws),
+      dialogs_(dialogs ? *dialogs : qtDialogs_) {
+  qtDialogs_.SetParent(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("検証結果");
   setFont(GothicFont(9.75));
@@ -89,6 +93,16 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
   addAction(SummaryCopy);
   setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(SummaryCopy, &QAction::triggered, this, [this] { CopyTable(SummaryTexts()); });
+  SummarySave->setShortcut(QKeySequence::Save);
+  addAction(SummarySave);
+  connect(SummarySave, &QAction::triggered, this, &frmKensho::SaveSummary);
+}
+
+void frmKensho::SaveSummary() {
+  if (result_.days.empty()) return;
+  float oversold = result_.levels[LevelIndex()].oversold;
+  SaveCsvFile(dialogs_, StudyExportFileName(result_.days.front().date, result_.days.back().date, oversold),
+              StudyExportTable(StudySummaryTable(result_, LevelIndex()), oversold));
 }
 
 Status frmKensho::Run() {

@@ -245,7 +245,7 @@ void frmKestrova::ShowStudy() {
     study_->activateWindow();
     return;
   }
-  study_ = new frmKensho(ws_, this);
+  study_ = new frmKensho(ws_, this, &dialogs_);
   connect(study_, &frmKensho::DayChosen, this, &frmKestrova::ShowStudyDay);
   if (Status status = study_->Run(); !status) {
     study_->close();

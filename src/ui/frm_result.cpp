@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "data/file_io.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/frm_res_chart.h"
@@ -195,13 +194,7 @@ void frmResult::CopyRows() {
   CopyTable(texts);
 }
 
-void frmResult::SaveCsv() {
-  std::string path = dialogs_.SaveFileName("CSVで保存", ExportFileName(searchDate_, level_), "CSV (*.csv)");
-  if (path.empty()) return;
-  if (!ReplaceFile(path, CsvText(ExportRows(GridRows())))) {
-    dialogs_.MessageBox("ファイルに書き込めません: " + path, "CSVで保存", MessageButtons::kOk);
-  }
-}
+void frmResult::SaveCsv() { SaveCsvFile(dialogs_, ExportFileName(searchDate_, level_), ExportRows(GridRows())); }
 
 void frmResult::MSFlexGrid1_Click() {
   int col = MSFlexGrid1->MouseCol();

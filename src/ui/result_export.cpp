@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "data/file_io.h"
 #include "data/formats.h"
 #include "screening/screening_run.h"
 #include "ui/result_rules.h"
@@ -94,6 +95,28 @@ std::string ExportFileName(int32_t searchDate, float oversold) {
   std::string name = "kestrova-" + std::to_string(searchDate);
   if (oversold != kOversoldLevel) name += "-" + FormatShortestFloat(oversold);
   return name + ".csv";
+}
+
+ExportTable StudyExportTable(const std::vector<std::vector<std::string>>& summary, float oversold) {
+  ExportTable table;
+  for (const std::vector<std::string>& row : summary) {
+    table.push_back({table.empty() ? "水準" : FormatShortestFloat(oversold)});
+    table.back().insert(table.back().end(), row.begin(), row.end());
+  }
+  return table;
+}
+
+std::string StudyExportFileName(int32_t firstDay, int32_t lastDay, float oversold) {
+  return "kestrova-study-" + std::to_string(firstDay) + "-" + std::to_string(lastDay) + "-" +
+         FormatShortestFloat(oversold) + ".csv";
+}
+
+void SaveCsvFile(Dialogs& dialogs, const std::string& suggested, const ExportTable& table) {
+  std::string path = dialogs.SaveFileName("CSVで保存", suggested, "CSV (*.csv)");
+  if (path.empty()) return;
+  if (!ReplaceFile(path, CsvText(table))) {
+    dialogs.MessageBox("ファイルに書き込めません: " + path, "CSVで保存", MessageButtons::kOk);
+  }
 }
 
 }  // namespace kestrova

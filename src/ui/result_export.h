@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screening/result_list.h"
+#include "ui/platform/dialogs.h"
 
 namespace kestrova {
 
@@ -29,5 +30,15 @@ std::string CsvText(const ExportTable& table);
 // The file name offered for a list: "kestrova-20051014.csv", with the level when it is not the
 // search's own ("kestrova-20051014-30.csv").
 std::string ExportFileName(int32_t searchDate, float oversold);
+
+// The study's summary table with the oversold level as its first column, and the name offered for it:
+// "kestrova-study-20050301-20051014-20.csv" for the days studied and the level.
+ExportTable StudyExportTable(const std::vector<std::vector<std::string>>& summary, float oversold);
+std::string StudyExportFileName(int32_t firstDay, int32_t lastDay, float oversold);
+
+// Asks where to save through the file dialog of `dialogs`, offering `suggested`, and writes the table
+// there as CSV; a file that cannot be written is named in a message. Nothing happens when the dialog
+// is cancelled.
+void SaveCsvFile(Dialogs& dialogs, const std::string& suggested, const ExportTable& table);
 
 }  // namespace kestrova

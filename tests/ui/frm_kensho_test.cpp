@@ -24,6 +24,7 @@
 #include "ui/frm_result.h"
 #include "support/fixture.h"
 #include "ui/platform/picture_box.h"
+#include "ui/result_export.h"
 #include "ui/study_chart.h"
 #include "ui_events.h"
 #include "main_window_fixture.h"
@@ -116,10 +117,28 @@ TEST_F(StudyWindowTest, CtrlCAndTheMenuCopyTheSummaryTable) {
 
   clipboard->clear();
   EXPECT_EQ(study->contextMenuPolicy(), Qt::ActionsContextMenu);
-  ASSERT_EQ(study->actions(), QList<QAction*>{study->SummaryCopy});
+  ASSERT_EQ(study->actions(), (QList<QAction*>{study->SummaryCopy, study->SummarySave}));
   EXPECT_EQ(study->SummaryCopy->text(), "コピー");
   study->SummaryCopy->trigger();
   EXPECT_EQ(clipboard->text(), expected);
+}
+
+// Ctrl+S from the level box saves the summary of the chosen level, the level in its first column.
+TEST_F(StudyWindowTest, CtrlSSavesTheSummaryAsCsv) {
+  const StudyResult& result = study->Result();
+  study->Combo1->setCurrentIndex(result.LevelIndex(30));
+  std::string path = dir.path() + "study.csv";
+  dialogs.fileAnswers = {path};
+  testing::TypeKey(study->Combo1, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].preset, "kestrova-study-" + std::to_string(result.days.front().date) + "-" +
+                                         std::to_string(result.days.back().date) + "-30.csv");
+  std::optional<std::string> saved = ReadWholeFile(path);
+  ASSERT_TRUE(saved.has_value());
+  std::vector<std::vector<std::string>> table = StudySummaryTable(result, result.LevelIndex(30));
+  EXPECT_EQ(*saved, CsvText(StudyExportTable(table, 30)));
+  EXPECT_EQ(saved->rfind("\xEF\xBB\xBF水準," + table[0][0] + ",", 0), 0u);
+  EXPECT_NE(saved->find("\r\n30," + table[8][0] + "," + table[8][1] + ","), std::string::npos);
 }
 
 TEST_F(StudyWindowTest, DrawsThePassesBarsAndTheMarketLineWithTheirTip) {

@@ -43,5 +43,11 @@ TEST(ResultExport, CsvIsUtf8WithAByteOrderMarkAndQuotesOnlyWhereNeeded) {
   EXPECT_EQ(ExportFileName(20051014, 30), "kestrova-20051014-30.csv");
 }
 
+TEST(ResultExport, StudyTableGetsTheLevelInItsFirstColumn) {
+  EXPECT_EQ(StudyExportTable({{"局面", "合格"}, {"底値圏", "12"}}, 25),
+            (ExportTable{{"水準", "局面", "合格"}, {"25", "底値圏", "12"}}));
+  EXPECT_EQ(StudyExportFileName(20050301, 20051014, 20), "kestrova-study-20050301-20051014-20.csv");
+}
+
 }  // namespace
 }  // namespace kestrova
