@@ -170,7 +170,7 @@ void frmResult::PrintList() {
   if (printer_) {
     PrintLines(lines, *printer_);
   } else {
-    PrintOnDefaultPrinter(lines);
+    PrintOnDefaultPrinter(lines, dialogs_, "kestrova-" + std::to_string(searchDate_) + ".pdf");
   }
 }
 

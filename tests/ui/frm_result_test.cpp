@@ -375,13 +375,35 @@ TEST_F(ResultWindowTest, PrintsTheGridAsShownAtTheFieldPositions) {
   EXPECT_TRUE(dialogs.calls.empty());
 }
 
-TEST_F(ResultWindowTest, WithoutAPrinterPrintingEndsAtOnceWithoutAMessage) {
+// Without a printer 印刷 says so and offers a PDF file, chosen through the file dialog; Cancel on either
+// box writes nothing.
+TEST_F(ResultWindowTest, WithoutAPrinterPrintingOffersAPdf) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a default printer is installed here";
   Open();
-  QWidgetList before = QApplication::topLevelWidgets();
+  dialogs.messageAnswers = {false};
   window->Command1[0]->click();
-  EXPECT_TRUE(dialogs.calls.empty());
-  EXPECT_EQ(QApplication::topLevelWidgets(), before);
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].text, "プリンターがありません。\n代わりにPDFファイルに保存しますか？");
+  EXPECT_EQ(dialogs.calls[0].title, "印刷");
+  EXPECT_EQ(dialogs.calls[0].buttons, MessageButtons::kOkCancel);
+
+  std::string pdf = dir.path() + "list.pdf";
+  dialogs.messageAnswers = {true};
+  dialogs.fileAnswers = {pdf};
+  window->Command1[0]->click();
+  ASSERT_EQ(dialogs.calls.size(), 3u);
+  EXPECT_TRUE(dialogs.calls[2].file);
+  EXPECT_EQ(dialogs.calls[2].preset, "kestrova-20051014.pdf");
+  std::vector<std::vector<testing::PdfWord>> lines = testing::PdfLines(pdf);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].front().text.rfind("検索日：2005/10/14", 0), 0u);
+  EXPECT_EQ(lines[2][1].text, "1301");
+
+  std::string nowhere = dir.path() + "missing/list.pdf";
+  dialogs.fileAnswers = {nowhere};
+  window->Command1[0]->click();
+  ASSERT_EQ(dialogs.calls.size(), 6u);
+  EXPECT_EQ(dialogs.calls[5].text, "ファイルに書き込めません: " + nowhere);
 }
 
 TEST_F(ResultWindowTest, FundButtonRegistersTheRowsInDisplayOrder) {
