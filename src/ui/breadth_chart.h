@@ -43,6 +43,17 @@ struct MonthMark {
 };
 std::vector<MonthMark> MonthMarks(const Calendar& calendar, int lastBar);
 
+// The upper-left corner, in chart units, of a box of width x height (both positive) in the first corner
+// of the chart that no ratio segment reaches into: lower left, lower right, upper left, upper right.
+// The right corners end at `right` (left of the scale's values), the upper ones stand below a band
+// `topBand` high (the month digits). The lower left when every corner is crossed.
+struct MarkPlace {
+  float left = 0;
+  float top = 0;
+};
+MarkPlace FreeCorner(const std::vector<RatioSegment>& segments, const ChartRange& range, float width, float height,
+                     float right, float topBand);
+
 // Where a drawing leaves the cursor: on the last bar, or at 0 when LastBar is below 21.
 float LastBarCursorX(int lastBar);
 // Where Home puts the cursor: on the first slot a search accepts.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "data/calendar.h"
+#include "demo/demo_mark.h"
 #include "indicators/breadth.h"
 #include "screening/market_phase.h"
 #include "screening/study.h"
@@ -31,6 +32,8 @@ const char* const kProgramTitle = "Velmora";
 const QColor kFallingColor(0, 0, 255);
 const QColor kRisingColor(255, 0, 0);
 const QColor kCursorColor(255, 0, 255);
+const QColor kDemoMarkColor(128, 128, 128);
+const char* const kDemoMarkText = "デモ市場（模擬データ）";
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& place, const QColor& color) {
   QPushButton* button = ColoredButton(parent, caption, place, color);
@@ -98,7 +101,9 @@ void frmKestrova::DrawBreadthChart() {
   ChartBottom = range.ChartBottom;
   chart->Scale(0, ChartTop, kChartWidth, ChartBottom);
   DrawScale();
-  DrawMonthsAndSegments(lastBar);
+  std::vector<RatioSegment> segments = BreadthSegments(ws_.BreadthRatio, lastBar);
+  DrawMonthsAndSegments(lastBar, segments);
+  if (IsDemoMarket(ws_.DataDir)) DrawDemoMark(segments);
   chart->SetDrawWidth(1);
   float x = LastBarCursorX(lastBar);
   Line1->Move(x, ChartTop, x, ChartBottom);
@@ -120,11 +125,11 @@ void frmKestrova::DrawScale() {
 }
 
 // Slot by slot: the month mark where the month changes, then the segment to the next slot.
-void frmKestrova::DrawMonthsAndSegments(int lastBar) {
+void frmKestrova::DrawMonthsAndSegments(int lastBar, const std::vector<RatioSegment>& segments) {
   PictureBox* chart = Picture1[0];
   std::vector<MonthMark> marks = MonthMarks(ws_.calendar, lastBar);
   auto mark = marks.begin();
-  for (const RatioSegment& segment : BreadthSegments(ws_.BreadthRatio, lastBar)) {
+  for (const RatioSegment& segment : segments) {
     if (mark != marks.end() && mark->x == segment.x) {
       chart->SetCurrentPosition(mark->x, ChartTop);
       chart->Print(QString::fromStdString(mark->digits));
@@ -135,6 +140,22 @@ void frmKestrova::DrawMonthsAndSegments(int lastBar) {
     chart->Box(segment.x, segment.from, segment.x + 1, segment.to, segment.filled ? kFallingColor : kRisingColor,
                segment.filled);
   }
+}
+
+// A quiet grey note in a corner the line leaves free, inside the picture.
+void frmKestrova::DrawDemoMark(const std::vector<RatioSegment>& segments) {
+  PictureBox* chart = Picture1[0];
+  QString mark = kDemoMarkText;
+  double scaleWidth = chart->TextWidth("300");
+  MarkPlace place = FreeCorner(segments, {ChartTop, ChartBottom}, static_cast<float>(chart->TextWidth(mark)),
+                               static_cast<float>(-chart->TextHeight(mark)), static_cast<float>(kChartWidth - scaleWidth),
+                               static_cast<float>(-chart->TextHeight("00")));
+  chart->SetCurrentPosition(place.left, place.top);
+  chart->KeepTextInside(mark);
+  QColor text = chart->ForeColor();
+  chart->SetForeColor(kDemoMarkColor);
+  chart->Print(mark);
+  chart->SetForeColor(text);
 }
 
 void frmKestrova::PlaceCursor(float x) {

@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "data/status.h"
 #include "data/workspace.h"
+#include "ui/breadth_chart.h"
 
 class QAction;
 class QLabel;
@@ -64,7 +66,8 @@ class frmKestrova : public QWidget {
   void ShowKeyHelp();
 
   void DrawScale();
-  void DrawMonthsAndSegments(int lastBar);
+  void DrawMonthsAndSegments(int lastBar, const std::vector<RatioSegment>& segments);
+  void DrawDemoMark(const std::vector<RatioSegment>& segments);
   void ShowLabel(int slot);
   void PlaceLabel();
   // The market phase check and, on OK, the screening run in its progress window; true when it ran.

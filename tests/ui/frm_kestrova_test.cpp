@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "data/data_writer.h"
 #include "data/file_io.h"
 #include "data/formats.h"
 #include "data/result_file.h"
+#include "demo/demo_mark.h"
 #include "scripted_dialogs.h"
+#include "support/fixture.h"
 #include "support/temp_dir.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/frm_result.h"
@@ -142,6 +145,36 @@ TEST_F(MainWindowTest, ClickHomeEndAndF1) {
   ASSERT_EQ(dialogs.calls.size(), 1u);
   EXPECT_EQ(dialogs.calls[0].title, "キー操作");
   EXPECT_EQ(dialogs.calls[0].text, ShortcutListText());
+}
+
+// The generated demo says so in grey inside the chart, in the lower left where the line (at 100 there)
+// leaves room; the caption stays.
+TEST_F(MainWindowTest, TheDemoMarketSaysSoInACornerTheLineLeavesFree) {
+  std::size_t texts = Chart()->PrintedRects().size();
+  ASSERT_TRUE(WriteDemoMark(dir.path()));
+  window->DrawBreadthChart();
+  ASSERT_EQ(Chart()->PrintedRects().size(), texts + 1);
+  QRect mark = Chart()->PrintedRects().back();
+  EXPECT_TRUE(Chart()->rect().contains(mark));
+  EXPECT_LT(mark.left(), 3);
+  EXPECT_GT(mark.bottom(), Chart()->height() - 3);
+  int greys = 0, fullGrey = 0;  // grey text smoothed against the background; the month dividers cross it
+  const QImage& image = Chart()->Image();
+  for (int y = mark.top(); y <= mark.bottom(); ++y) {
+    for (int x = mark.left(); x <= mark.right(); ++x) {
+      QColor pixel = image.pixelColor(x, y);
+      EXPECT_TRUE(pixel.red() == pixel.green() && pixel.green() == pixel.blue()) << x << "," << y;
+      greys += pixel.red() >= 128 && pixel.red() < 255;
+      fullGrey += pixel.red() == 128;
+    }
+  }
+  EXPECT_GT(greys, 50);
+  EXPECT_GT(fullGrey, 0);
+  EXPECT_EQ(window->windowTitle(), "Velmora");
+
+  ASSERT_TRUE(WritePriceFile(dir.path(), kDaily, 1015, testing::FlatSeries(100, 1, 300, 999)));  // real quotes
+  window->DrawBreadthChart();
+  EXPECT_EQ(Chart()->PrintedRects().size(), texts);
 }
 
 TEST_F(MainWindowTest, ResizePutsTheCursorBackOnTheLastBar) {
