@@ -142,15 +142,18 @@ void frmKestrova::DrawMonthsAndSegments(int lastBar, const std::vector<RatioSegm
   }
 }
 
-// A quiet grey note in a corner the line leaves free, inside the picture.
+// A quiet grey note in a corner the line leaves free, inside the picture, on the background colour so
+// that the month lines do not run through it.
 void frmKestrova::DrawDemoMark(const std::vector<RatioSegment>& segments) {
   PictureBox* chart = Picture1[0];
   QString mark = kDemoMarkText;
-  double scaleWidth = chart->TextWidth("300");
-  MarkPlace place = FreeCorner(segments, {ChartTop, ChartBottom}, static_cast<float>(chart->TextWidth(mark)),
-                               static_cast<float>(-chart->TextHeight(mark)), static_cast<float>(kChartWidth - scaleWidth),
+  double pad = chart->TextWidth("0") / 2;
+  double width = chart->TextWidth(mark) + 2 * pad, height = -chart->TextHeight(mark);
+  MarkPlace place = FreeCorner(segments, {ChartTop, ChartBottom}, static_cast<float>(width), static_cast<float>(height),
+                               static_cast<float>(kChartWidth - chart->TextWidth("300")),
                                static_cast<float>(-chart->TextHeight("00")));
-  chart->SetCurrentPosition(place.left, place.top);
+  chart->Box(place.left, place.top, place.left + width, place.top - height, chart->BackColor(), true);
+  chart->SetCurrentPosition(place.left + pad, place.top);
   chart->KeepTextInside(mark);
   QColor text = chart->ForeColor();
   chart->SetForeColor(kDemoMarkColor);

@@ -22,6 +22,7 @@ namespace kestrova {
 namespace {
 
 constexpr int kPictureTopTwips = 840;
+constexpr int kTopLabelLines = 2;  // the month numbers, and the search day's date below them
 const QColor kUpColor(255, 0, 0);
 const QColor kDownColor(0, 0, 255);
 const QColor kMarkerColor(255, 0, 255);
@@ -126,7 +127,7 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
       Command1{ColoredButton(this, "前銘柄", TwipRect(7800, 120, 1215, 375), kControlColor),
                ColoredButton(this, "次銘柄", TwipRect(9120, 120, 1215, 375), kControlColor)},
       Picture1(new PictureBox(this)),
-      Readout(new Crosshair(Picture1)),
+      Readout(new Crosshair(Picture1, kTopLabelLines)),
       ws_(ws),
       list_(list) {
   setAttribute(Qt::WA_DeleteOnClose);

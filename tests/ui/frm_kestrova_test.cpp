@@ -156,15 +156,15 @@ TEST_F(MainWindowTest, TheDemoMarketSaysSoInACornerTheLineLeavesFree) {
   ASSERT_EQ(Chart()->PrintedRects().size(), texts + 1);
   QRect mark = Chart()->PrintedRects().back();
   EXPECT_TRUE(Chart()->rect().contains(mark));
-  EXPECT_LT(mark.left(), 3);
+  EXPECT_LT(mark.left(), 8);
   EXPECT_GT(mark.bottom(), Chart()->height() - 3);
-  int greys = 0, fullGrey = 0;  // grey text smoothed against the background; the month dividers cross it
+  int greys = 0, fullGrey = 0;  // grey text smoothed against the background
   const QImage& image = Chart()->Image();
   for (int y = mark.top(); y <= mark.bottom(); ++y) {
     for (int x = mark.left(); x <= mark.right(); ++x) {
       QColor pixel = image.pixelColor(x, y);
-      EXPECT_TRUE(pixel.red() == pixel.green() && pixel.green() == pixel.blue()) << x << "," << y;
-      greys += pixel.red() >= 128 && pixel.red() < 255;
+      EXPECT_TRUE(pixel.red() == pixel.green() && pixel.green() == pixel.blue() && pixel.red() >= 128) << x << "," << y;
+      greys += pixel.red() < 255;
       fullGrey += pixel.red() == 128;
     }
   }

@@ -216,6 +216,16 @@ TEST_F(ChartWindowTest, CrosshairReadsTheBarUnderThePointerAndFollowsShiftArrows
   EXPECT_TRUE(chart->Readout->isVisible());
   std::string date = FormatDateSlashes(ws.calendar.CalendarDate[kSearchSlot]);
   EXPECT_EQ(chart->Readout->Text().toStdString(), date + " 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +0.00%");
+  // On the screen the crosshair runs through the candle's wick and the pointer's height.
+  QImage shown = chart->Picture1->grab().toImage();
+  int wick = Column(ChartSlotX(kSearchSlot, kFirst) + kChartSlotWidth / 2);
+  auto crosshairPixels = [&shown](QPoint from, QPoint step, int count) {
+    int pixels = 0;
+    for (int i = 0; i < count; ++i, from += step) pixels += shown.pixelColor(from) == QColor(96, 96, 96);
+    return pixels;
+  };
+  EXPECT_GT(crosshairPixels(QPoint(wick, 0), QPoint(0, 1), shown.height()), shown.height() / 4);
+  EXPECT_GT(crosshairPixels(QPoint(0, over.y()), QPoint(1, 0), shown.width()), shown.width() / 4);
   testing::TypeKey(chart->Option1[0], Qt::Key_Right, Qt::ShiftModifier);
   EXPECT_EQ(chart->ReadoutSlot(), kSearchSlot + 1);
   EXPECT_NE(chart->Readout->Text().indexOf("終 1000 出来高 5000 検索日終値比 -9.09%"), -1);

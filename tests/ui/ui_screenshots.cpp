@@ -53,15 +53,19 @@ void Save(QWidget* window, const std::string& path) {
 }
 
 // A message box under a bar with its title, which the window manager would otherwise draw.
+// The painter works in the box's own units, so at a device pixel ratio of 2 bar and box keep their
+// proportions and every device pixel.
 QImage WithTitleBar(QWidget* box) {
   QImage content = box->grab().toImage();
+  double ratio = content.devicePixelRatio();
   int barHeight = box->fontMetrics().height() + 8;
-  QImage framed(content.width(), content.height() + barHeight, QImage::Format_RGB32);
+  QImage framed(content.width(), content.height() + qRound(barHeight * ratio), QImage::Format_RGB32);
+  framed.setDevicePixelRatio(ratio);
   framed.fill(QColor(200, 200, 200));
   QPainter painter(&framed);
   painter.setFont(box->font());
-  painter.drawText(QRect(6, 0, content.width() - 12, barHeight), Qt::AlignVCenter | Qt::AlignLeft, box->windowTitle());
-  painter.drawImage(0, barHeight, content);
+  painter.drawText(QRect(6, 0, box->width() - 12, barHeight), Qt::AlignVCenter | Qt::AlignLeft, box->windowTitle());
+  painter.drawImage(QPoint(0, barHeight), content);
   return framed;
 }
 

@@ -219,7 +219,8 @@ const QColor kReadoutBack(255, 255, 240);
 
 }  // namespace
 
-Crosshair::Crosshair(PictureBox* container) : QWidget(container), container_(container) {
+Crosshair::Crosshair(PictureBox* container, int labelLines)
+    : QWidget(container), container_(container), labelLines_(labelLines) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   hide();
 }
@@ -237,7 +238,7 @@ void Crosshair::Show(double x, double y, const QString& text) {
 QRect Crosshair::TextRect() const {
   QFontMetrics metrics(container_->font());
   QRect box(0, 0, metrics.horizontalAdvance(text_) + 2 * kReadoutPadding, metrics.height() + 2 * kReadoutPadding);
-  box.moveTopLeft(QPoint(1, 1));
+  box.moveTopLeft(QPoint(1, labelLines_ * metrics.height() + 1));
   if (at_.x() <= box.right() + kReadoutPadding) box.moveRight(container_->width() - 2);
   return box;
 }

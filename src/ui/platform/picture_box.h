@@ -111,10 +111,12 @@ class Crosshair : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Crosshair(PictureBox* container);
+  // The text's box stays below `labelLines` lines of labels along the upper edge, so they stay readable.
+  Crosshair(PictureBox* container, int labelLines);
 
-  // Lines through (x, y), in the container's user units, across the whole picture, and the text in the
-  // upper-left corner, or in the upper-right one while the vertical line runs through the left one.
+  // Lines through (x, y), in the container's user units, across the whole picture, and the text in a
+  // box below the labels of the upper edge: at the left, or at the right while the vertical line runs
+  // through the left one.
   void Show(double x, double y, const QString& text);
   const QString& Text() const { return text_; }
   // The readout's box in the container's pixels.
@@ -125,6 +127,7 @@ class Crosshair : public QWidget {
 
  private:
   PictureBox* container_;
+  int labelLines_;
   QPoint at_;
   QString text_;
 };
