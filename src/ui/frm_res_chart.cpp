@@ -128,8 +128,7 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
                ColoredButton(this, "次銘柄", TwipRect(9120, 120, 1215, 375), kControlColor)},
       Picture1(new PictureBox(this)),
       Readout(new Crosshair(Picture1, kTopLabelLines)),
-      ws_(ws),
-      list_(list) {
+      ws_(ws) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("チャート");
   setFont(GothicFont(9.75));
@@ -182,13 +181,16 @@ void frmResChart::Open() {
 }
 
 void frmResChart::SetList(frmResult* list) {
+  bool adopted = list && list != list_.data();
   list_ = list;
-  if (list) {
-    searchSlot_ = list->SearchSlot();
+  if (list) searchSlot_ = list->SearchSlot();
+  if (adopted) {
     // Sorting and deleting rebuild the rows: the ends of the list may have moved.
-    connect(list->MSFlexGrid1->model(), &QAbstractItemModel::modelReset, this, &frmResChart::EnableSteps,
-            Qt::UniqueConnection);
-    connect(list, &QObject::destroyed, this, &frmResChart::EnableSteps, Qt::UniqueConnection);
+    connect(list->MSFlexGrid1->model(), &QAbstractItemModel::modelReset, this, &frmResChart::EnableSteps);
+    connect(list, &QObject::destroyed, this, [this](QObject* gone) {
+      if (list_.data() == gone) list_ = nullptr;  // not left to the guard, which may clear after this
+      EnableSteps();
+    });
   }
   EnableSteps();
 }

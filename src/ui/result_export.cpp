@@ -19,12 +19,6 @@ constexpr int kGainCol = 5;
 constexpr int kDateCol = 6;
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-std::string Trimmed(const std::string& text) {
-  std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
 std::string GainPercent(const ResultRow& row) {
   std::optional<double> close = CellNumber(row[kCloseCol]), high = CellNumber(row[kHighCol]);
   if (!close || !high || !(*close > 0)) return {};
@@ -59,7 +53,7 @@ ExportTable ExportResultRows(int32_t searchDate, float oversold, const std::vect
     std::vector<std::string> cells = {FormatDateSlashes(searchDate), FormatShortestFloat(oversold)};
     for (int col = 0; col < kResultColumns; ++col) {
       if (col == kNameCol) {
-        cells.push_back(Trimmed(row[col]));
+        cells.push_back(std::string(TrimBlanks(row[col])));
       } else if (col == kDateCol) {
         cells.push_back(FullYearDate(row[col], searchDate));
       } else {

@@ -7,15 +7,11 @@
 
 namespace kestrova {
 
-namespace {
-
 std::string_view TrimBlanks(std::string_view text) {
   std::size_t begin = text.find_first_not_of(' ');
   if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
-
-}  // namespace
 
 std::optional<double> CellNumber(std::string_view text) {
   std::string_view number = TrimBlanks(text);
