@@ -182,7 +182,9 @@ void frmResult::CopyRows() {
   std::vector<ResultRow> rows = GridRows();
   std::vector<ResultRow> selected;
   if (!rows.empty()) {
-    int first = std::min(MSFlexGrid1->Row(), MSFlexGrid1->RowSel()), last = std::max(MSFlexGrid1->Row(), MSFlexGrid1->RowSel());
+    int n = static_cast<int>(rows.size());
+    int first = std::clamp(std::min(MSFlexGrid1->Row(), MSFlexGrid1->RowSel()), 1, n);
+    int last = std::clamp(std::max(MSFlexGrid1->Row(), MSFlexGrid1->RowSel()), first, n);
     selected.assign(rows.begin() + (first - 1), rows.begin() + last);
   }
   std::vector<QStringList> texts;
