@@ -36,6 +36,7 @@ class ConfirmingDialogs : public Dialogs {
  public:
   bool MessageBox(const std::string&, const std::string&, MessageButtons) override { return true; }
   std::string InputBox(const std::string&, const std::string&, const std::string& preset) override { return preset; }
+  std::string SaveFileName(const std::string&, const std::string&, const std::string&) override { return {}; }
 };
 
 QApplication& Application() {

@@ -8,6 +8,7 @@
 
 #include "data/data_writer.h"
 #include "data/workspace.h"
+#include "demo/demo_mark.h"
 #include "demo/market_factors.h"
 #include "demo/market_series.h"
 #include "demo/period_bars.h"
@@ -173,6 +174,7 @@ Status GenerateDemoMarket(const std::string& dataDir, const DemoOptions& options
     if (Status status = WriteStock(dir, stock, history, days, totals); !status) return status;
   }
   if (Status status = WriteMarketSeries(dir, totals, days); !status) return status;
+  if (Status status = WriteDemoMark(dir); !status) return status;
   return WriteTableAndNames(dir, universe);
 }
 

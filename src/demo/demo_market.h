@@ -22,7 +22,8 @@ struct DemoOptions {
                          // before it); 0: the last trading day before today
 };
 
-// Writes calendars, price files of every code and time frame, KARAURI.TBL and index0..index9 into
+// Writes calendars, price files of every code and time frame, KARAURI.TBL, index0..index9 and the
+// file that marks the directory as the demo (demo_mark.h) into
 // `dataDir` (created when missing; a missing trailing '/' is added). Fails on bad options before
 // writing anything, and on the first file that cannot be written.
 Status GenerateDemoMarket(const std::string& dataDir, const DemoOptions& options);

@@ -14,7 +14,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr int kMinimumSlot = 100;
 constexpr float kBreadthFloor = 70;
 constexpr float kMarketCode = 1004;
 

@@ -13,6 +13,9 @@ namespace kestrova {
 
 enum class MarketPhase { kRefused, kBottomZone, kTechnicalRebound };
 
+// Slots up to this one have too little history and are refused.
+constexpr int kMinimumSlot = 100;
+
 // The message box to show: OK alone for a refusal, OK and Cancel for an announcement.
 struct PhaseDecision {
   MarketPhase phase = MarketPhase::kRefused;

@@ -5,6 +5,7 @@
 
 #include "data/calendar.h"
 #include "data/formats.h"
+#include "screening/market_phase.h"
 
 namespace kestrova {
 
@@ -62,9 +63,26 @@ std::vector<MonthMark> MonthMarks(const Calendar& calendar, int lastBar) {
   return marks;
 }
 
+MarkPlace FreeCorner(const std::vector<RatioSegment>& segments, const ChartRange& range, float width, float height,
+                     float right, float topBand) {
+  float lowerTop = range.ChartBottom + height, upperTop = range.ChartTop - topBand;
+  const MarkPlace corners[] = {{0, lowerTop}, {right - width, lowerTop}, {0, upperTop}, {right - width, upperTop}};
+  for (const MarkPlace& corner : corners) {
+    auto crosses = [&corner, width, height](const RatioSegment& segment) {
+      bool besides = segment.x + 1 < corner.left || segment.x > corner.left + width;
+      float low = std::min(segment.from, segment.to), high = std::max(segment.from, segment.to);
+      return !besides && high >= corner.top - height && low <= corner.top;
+    };
+    if (std::none_of(segments.begin(), segments.end(), crosses)) return corner;
+  }
+  return corners[0];
+}
+
 float LastBarCursorX(int lastBar) {
   return static_cast<float>(std::max(std::min(lastBar, kSlots) - kCursorOffset, 0));
 }
+
+float FirstSearchableCursorX() { return static_cast<float>(kMinimumSlot + 1 - kCursorOffset); }
 
 float PointerCursorX(double x) { return static_cast<float>(std::nearbyint(x)); }
 
@@ -77,6 +95,10 @@ float MovedCursorX(float lineX, CursorKey key) {
     case CursorKey::kDown: return x + 10;
   }
   return x;
+}
+
+int DateLabelLeft(int place, int labelWidth, int rightLimit, int leftmost) {
+  return std::max(leftmost, std::min(place, rightLimit - labelWidth));
 }
 
 bool LabelFollowsCursor(float x) { return x >= 0 && x <= kLastCursorX; }

@@ -43,14 +43,31 @@ struct MonthMark {
 };
 std::vector<MonthMark> MonthMarks(const Calendar& calendar, int lastBar);
 
+// The upper-left corner, in chart units, of a box of width x height (both positive) in the first corner
+// of the chart that no ratio segment reaches into: lower left, lower right, upper left, upper right.
+// The right corners end at `right` (left of the scale's values), the upper ones stand below a band
+// `topBand` high (the month digits). The lower left when every corner is crossed.
+struct MarkPlace {
+  float left = 0;
+  float top = 0;
+};
+MarkPlace FreeCorner(const std::vector<RatioSegment>& segments, const ChartRange& range, float width, float height,
+                     float right, float topBand);
+
 // Where a drawing leaves the cursor: on the last bar, or at 0 when LastBar is below 21.
 float LastBarCursorX(int lastBar);
+// Where Home puts the cursor: on the first slot a search accepts.
+float FirstSearchableCursorX();
 // The pointer's x rounded to the nearest whole number, halves to the even neighbour.
 float PointerCursorX(double x);
 
 enum class CursorKey { kLeft, kRight, kUp, kDown };
 // One step of the arrow keys from the cursor line's x: 1 to the sides, 10 up (left) and down (right).
 float MovedCursorX(float lineX, CursorKey key);
+
+// The left edge of the date label: its own place while the window is wide enough, further left as the
+// window narrows so that the label ends before rightLimit, but never left of leftmost (the buttons).
+int DateLabelLeft(int place, int labelWidth, int rightLimit, int leftmost);
 
 // The label follows the cursor only while x lies between 0 and 280.
 bool LabelFollowsCursor(float x);

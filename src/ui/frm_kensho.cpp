@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -15,6 +14,7 @@
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/platform/picture_box.h"
+#include "ui/result_export.h"
 #include "ui/study_chart.h"
 
 namespace kestrova {
@@ -63,7 +63,7 @@ std::vector<std::vector<QLabel*>> MakeSummaryLabels(QWidget* parent) {
 
 }  // namespace
 
-frmKensho::frmKensho(Workspace& ws, QWidget* parent)
+frmKensho::frmKensho(Workspace& ws, QWidget* parent, Dialogs* dialogs)
     : QWidget(parent, Qt::Window),
       Label1(new QLabel(this)),
       Label2(new QLabel("売られ過ぎ水準：", this)),
@@ -71,7 +71,10 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
       Summary(MakeSummaryLabels(this)),
       Picture1(new PictureBox(this)),
       SummaryCopy(new QAction("コピー", this)),
-      ws_(ws) {
+      SummarySave(new QAction("CSVで保存", this)),
+      ws_(ws),
+      dialogs_(dialogs ? *dialogs : qtDialogs_) {
+  qtDialogs_.SetParent(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("検証結果");
   setFont(GothicFont(9.75));
@@ -86,9 +89,20 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
   Picture1->setMouseTracking(true);
   Picture1->installEventFilter(this);
   connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double) { ShowTip(x); });
+  SummaryCopy->setShortcut(QKeySequence::Copy);  // the window's, whichever control has the focus
   addAction(SummaryCopy);
   setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(SummaryCopy, &QAction::triggered, this, [this] { CopyTable(SummaryTexts()); });
+  SummarySave->setShortcut(QKeySequence::Save);
+  addAction(SummarySave);
+  connect(SummarySave, &QAction::triggered, this, &frmKensho::SaveSummary);
+}
+
+void frmKensho::SaveSummary() {
+  if (result_.days.empty()) return;
+  float oversold = result_.levels[LevelIndex()].oversold;
+  SaveCsvFile(dialogs_, StudyExportFileName(result_.days.front().date, result_.days.back().date, oversold),
+              StudyExportTable(StudySummaryTable(result_, LevelIndex()), oversold));
 }
 
 Status frmKensho::Run() {
@@ -142,14 +156,6 @@ std::vector<QStringList> frmKensho::SummaryTexts() const {
     rows.push_back(texts);
   }
   return rows;
-}
-
-void frmKensho::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Copy)) {
-    SummaryCopy->trigger();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 void frmKensho::resizeEvent(QResizeEvent*) {
@@ -217,12 +223,7 @@ void frmKensho::ShowTip(double x) {
   if (!tip.isEmpty() && Picture1->underMouse()) QToolTip::showText(QCursor::pos(), tip, Picture1);
 }
 
-// The chart keeps the keys it is given, so Ctrl+C on it is taken here; elsewhere it reaches the window.
 bool frmKensho::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-    SummaryCopy->trigger();
-    return true;
-  }
   if (watched == Picture1 && event->type() == QEvent::MouseButtonPress) {
     auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() == Qt::LeftButton) {

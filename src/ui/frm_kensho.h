@@ -11,6 +11,7 @@
 #include "data/status.h"
 #include "data/workspace.h"
 #include "screening/study.h"
+#include "ui/platform/dialogs.h"
 
 class QAction;
 class QComboBox;
@@ -24,7 +25,8 @@ class frmKensho : public QWidget {
   Q_OBJECT
 
  public:
-  frmKensho(Workspace& ws, QWidget* parent = nullptr);
+  // The summary is saved through `dialogs`, or through Qt's boxes over this window when none is given.
+  frmKensho(Workspace& ws, QWidget* parent = nullptr, Dialogs* dialogs = nullptr);
 
   // Shows the window and runs the study, showing its progress; then shows the summary and the chart.
   Status Run();
@@ -38,6 +40,7 @@ class frmKensho : public QWidget {
   std::vector<std::vector<QLabel*>> Summary;    // the summary table, header row first
   PictureBox* Picture1;
   QAction* SummaryCopy;                         // "コピー" in the right-button menu, as Ctrl+C
+  QAction* SummarySave;                         // "CSVで保存", as Ctrl+S
 
  signals:
   void DayChosen(int slot);
@@ -45,7 +48,6 @@ class frmKensho : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FillLevels();
@@ -58,7 +60,11 @@ class frmKensho : public QWidget {
   void DrawGrid();
   void ShowTip(double x);
 
+  void SaveSummary();
+
   Workspace& ws_;
+  QtDialogs qtDialogs_;
+  Dialogs& dialogs_;
   StudyResult result_;
 };
 

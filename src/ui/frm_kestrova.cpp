@@ -1,11 +1,13 @@
 #include "ui/frm_kestrova.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
 #include "data/calendar.h"
+#include "demo/demo_mark.h"
 #include "indicators/breadth.h"
 #include "screening/market_phase.h"
 #include "screening/study.h"
@@ -15,17 +17,23 @@
 #include "ui/frm_kensaku_exe.h"
 #include "ui/frm_kensho.h"
 #include "ui/frm_result.h"
+#include "ui/result_rules.h"
 #include "ui/platform/picture_box.h"
+#include "ui/program_help.h"
 
 namespace kestrova {
 
 namespace {
 
 constexpr int kChartTopTwips = 720;
+constexpr int kLabelLeftTwips = 7920;
+constexpr int kMarginTwips = 120;
 const char* const kProgramTitle = "Velmora";
 const QColor kFallingColor(0, 0, 255);
 const QColor kRisingColor(255, 0, 0);
 const QColor kCursorColor(255, 0, 255);
+const QColor kDemoMarkColor(128, 128, 128);
+const char* const kDemoMarkText = "デモ市場（模擬データ）";
 
 QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& place, const QColor& color) {
   QPushButton* button = ColoredButton(parent, caption, place, color);
@@ -42,6 +50,7 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
       Picture1{new PictureBox(this)},
       Line1(new LineControl(Picture1[0], kCursorColor)),
       Label1(new QLabel("0000/00/00 000.00", this)),
+      KeyHelpAction(new QAction("キー操作", this)),
       ws_(ws),
       dialogs_(dialogs) {
   setWindowTitle(kProgramTitle);
@@ -50,16 +59,24 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
   SetBackColor(this, QColor(224, 224, 224));
   Picture1[0]->move(0, Twips(kChartTopTwips));
   Label1->setFont(GothicFont(12, true));
-  Label1->move(Twips(7920), Twips(120));
+  Label1->move(Twips(kLabelLeftTwips), Twips(kMarginTwips));
   SetBackColor(Label1, Qt::white);
   Label1->adjustSize();
+  // Narrowed, the window keeps the buttons and the whole date label side by side.
+  setMinimumWidth(Command1[2]->geometry().right() + 2 * Twips(kMarginTwips) + Label1->width());
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
   }
   connect(Picture1[0], &PictureBox::MouseMove, this,
           [this](Qt::MouseButtons buttons, double x, double) { Picture1_MouseMove(buttons, x); });
+  connect(Picture1[0], &PictureBox::MouseDown, this,
+          [this](Qt::MouseButtons buttons, double x, double) { Picture1_MouseMove(buttons, x); });
   connect(Picture1[0], &PictureBox::KeyDown, this, &frmKestrova::Picture1_KeyDown);
   setFocusProxy(Picture1[0]);
+  KeyHelpAction->setShortcut(QKeySequence::HelpContents);
+  KeyHelpAction->setShortcutContext(Qt::ApplicationShortcut);  // F1 in every window of the program
+  addAction(KeyHelpAction);
+  connect(KeyHelpAction, &QAction::triggered, this, &frmKestrova::ShowKeyHelp);
 }
 
 Status frmKestrova::Load() {
@@ -78,12 +95,15 @@ void frmKestrova::DrawBreadthChart() {
   chart->setGeometry(0, top, width(), height() - top);
   std::vector<int> written = ComputeBreadthRatio(ws_.DataDir, ws_.TimeFrame, ws_.BreadthRatio, ws_.bars);
   int lastBar = static_cast<int>(ws_.bars.LastBar);
+  lastBar_ = lastBar;
   ChartRange range = BreadthChartRange(ws_.BreadthRatio, written);
   ChartTop = range.ChartTop;
   ChartBottom = range.ChartBottom;
   chart->Scale(0, ChartTop, kChartWidth, ChartBottom);
   DrawScale();
-  DrawMonthsAndSegments(lastBar);
+  std::vector<RatioSegment> segments = BreadthSegments(ws_.BreadthRatio, lastBar);
+  DrawMonthsAndSegments(lastBar, segments);
+  if (IsDemoMarket(ws_.DataDir)) DrawDemoMark(segments);
   chart->SetDrawWidth(1);
   float x = LastBarCursorX(lastBar);
   Line1->Move(x, ChartTop, x, ChartBottom);
@@ -97,17 +117,19 @@ void frmKestrova::DrawScale() {
   double w = chart->TextWidth("300"), h = chart->TextHeight("300");
   for (int y : ScaleGridValues()) {
     chart->Line(0, y, kChartWidth - w, y, chart->ForeColor());
+    if (y > ChartTop || y < ChartBottom) continue;  // a line outside the range has no label to show
     chart->SetCurrentPosition(kChartWidth - w, y - h / 2);
+    chart->KeepTextInside(QString::number(y));  // the label of a line near an edge stays whole
     chart->Print(QString::number(y));
   }
 }
 
 // Slot by slot: the month mark where the month changes, then the segment to the next slot.
-void frmKestrova::DrawMonthsAndSegments(int lastBar) {
+void frmKestrova::DrawMonthsAndSegments(int lastBar, const std::vector<RatioSegment>& segments) {
   PictureBox* chart = Picture1[0];
   std::vector<MonthMark> marks = MonthMarks(ws_.calendar, lastBar);
   auto mark = marks.begin();
-  for (const RatioSegment& segment : BreadthSegments(ws_.BreadthRatio, lastBar)) {
+  for (const RatioSegment& segment : segments) {
     if (mark != marks.end() && mark->x == segment.x) {
       chart->SetCurrentPosition(mark->x, ChartTop);
       chart->Print(QString::fromStdString(mark->digits));
@@ -120,6 +142,25 @@ void frmKestrova::DrawMonthsAndSegments(int lastBar) {
   }
 }
 
+// A quiet grey note in a corner the line leaves free, inside the picture, on the background colour so
+// that the month lines do not run through it.
+void frmKestrova::DrawDemoMark(const std::vector<RatioSegment>& segments) {
+  PictureBox* chart = Picture1[0];
+  QString mark = kDemoMarkText;
+  double pad = chart->TextWidth("0") / 2;
+  double width = chart->TextWidth(mark) + 2 * pad, height = -chart->TextHeight(mark);
+  MarkPlace place = FreeCorner(segments, {ChartTop, ChartBottom}, static_cast<float>(width), static_cast<float>(height),
+                               static_cast<float>(kChartWidth - chart->TextWidth("300")),
+                               static_cast<float>(-chart->TextHeight("00")));
+  chart->Box(place.left, place.top, place.left + width, place.top - height, chart->BackColor(), true);
+  chart->SetCurrentPosition(place.left + pad, place.top);
+  chart->KeepTextInside(mark);
+  QColor text = chart->ForeColor();
+  chart->SetForeColor(kDemoMarkColor);
+  chart->Print(mark);
+  chart->SetForeColor(text);
+}
+
 void frmKestrova::PlaceCursor(float x) {
   Line1->Move(x, ChartTop, x, ChartBottom);
   ws_.CursorX = x;
@@ -129,13 +170,25 @@ void frmKestrova::PlaceCursor(float x) {
 void frmKestrova::ShowLabel(int slot) {
   Label1->setText(QString::fromStdString(CursorLabelText(ws_.calendar, ws_.BreadthRatio, slot)));
   Label1->adjustSize();
+  PlaceLabel();
+}
+
+void frmKestrova::PlaceLabel() {
+  int left = DateLabelLeft(Twips(kLabelLeftTwips), Label1->width(), width() - Twips(kMarginTwips),
+                           Command1[2]->geometry().right() + Twips(kMarginTwips));
+  Label1->move(left, Label1->y());
 }
 
 frmResult* frmKestrova::ResultWindow() const { return result_; }
 
 frmKensho* frmKestrova::StudyWindow() const { return study_; }
 
-void frmKestrova::resizeEvent(QResizeEvent*) { DrawBreadthChart(); }
+frmResult* frmKestrova::StudyDayWindow() const { return studyDay_; }
+
+void frmKestrova::resizeEvent(QResizeEvent*) {
+  PlaceLabel();
+  DrawBreadthChart();
+}
 
 void frmKestrova::changeEvent(QEvent* event) {
   if (RestoresFromMinimised(this, event)) DrawBreadthChart();
@@ -145,6 +198,7 @@ void frmKestrova::changeEvent(QEvent* event) {
 void frmKestrova::closeEvent(QCloseEvent* event) {
   if (result_) result_->close();
   if (study_) study_->close();
+  if (studyDay_) studyDay_->close();
   event->accept();
   QCoreApplication::quit();
 }
@@ -157,6 +211,8 @@ void frmKestrova::Picture1_MouseMove(Qt::MouseButtons buttons, double x) {
 void frmKestrova::Picture1_KeyDown(int key) {
   CursorKey step;
   switch (key) {
+    case Qt::Key_Home: return PlaceCursor(FirstSearchableCursorX());
+    case Qt::Key_End: return PlaceCursor(LastBarCursorX(lastBar_));
     case Qt::Key_Left: step = CursorKey::kLeft; break;
     case Qt::Key_Right: step = CursorKey::kRight; break;
     case Qt::Key_Up: step = CursorKey::kUp; break;
@@ -165,6 +221,8 @@ void frmKestrova::Picture1_KeyDown(int key) {
   }
   PlaceCursor(MovedCursorX(static_cast<float>(Line1->X1()), step));
 }
+
+void frmKestrova::ShowKeyHelp() { dialogs_.MessageBox(ShortcutListText(), "キー操作", MessageButtons::kOk); }
 
 void frmKestrova::Command1_Click(int Index) {
   if (Index == 2) return ShowStudy();
@@ -211,7 +269,7 @@ void frmKestrova::ShowStudy() {
     study_->activateWindow();
     return;
   }
-  study_ = new frmKensho(ws_, this);
+  study_ = new frmKensho(ws_, this, &dialogs_);
   connect(study_, &frmKensho::DayChosen, this, &frmKestrova::ShowStudyDay);
   if (Status status = study_->Run(); !status) {
     study_->close();
@@ -220,15 +278,24 @@ void frmKestrova::ShowStudy() {
 }
 
 // The day's list is written to its own file, never over the result file of the last search, and shown
-// in a result window of its own.
+// in one result window of its own, titled with the day and the level, that every later day reuses.
 void frmKestrova::ShowStudyDay(int slot) {
-  if (Status status = WriteStudyDayFile(ws_.DataDir, study_->Result(), study_->LevelIndex(), slot); !status) {
+  const StudyResult& study = study_->Result();
+  int level = study_->LevelIndex();
+  if (Status status = WriteStudyDayFile(ws_.DataDir, study, level, slot); !status) {
     dialogs_.MessageBox(status.message(), kProgramTitle, MessageButtons::kOk);
     return;
   }
-  frmResult* day = new frmResult(ws_, this, &dialogs_);
-  day->SetResultFile(StudyDayFilePath(ws_.DataDir));
-  day->Load();
+  if (!studyDay_) {
+    studyDay_ = new frmResult(ws_, this, &dialogs_);
+    studyDay_->SetResultFile(StudyDayFilePath(ws_.DataDir));
+  }
+  float oversold = study.levels[level].oversold;
+  studyDay_->setWindowTitle(QString::fromStdString(StudyDayListTitle(study.calendar.CalendarDate[slot], oversold)));
+  studyDay_->SetLevel(oversold);
+  studyDay_->Load();
+  studyDay_->raise();
+  studyDay_->activateWindow();
 }
 
 }  // namespace kestrova

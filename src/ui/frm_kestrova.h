@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "data/status.h"
 #include "data/workspace.h"
+#include "ui/breadth_chart.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -40,11 +43,14 @@ class frmKestrova : public QWidget {
   frmResult* ResultWindow() const;
   // The study window while it is open.
   frmKensho* StudyWindow() const;
+  // The list of a day chosen in the study while it is open.
+  frmResult* StudyDayWindow() const;
 
   std::array<QPushButton*, 3> Command1;
   std::array<PictureBox*, 1> Picture1;
   LineControl* Line1;
   QLabel* Label1;
+  QAction* KeyHelpAction;  // F1: the list of every key
   float ChartTop = 0;
   float ChartBottom = 170;
 
@@ -57,10 +63,13 @@ class frmKestrova : public QWidget {
   void Command1_Click(int Index);
   void Picture1_MouseMove(Qt::MouseButtons buttons, double x);
   void Picture1_KeyDown(int key);
+  void ShowKeyHelp();
 
   void DrawScale();
-  void DrawMonthsAndSegments(int lastBar);
+  void DrawMonthsAndSegments(int lastBar, const std::vector<RatioSegment>& segments);
+  void DrawDemoMark(const std::vector<RatioSegment>& segments);
   void ShowLabel(int slot);
+  void PlaceLabel();
   // The market phase check and, on OK, the screening run in its progress window; true when it ran.
   bool StartSearch();
   void ShowResult();
@@ -71,8 +80,10 @@ class frmKestrova : public QWidget {
 
   Workspace& ws_;
   Dialogs& dialogs_;
+  int lastBar_ = 0;  // LastBar of the breadth series as last drawn
   QPointer<frmResult> result_;
   QPointer<frmKensho> study_;
+  QPointer<frmResult> studyDay_;  // the list of the day last chosen in the study
 };
 
 }  // namespace kestrova

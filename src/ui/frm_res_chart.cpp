@@ -1,9 +1,11 @@
 #include "ui/frm_res_chart.h"
 
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <algorithm>
 
 #include "data/bar_series.h"
@@ -12,6 +14,7 @@
 #include "ui/platform/flex_grid.h"
 #include "ui/frm_result.h"
 #include "ui/platform/picture_box.h"
+#include "ui/result_rules.h"
 #include "ui/stock_chart.h"
 
 namespace kestrova {
@@ -19,6 +22,7 @@ namespace kestrova {
 namespace {
 
 constexpr int kPictureTopTwips = 840;
+constexpr int kTopLabelLines = 2;  // the month numbers, and the search day's date below them
 const QColor kUpColor(255, 0, 0);
 const QColor kDownColor(0, 0, 255);
 const QColor kMarkerColor(255, 0, 255);
@@ -40,6 +44,7 @@ void DrawTicks(PictureBox& picture, const PriceScale& scale) {
     QString label = QString::fromStdString(TickLabel(v));
     double left = kChartPictureWidth - picture.TextWidth(label);
     picture.SetCurrentPosition(left, v - picture.TextHeight(label) / 2);
+    picture.KeepTextInside(label);  // the top label stays whole at the upper edge
     picture.Print(label);
     picture.Line(0, v, left, v, kTextColor);
   }
@@ -59,6 +64,7 @@ void DrawCandles(PictureBox& picture, const std::vector<Candle>& candles) {
 void DrawSearchMarker(PictureBox& picture, const SearchMarker& marker, const PriceScale& scale) {
   QString date = QString::fromStdString(marker.date);
   picture.SetCurrentPosition(marker.x - picture.TextWidth(date), scale.top + picture.TextHeight(date));
+  picture.KeepTextInside(date);
   picture.Print(date);
   float x = marker.x + kChartSlotWidth / 3;
   picture.Line(x, scale.top, x, scale.bottom, kMarkerColor);
@@ -85,9 +91,13 @@ void DrawStockChart(PictureBox& picture, const Workspace& ws, int searchSlot) {
     DrawEmptyChart(picture, ws, first);
     return;
   }
-  picture.Scale(0, scale.top, kChartPictureWidth, scale.bottom);
+  float bottomEdge = scale.bottom;
+  if (ws.TimeFrame == kMonthly) {  // a band for the year labels below the lowest candle
+    bottomEdge = ChartBottomEdge(scale, QFontMetricsF(picture.font()).height() / std::max(picture.height(), 1));
+  }
+  picture.Scale(0, scale.top, kChartPictureWidth, bottomEdge);
   DrawTicks(picture, scale);
-  DrawDateAxis(ws.TimeFrame, picture, ws.calendar, scale.top, scale.bottom, first, kSlots);
+  DrawDateAxis(ws.TimeFrame, picture, ws.calendar, scale.top, bottomEdge, first, kSlots);
   DrawCandles(picture, ChartCandles(bars, first, lastBar));
   if (std::optional<SearchMarker> marker = ChartSearchMarker(ws.TimeFrame, ws.calendar, bars, searchSlot, first)) {
     DrawSearchMarker(picture, *marker, scale);
@@ -102,6 +112,7 @@ void DrawDateAxis(int16_t timeFrame, PictureBox& picture, const Calendar& calend
     picture.Line(divider.x, bottom, divider.x, top, divider.grey ? kYearColor : kTextColor);
     picture.SetForeColor(divider.yearLabel ? kYearColor : kTextColor);
     picture.SetCurrentPosition(divider.labelX, divider.yearLabel ? bottom - picture.TextHeight(label) : top);
+    if (divider.x < kChartPictureWidth) picture.KeepTextInside(label);  // a divider in view keeps its label whole
     picture.Print(label);
     picture.SetForeColor(kTextColor);
   }
@@ -116,9 +127,8 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
       Command1{ColoredButton(this, "前銘柄", TwipRect(7800, 120, 1215, 375), kControlColor),
                ColoredButton(this, "次銘柄", TwipRect(9120, 120, 1215, 375), kControlColor)},
       Picture1(new PictureBox(this)),
-      ws_(ws),
-      list_(list),
-      searchSlot_(list ? list->SearchSlot() : int16_t{-1}) {
+      Readout(new Crosshair(Picture1, kTopLabelLines)),
+      ws_(ws) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("チャート");
   setFont(GothicFont(9.75));
@@ -139,6 +149,29 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
   }
+  Picture1->setMouseTracking(true);
+  connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double y) { Picture1_MouseMove(x, y); });
+  AddShortcuts();
+  SetList(list);
+}
+
+// Window shortcuts, so that they work whichever control has the focus (the option buttons would
+// otherwise take the arrows).
+void frmResChart::AddShortcuts() {
+  for (int key : {Qt::Key_Left, Qt::Key_PageUp}) AddShortcut(QKeySequence(key), [this] { Command1_Click(0); });
+  for (int key : {Qt::Key_Right, Qt::Key_PageDown}) AddShortcut(QKeySequence(key), [this] { Command1_Click(1); });
+  const int frameKeys[] = {Qt::Key_D, Qt::Key_W, Qt::Key_M};
+  for (int Index = 0; Index < static_cast<int>(Option1.size()); ++Index) {
+    AddShortcut(QKeySequence(frameKeys[Index]), [this, Index] { Option1[Index]->setChecked(true); });
+  }
+  AddShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Left), [this] { StepReadout(-1); });
+  AddShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Right), [this] { StepReadout(1); });
+  AddShortcut(QKeySequence(Qt::Key_Escape), [this] { close(); });
+}
+
+void frmResChart::AddShortcut(const QKeySequence& keys, const std::function<void()>& action) {
+  auto* shortcut = new QShortcut(keys, this);
+  connect(shortcut, &QShortcut::activated, this, action);
 }
 
 void frmResChart::Open() {
@@ -148,8 +181,48 @@ void frmResChart::Open() {
 }
 
 void frmResChart::SetList(frmResult* list) {
+  bool adopted = list && list != list_.data();
   list_ = list;
   if (list) searchSlot_ = list->SearchSlot();
+  if (adopted) {
+    // Sorting and deleting rebuild the rows: the ends of the list may have moved.
+    connect(list->MSFlexGrid1->model(), &QAbstractItemModel::modelReset, this, &frmResChart::EnableSteps);
+    connect(list, &QObject::destroyed, this, [this](QObject* gone) {
+      if (list_.data() == gone) list_ = nullptr;  // not left to the guard, which may clear after this
+      EnableSteps();
+    });
+  }
+  EnableSteps();
+}
+
+void frmResChart::EnableSteps() {
+  FlexGrid* grid = Grid();
+  Command1[0]->setEnabled(grid && ChartRow > 1);
+  Command1[1]->setEnabled(grid && ChartRow < grid->Rows() - 1);
+}
+
+void frmResChart::Picture1_MouseMove(double x, double y) {
+  if (ChartRow == 0) return;
+  std::optional<int> slot = ChartSlotAt(x, ChartFirstSlot(ws_.bars.LastBar), static_cast<int>(ws_.bars.LastBar));
+  if (!slot) {
+    Readout->hide();
+    readoutSlot_ = 0;
+    return;
+  }
+  ShowReadout(*slot, y);
+}
+
+void frmResChart::StepReadout(int step) {
+  if (ChartRow == 0) return;
+  int lastBar = static_cast<int>(ws_.bars.LastBar);
+  int slot = ChartReadoutStep(ws_.bars, readoutSlot_, step, ChartFirstSlot(ws_.bars.LastBar), lastBar);
+  if (slot > 0) ShowReadout(slot, ws_.bars.AdjClose[slot]);
+}
+
+void frmResChart::ShowReadout(int slot, double y) {
+  readoutSlot_ = slot;
+  double x = ChartSlotX(slot, ChartFirstSlot(ws_.bars.LastBar)) + kChartSlotWidth / 2;
+  Readout->Show(x, y, QString::fromStdString(ChartReadoutText(ws_.calendar, ws_.bars, slot, ChartSearchClose)));
 }
 
 void frmResChart::resizeEvent(QResizeEvent*) { Redraw(); }
@@ -197,6 +270,7 @@ bool frmResChart::TakeStock(int row) {
   ChartRow = static_cast<int16_t>(row);
   ChartCode = *code;
   ChartName = grid->TextMatrix(row, 2);
+  ChartSearchClose = static_cast<float>(CellNumber(grid->TextMatrix(row, 3).toStdString()).value_or(0));
   return true;
 }
 
@@ -209,6 +283,9 @@ void frmResChart::DrawCurrentStock() {
   AdjustBarSeries(ws_.bars);
   Picture1->Cls();
   DrawStockChart(*Picture1, ws_, searchSlot_);
+  Readout->hide();
+  readoutSlot_ = 0;
+  EnableSteps();
 }
 
 FlexGrid* frmResChart::Grid() const { return list_ ? list_->MSFlexGrid1 : nullptr; }

@@ -8,10 +8,12 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "data/workspace.h"
 
 class QFrame;
+class QKeySequence;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -19,6 +21,7 @@ class QRadioButton;
 namespace kestrova {
 
 class FlexGrid;
+class Crosshair;
 class PictureBox;
 class frmResult;
 
@@ -47,12 +50,16 @@ class frmResChart : public QWidget {
   int16_t ChartRow = 0;
   int16_t ChartCode = 0;
   QString ChartName;
+  float ChartSearchClose = 0;  // the row's close on the search day; 0 when the cell holds none
+  // The slot the readout tells of; 0 while none is shown.
+  int ReadoutSlot() const { return readoutSlot_; }
 
   QLabel* Label1;
   QFrame* Frame1;
   std::array<QRadioButton*, 3> Option1;
   std::array<QPushButton*, 2> Command1;
   PictureBox* Picture1;
+  Crosshair* Readout;  // the crosshair and the readout of the bar under the pointer
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -61,6 +68,16 @@ class frmResChart : public QWidget {
  private:
   void Option1_Click(int Index);
   void Command1_Click(int Index);
+  void Picture1_MouseMove(double x, double y);
+
+  // The keys: previous and next stock, the time frames, the readout bar by bar, closing.
+  void AddShortcuts();
+  void AddShortcut(const QKeySequence& keys, const std::function<void()>& action);
+  // Shows the readout of a slot with the crosshair through its wick at height y.
+  void ShowReadout(int slot, double y);
+  void StepReadout(int step);
+  // 前銘柄 and 次銘柄 are greyed where they would do nothing.
+  void EnableSteps();
 
   void Redraw();
   // Takes the code and name of a grid row; false when the list is closed or the row holds no code.
@@ -71,6 +88,7 @@ class frmResChart : public QWidget {
   Workspace& ws_;
   QPointer<frmResult> list_;
   int16_t searchSlot_ = -1;  // the list's search day, kept while the list is closed
+  int readoutSlot_ = 0;
 };
 
 }  // namespace kestrova

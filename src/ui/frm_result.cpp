@@ -1,9 +1,11 @@
 #include "ui/frm_result.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
@@ -20,6 +22,7 @@ namespace kestrova {
 namespace {
 
 constexpr int kGridTop = 480;
+constexpr int kNameColumn = 2;
 
 QStringList HeaderTexts() {
   QStringList headers;
@@ -53,6 +56,7 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
       GrdChk(new QMenu("表操作", this)),
       GrdDel(GrdChk->addAction("削除")),
       GrdCopy(GrdChk->addAction("コピー")),
+      GrdSave(GrdChk->addAction("CSVで保存")),
       ws_(ws),
       dialogs_(dialogs ? *dialogs : qtDialogs_) {
   qtDialogs_.SetParent(this);
@@ -64,6 +68,7 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   SetBackColor(Label1, QColor(255, 255, 192));
   MSFlexGrid1->setGeometry(TwipRect(120, kGridTop, 7815, 4095));
   MSFlexGrid1->SetHeaders(HeaderTexts());
+  MSFlexGrid1->SetLeftAligned(kNameColumn);
   MSFlexGrid1->SetToolTipText(QString::fromStdString(GridChartHint()));
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
@@ -74,7 +79,11 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   connect(MSFlexGrid1, &FlexGrid::MouseDown, this, &frmResult::MSFlexGrid1_MouseDown);
   connect(MSFlexGrid1, &FlexGrid::KeyDown, this, &frmResult::MSFlexGrid1_KeyDown);
   connect(GrdDel, &QAction::triggered, this, &frmResult::GrdDel_Click);
-  connect(GrdCopy, &QAction::triggered, MSFlexGrid1, &FlexGrid::CopySelectedRows);
+  connect(GrdCopy, &QAction::triggered, this, &frmResult::CopyRows);
+  connect(MSFlexGrid1, &FlexGrid::Copy, this, &frmResult::CopyRows);
+  GrdSave->setShortcut(QKeySequence::Save);
+  addAction(GrdSave);  // Ctrl+S works in the whole window
+  connect(GrdSave, &QAction::triggered, this, &frmResult::SaveCsv);
 }
 
 void frmResult::Load() {
@@ -161,9 +170,33 @@ void frmResult::PrintList() {
   if (printer_) {
     PrintLines(lines, *printer_);
   } else {
-    PrintOnDefaultPrinter(lines);
+    PrintOnDefaultPrinter(lines, dialogs_, "kestrova-" + std::to_string(searchDate_) + ".pdf");
   }
 }
+
+ExportTable frmResult::ExportRows(const std::vector<ResultRow>& rows) const {
+  return ExportResultRows(searchDate_, level_, rows);
+}
+
+void frmResult::CopyRows() {
+  std::vector<ResultRow> rows = GridRows();
+  std::vector<ResultRow> selected;
+  if (!rows.empty()) {
+    int n = static_cast<int>(rows.size());
+    int first = std::clamp(std::min(MSFlexGrid1->Row(), MSFlexGrid1->RowSel()), 1, n);
+    int last = std::clamp(std::max(MSFlexGrid1->Row(), MSFlexGrid1->RowSel()), first, n);
+    selected.assign(rows.begin() + (first - 1), rows.begin() + last);
+  }
+  std::vector<QStringList> texts;
+  for (const std::vector<std::string>& row : ExportRows(selected)) {
+    QStringList cells;
+    for (const std::string& cell : row) cells << QString::fromStdString(cell);
+    texts.push_back(cells);
+  }
+  CopyTable(texts);
+}
+
+void frmResult::SaveCsv() { SaveCsvFile(dialogs_, ExportFileName(searchDate_, level_), ExportRows(GridRows())); }
 
 void frmResult::MSFlexGrid1_Click() {
   int col = MSFlexGrid1->MouseCol();
@@ -198,6 +231,7 @@ void frmResult::MSFlexGrid1_MouseDown(Qt::MouseButton button) {
 
 void frmResult::MSFlexGrid1_KeyDown(int key) {
   if (key == Qt::Key_Delete) GrdDel_Click();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) MSFlexGrid1_DblClick();
 }
 
 void frmResult::GrdDel_Click() {

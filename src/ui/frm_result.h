@@ -12,7 +12,9 @@
 
 #include "data/workspace.h"
 #include "screening/result_list.h"
+#include "screening/screening_run.h"
 #include "ui/platform/dialogs.h"
+#include "ui/result_export.h"
 
 class QAction;
 class QLabel;
@@ -34,6 +36,9 @@ class frmResult : public QWidget {
   // Lists another file of the result file's format instead (a studied day's list). Such a list keeps
   // its search date and slot to itself: ResultSearchDate and ResultSearchSlot stay those of the search.
   void SetResultFile(std::string path) { resultFile_ = std::move(path); }
+  // The oversold level the list was searched with (the search's own unless a studied day says so).
+  void SetLevel(float oversold) { level_ = oversold; }
+  float Level() const { return level_; }
 
   // Builds the list: shows the window, reads the result file into the grid and fills in the later
   // highs row by row while frmWait is shown; they are found beside the window's thread, which shows
@@ -62,6 +67,7 @@ class frmResult : public QWidget {
   QMenu* GrdChk;
   QAction* GrdDel;
   QAction* GrdCopy;
+  QAction* GrdSave;  // "CSVで保存", also Ctrl+S
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -81,11 +87,17 @@ class frmResult : public QWidget {
   void ShowCells(int row, const ResultRow& cells, int firstCol, int lastCol);
   void SetGridRows(const std::vector<ResultRow>& rows);
   void PrintList();
+  // The selected rows, with the columns and context of the CSV file, on the clipboard.
+  void CopyRows();
+  // The whole list as a CSV file, at a place the user chooses.
+  void SaveCsv();
+  ExportTable ExportRows(const std::vector<ResultRow>& rows) const;
 
   Workspace& ws_;
   std::string resultFile_;  // empty: the result file of the data directory
   int32_t searchDate_ = 0;
   int16_t searchSlot_ = -1;
+  float level_ = kOversoldLevel;
   QtDialogs qtDialogs_;
   Dialogs& dialogs_;
   QPagedPaintDevice* printer_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "data/workspace.h"
@@ -11,6 +13,7 @@
 #include "ui/platform/dialogs.h"
 #include "ui/frm_kestrova.h"
 #include "ui/frm_wait.h"
+#include "ui/program_help.h"
 
 namespace {
 
@@ -34,6 +37,10 @@ kestrova::Status EnterDriverFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the window system is asked for a display, so they work on a console alone.
+  if (std::optional<int> code = kestrova::AnswerInfoOption({argv + 1, argv + argc}, KESTROVA_VERSION, std::cout)) {
+    return *code;
+  }
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName("kestrova");  // the menu entry, for the window's icon and name
   kestrova::PrepareApplication(app);

@@ -13,6 +13,8 @@ namespace kestrova {
 namespace {
 
 constexpr double kPrintPoints = 10;
+const char* const kPrintTitle = "印刷";
+const char* const kNoPrinterText = "プリンターがありません。\n代わりにPDFファイルに保存しますか？";
 
 bool PaintLines(const std::vector<PrintLine>& lines, QPainter& painter, QPagedPaintDevice& device) {
   painter.setFont(GothicFont(kPrintPoints));
@@ -44,11 +46,20 @@ bool PrintLines(const std::vector<PrintLine>& lines, QPagedPaintDevice& device) 
   return painter.end();
 }
 
-void PrintOnDefaultPrinter(const std::vector<PrintLine>& lines) {
+void PrintOnDefaultPrinter(const std::vector<PrintLine>& lines, Dialogs& dialogs, const std::string& suggestedPdf) {
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  if (info.isNull()) return;
-  QPrinter printer(info, QPrinter::HighResolution);
-  PrintLines(lines, printer);
+  if (!info.isNull()) {
+    QPrinter printer(info, QPrinter::HighResolution);
+    PrintLines(lines, printer);
+    return;
+  }
+  if (!dialogs.MessageBox(kNoPrinterText, kPrintTitle, MessageButtons::kOkCancel)) return;
+  std::string path = dialogs.SaveFileName("PDFで保存", suggestedPdf, "PDF (*.pdf)");
+  if (path.empty()) return;
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setOutputFileName(QString::fromStdString(path));
+  if (!PrintLines(lines, pdf)) dialogs.MessageBox("ファイルに書き込めません: " + path, kPrintTitle, MessageButtons::kOk);
 }
 
 }  // namespace kestrova

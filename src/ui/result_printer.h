@@ -3,8 +3,10 @@
 // width of "1" from the left edge of the printable area, lines that do not fit continuing on the next
 // page.
 
+#include <string>
 #include <vector>
 
+#include "ui/platform/dialogs.h"
 #include "ui/print_layout.h"
 
 class QPagedPaintDevice;
@@ -13,7 +15,9 @@ namespace kestrova {
 
 // One document on the device; false at the first failure, which leaves a printer's job abandoned.
 bool PrintLines(const std::vector<PrintLine>& lines, QPagedPaintDevice& device);
-// The same on the system's default printer; without one it ends at once.
-void PrintOnDefaultPrinter(const std::vector<PrintLine>& lines);
+// The same on the system's default printer. Without one it says so and offers to save the document as
+// a PDF file instead, chosen through the file dialog of `dialogs` with `suggestedPdf` offered; a PDF
+// that cannot be written is named in a message.
+void PrintOnDefaultPrinter(const std::vector<PrintLine>& lines, Dialogs& dialogs, const std::string& suggestedPdf);
 
 }  // namespace kestrova

@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <charconv>
 
-namespace kestrova {
+#include "data/formats.h"
 
-namespace {
+namespace kestrova {
 
 std::string_view TrimBlanks(std::string_view text) {
   std::size_t begin = text.find_first_not_of(' ');
   if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
-
-}  // namespace
 
 std::optional<double> CellNumber(std::string_view text) {
   std::string_view number = TrimBlanks(text);
@@ -59,6 +57,10 @@ int DeleteResultRows(std::vector<ResultRow>& rows, int first, int last) {
   }
   for (std::size_t r = 0; r < rows.size(); ++r) rows[r][0] = std::to_string(r + 1);
   return std::min(a, static_cast<int>(rows.size()));
+}
+
+std::string StudyDayListTitle(int32_t date, float oversold) {
+  return "検証 " + FormatDateSlashes(date) + " 水準" + FormatShortestFloat(oversold);
 }
 
 const std::string& GridChartHint() {

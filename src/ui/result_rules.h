@@ -13,6 +13,8 @@
 
 namespace kestrova {
 
+// The text without the blanks around it (a name without its padding).
+std::string_view TrimBlanks(std::string_view text);
 // The value of a cell whose whole text (blanks around it aside) is a decimal number.
 std::optional<double> CellNumber(std::string_view text);
 // Numbers by value and before other texts, which compare by their characters; -1, 0 or 1.
@@ -28,6 +30,9 @@ bool NextSortAscending(int16_t& SortFLg);
 // per selected row, except that the last remaining row is emptied instead. Column 0 then numbers the
 // rows 1, 2, 3 ... from the top. Returns the row where the selection stands afterwards.
 int DeleteResultRows(std::vector<ResultRow>& rows, int first, int last);
+
+// The title of the list of a day chosen in the study: "検証 2026/10/09 水準20".
+std::string StudyDayListTitle(int32_t date, float oversold);
 
 // The tooltip over the grid: the header's sorting hint over row 0, the chart hint elsewhere.
 std::string GridToolTip(int mouseRow, int mouseCol);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
+#include "data/calendar.h"
 #include "data/formats.h"
 #include "ui/result_rules.h"
 
@@ -59,6 +61,11 @@ PriceScale ChartPriceRange(const BarSeries& bars, int first, int last) {
     if (bars.LowRaw[slot] != 0 && (!lowest || bars.AdjLow[slot] < *lowest)) lowest = bars.AdjLow[slot];
   }
   return {static_cast<float>(highest * kTopMargin), static_cast<float>(lowest.value_or(0) * kBottomMargin)};
+}
+
+float ChartBottomEdge(const PriceScale& scale, double share) {
+  if (!(share > 0 && share < 0.5)) return scale.bottom;
+  return static_cast<float>((scale.bottom - share * scale.top) / (1 - share));
 }
 
 double TickStep(float top, float bottom) {
@@ -132,6 +139,40 @@ std::optional<SearchMarker> ChartSearchMarker(int16_t timeFrame, const Calendar&
     return std::nullopt;
   }
   return SearchMarker{ChartSlotX(searchSlot, first), FormatShortDate(calendar.CalendarDate[searchSlot])};
+}
+
+std::optional<int> ChartSlotAt(double x, int first, int lastBar) {
+  if (!(x >= 0)) return std::nullopt;
+  double slot = first + std::floor(x / kChartSlotWidth);
+  if (slot > std::min(lastBar, kSlots)) return std::nullopt;
+  return static_cast<int>(slot);
+}
+
+int ChartReadoutStep(const BarSeries& bars, int slot, int step, int first, int lastBar) {
+  int last = std::min(lastBar, kSlots);
+  if (slot == 0) {
+    slot = last + 1;
+    step = -1;
+  }
+  for (int next = slot + step; next >= std::max(first, 1) && next <= last; next += step) {
+    if (SlotHasPrices(bars, next)) return next;
+  }
+  return slot > last ? 0 : slot;
+}
+
+std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose) {
+  std::string text = FormatDateSlashes(CalendarDateAt(calendar, slot));
+  if (slot < 1 || slot > kSlots || !SlotHasPrices(bars, slot)) return text;
+  text += " 始 " + FormatShortestFloat(bars.AdjOpen[slot]) + " 高 " + FormatShortestFloat(bars.AdjHigh[slot]) +
+          " 安 " + FormatShortestFloat(bars.AdjLow[slot]) + " 終 " + FormatShortestFloat(bars.AdjClose[slot]) +
+          " 出来高 " + FormatShortestDouble(bars.Volume[slot]);
+  if (searchClose > 0) {
+    double change = (static_cast<double>(bars.AdjClose[slot]) - searchClose) / searchClose * 100;
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%+.2f%%", change);
+    text += std::string(" 検索日終値比 ") + percent;
+  }
+  return text;
 }
 
 }  // namespace kestrova

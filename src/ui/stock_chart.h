@@ -34,6 +34,11 @@ struct PriceScale {
 // slots with prices (LowRaw not 0) at the bottom, 0 when none has prices.
 PriceScale ChartPriceRange(const BarSeries& bars, int first, int last);
 
+// The value at the picture's lower edge that leaves the lowest `share` of the picture (a line of text)
+// below the scale's bottom, so that nothing drawn down to the bottom reaches into it. A share of a half
+// or more leaves the bottom at the edge.
+float ChartBottomEdge(const PriceScale& scale, double share);
+
 // (top - bottom) / 5 rounded to a multiple of 100 and cut to its leading digit: 100 .. 900, 1000 ..
 // 9000, 10000, 20000 ...; 20 when the span is below 250.
 double TickStep(float top, float bottom);
@@ -88,5 +93,16 @@ struct SearchMarker {
 // Only in the daily chart, and only when the search slot is shown and has a candle.
 std::optional<SearchMarker> ChartSearchMarker(int16_t timeFrame, const Calendar& calendar, const BarSeries& bars,
                                               int searchSlot, int first);
+
+// The slot under chart x among first..lastBar, or nothing outside them.
+std::optional<int> ChartSlotAt(double x, int first, int lastBar);
+// The slot the readout steps to from `slot` (step -1 or 1): the nearest slot with prices that way
+// within first..lastBar; `slot` itself when there is none. From no slot (0) it starts at the last one.
+int ChartReadoutStep(const BarSeries& bars, int slot, int step, int first, int lastBar);
+// What the readout tells of a slot: its date, the adjusted open, high, low and close, the volume, and
+// the close's change from the search-day close when that is known (above 0):
+// "2005/12/30 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +10.00%". A slot without prices
+// tells its date alone.
+std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose);
 
 }  // namespace kestrova

@@ -241,7 +241,7 @@ TEST(DemoMarketTest, SameSeedWritesTheSameBytesAndAnotherSeedAnotherMarket) {
     EXPECT_EQ(ReadWholeFile(entry.path().string()), ReadWholeFile(second.path() + relative)) << relative;
     ++files;
   }
-  EXPECT_EQ(files, 3 + 11 + 3 * 24);  // calendars, table and names, 20 stocks and 4 market series
+  EXPECT_EQ(files, 3 + 11 + 3 * 24 + 1);  // calendars, table and names, 20 stocks and 4 market series, the mark
   std::string index = PriceFilePath("", kDaily, 1004);
   EXPECT_NE(ReadWholeFile(first.path() + index), ReadWholeFile(third.path() + index));
 }

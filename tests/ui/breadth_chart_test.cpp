@@ -110,3 +110,51 @@ TEST(CursorLabelText, DateAndRatioOfTheSlot) {
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST(DateLabelLeft, StaysInPlaceThenFollowsTheRightEdgeButNeverOverTheButtons) {
+  struct Case { int rightLimit; int left; };
+  const Case cases[] = {{800, 528}, {700, 528}, {600, 480}, {400, 280}, {300, 270}};
+  for (const Case& c : cases) EXPECT_EQ(DateLabelLeft(528, 120, c.rightLimit, 270), c.left) << c.rightLimit;
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// Segments of a line at `level` over x = 0 .. 279; those of the stretch `from`..`to` span from `level`
+// to `other`.
+std::vector<RatioSegment> LevelLine(float level, int from, int to, float other) {
+  std::vector<RatioSegment> segments;
+  for (int x = 0; x < 280; ++x) {
+    float y = x >= from && x <= to ? other : level;
+    segments.push_back({static_cast<float>(x), level, y, true});
+  }
+  return segments;
+}
+
+TEST(FreeCorner, TakesTheFirstCornerTheLineLeavesFree) {
+  ChartRange range{157.5f, 57};
+  struct Case { std::vector<RatioSegment> line; MarkPlace place; };
+  const Case cases[] = {
+      {LevelLine(100, 0, 0, 100), {0, 62}},    // high above the lower left
+      {LevelLine(100, 0, 50, 58), {260, 62}},  // down to the bottom on the left: lower right
+      {LevelLine(58, 0, 0, 58), {0, 150}},     // low all along: upper left, below the month digits
+      {LevelLine(58, 0, 40, 148), {260, 150}}, // up to the top on the left as well: upper right
+  };
+  for (const Case& c : cases) {
+    MarkPlace place = FreeCorner(c.line, range, 30, 5, 290, 7.5f);
+    EXPECT_EQ(place.left, c.place.left);
+    EXPECT_EQ(place.top, c.place.top);
+  }
+  std::vector<RatioSegment> everywhere;
+  for (int x = 0; x < 280; ++x) everywhere.push_back({static_cast<float>(x), 57, 157.5f, false});
+  EXPECT_EQ(FreeCorner(everywhere, range, 30, 5, 290, 7.5f).top, 62);
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -24,6 +24,7 @@
 #include "ui/frm_result.h"
 #include "support/fixture.h"
 #include "ui/platform/picture_box.h"
+#include "ui/result_export.h"
 #include "ui/study_chart.h"
 #include "ui_events.h"
 #include "main_window_fixture.h"
@@ -106,19 +107,38 @@ TEST_F(StudyWindowTest, CtrlCAndTheMenuCopyTheSummaryTable) {
   }
   EXPECT_EQ(expected.count('\n'), 10);
   QClipboard* clipboard = QGuiApplication::clipboard();
-  for (QWidget* focus : {static_cast<QWidget*>(study->Picture1), static_cast<QWidget*>(study->Summary[1][1])}) {
+  // The level box has the focus when the window opens; the chart keeps every key it is given.
+  for (QWidget* focus : {static_cast<QWidget*>(study->Combo1), static_cast<QWidget*>(study->Picture1)}) {
     clipboard->clear();
-    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-    QApplication::sendEvent(focus, &copy);
+    testing::TypeKey(focus, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), expected) << focus->metaObject()->className();
   }
+  EXPECT_EQ(study->Combo1->currentIndex(), study->Result().SearchLevelIndex());
 
   clipboard->clear();
   EXPECT_EQ(study->contextMenuPolicy(), Qt::ActionsContextMenu);
-  ASSERT_EQ(study->actions(), QList<QAction*>{study->SummaryCopy});
+  ASSERT_EQ(study->actions(), (QList<QAction*>{study->SummaryCopy, study->SummarySave}));
   EXPECT_EQ(study->SummaryCopy->text(), "コピー");
   study->SummaryCopy->trigger();
   EXPECT_EQ(clipboard->text(), expected);
+}
+
+// Ctrl+S from the level box saves the summary of the chosen level, the level in its first column.
+TEST_F(StudyWindowTest, CtrlSSavesTheSummaryAsCsv) {
+  const StudyResult& result = study->Result();
+  study->Combo1->setCurrentIndex(result.LevelIndex(30));
+  std::string path = dir.path() + "study.csv";
+  dialogs.fileAnswers = {path};
+  testing::TypeKey(study->Combo1, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].preset, "kestrova-study-" + std::to_string(result.days.front().date) + "-" +
+                                         std::to_string(result.days.back().date) + "-30.csv");
+  std::optional<std::string> saved = ReadWholeFile(path);
+  ASSERT_TRUE(saved.has_value());
+  std::vector<std::vector<std::string>> table = StudySummaryTable(result, result.LevelIndex(30));
+  EXPECT_EQ(*saved, CsvText(StudyExportTable(table, 30)));
+  EXPECT_EQ(saved->rfind("\xEF\xBB\xBF水準," + table[0][0] + ",", 0), 0u);
+  EXPECT_NE(saved->find("\r\n30," + table[8][0] + "," + table[8][1] + ","), std::string::npos);
 }
 
 TEST_F(StudyWindowTest, DrawsThePassesBarsAndTheMarketLineWithTheirTip) {
@@ -168,6 +188,23 @@ TEST_F(StudyWindowTest, ChoosingALevelRedrawsTableAndChartAndListsThatLevel) {
   EXPECT_EQ(list->Label1->text().toStdString(),
             "検索日：" + FormatDateSlashes(result.days[d].date) + "　合格銘柄数：" + std::to_string(count.passes));
   EXPECT_EQ(list->GridRows().size(), static_cast<std::size_t>(count.passes));
+}
+
+// Every chosen day is listed in the one window, titled with the day and the level.
+TEST_F(StudyWindowTest, ChosenDaysShareOneListTitledWithDayAndLevel) {
+  const StudyResult& result = study->Result();
+  int first = MixedDay(), second = DayTellingLevelsApart(result.LevelIndex(30));
+  testing::ClickAt(study->Picture1, PixelOf(XOf(first), 50));
+  frmResult* list = window->StudyDayWindow();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->windowTitle().toStdString(), "検証 " + FormatDateSlashes(result.days[first].date) + " 水準20");
+  study->Combo1->setCurrentIndex(result.LevelIndex(30));
+  testing::ClickAt(study->Picture1, PixelOf(XOf(second), 50));
+  EXPECT_EQ(window->StudyDayWindow(), list);
+  EXPECT_EQ(window->findChildren<frmResult*>().size(), 1u);
+  EXPECT_EQ(list->windowTitle().toStdString(), "検証 " + FormatDateSlashes(result.days[second].date) + " 水準30");
+  EXPECT_EQ(list->GridRows().size(), static_cast<std::size_t>(result.levels[result.LevelIndex(30)].counts[second].passes));
+  EXPECT_EQ(list->Level(), 30);
 }
 
 TEST_F(StudyWindowTest, ClickOnADayListsItFromItsOwnFile) {

@@ -8,16 +8,20 @@
 #include <filesystem>
 #include <memory>
 
+#include "data/data_writer.h"
 #include "data/file_io.h"
 #include "data/formats.h"
 #include "data/result_file.h"
+#include "demo/demo_mark.h"
 #include "scripted_dialogs.h"
+#include "support/fixture.h"
 #include "support/temp_dir.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/frm_result.h"
 #include "ui/platform/picture_box.h"
 #include "ui_events.h"
 #include "main_window_fixture.h"
+#include "ui/program_help.h"
 #include "ui_market.h"
 
 namespace kestrova {
@@ -118,6 +122,59 @@ TEST_F(MainWindowTest, ArrowKeysStepTheCursorAndTheLabelStaysOffTheChart) {
   SendKey(Chart(), Qt::Key_Down);
   EXPECT_EQ(ws.CursorX, 285);
   EXPECT_EQ(LabelText().toStdString(), SlotLabel(295, "80.00"));
+}
+
+// A plain click places the cursor as a drag does; Home and End go to the first day a search takes and
+// to the last day; F1 in any window lists the keys.
+TEST_F(MainWindowTest, ClickHomeEndAndF1) {
+  SendMouse(Chart(), QEvent::MouseButtonPress, PixelOf(150.4, 100), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(Chart(), QEvent::MouseButtonRelease, PixelOf(150.4, 100), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(ws.CursorX, 150);
+  SendMouse(Chart(), QEvent::MouseButtonPress, PixelOf(40, 100), Qt::RightButton, Qt::RightButton);
+  EXPECT_EQ(ws.CursorX, 150);
+  testing::TypeKey(Chart(), Qt::Key_Home);
+  EXPECT_EQ(ws.CursorX, 81);
+  EXPECT_EQ(LabelText().toStdString(), SlotLabel(101, "100.00"));
+  testing::TypeKey(Chart(), Qt::Key_End);
+  EXPECT_EQ(ws.CursorX, 280);
+  EXPECT_EQ(LabelText().toStdString(), SlotLabel(300, "80.00"));
+
+  window->Command1[1]->click();
+  ASSERT_NE(window->ResultWindow(), nullptr);
+  testing::TypeKey(window->ResultWindow()->MSFlexGrid1, Qt::Key_F1);
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].title, "キー操作");
+  EXPECT_EQ(dialogs.calls[0].text, ShortcutListText());
+}
+
+// The generated demo says so in grey inside the chart, in the lower left where the line (at 100 there)
+// leaves room; the caption stays.
+TEST_F(MainWindowTest, TheDemoMarketSaysSoInACornerTheLineLeavesFree) {
+  std::size_t texts = Chart()->PrintedRects().size();
+  ASSERT_TRUE(WriteDemoMark(dir.path()));
+  window->DrawBreadthChart();
+  ASSERT_EQ(Chart()->PrintedRects().size(), texts + 1);
+  QRect mark = Chart()->PrintedRects().back();
+  EXPECT_TRUE(Chart()->rect().contains(mark));
+  EXPECT_LT(mark.left(), 8);
+  EXPECT_GT(mark.bottom(), Chart()->height() - 3);
+  int greys = 0, fullGrey = 0;  // grey text smoothed against the background
+  const QImage& image = Chart()->Image();
+  for (int y = mark.top(); y <= mark.bottom(); ++y) {
+    for (int x = mark.left(); x <= mark.right(); ++x) {
+      QColor pixel = image.pixelColor(x, y);
+      EXPECT_TRUE(pixel.red() == pixel.green() && pixel.green() == pixel.blue() && pixel.red() >= 128) << x << "," << y;
+      greys += pixel.red() < 255;
+      fullGrey += pixel.red() == 128;
+    }
+  }
+  EXPECT_GT(greys, 50);
+  EXPECT_GT(fullGrey, 0);
+  EXPECT_EQ(window->windowTitle(), "Velmora");
+
+  ASSERT_TRUE(WritePriceFile(dir.path(), kDaily, 1015, testing::FlatSeries(100, 1, 300, 999)));  // real quotes
+  window->DrawBreadthChart();
+  EXPECT_EQ(Chart()->PrintedRects().size(), texts);
 }
 
 TEST_F(MainWindowTest, ResizePutsTheCursorBackOnTheLastBar) {

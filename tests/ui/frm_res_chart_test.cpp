@@ -4,13 +4,16 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "data/data_writer.h"
+#include "data/formats.h"
 #include "data/result_file.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
@@ -167,6 +170,78 @@ TEST_F(ChartWindowTest, DoubleClickOpensTheDailyChartOfTheCurrentRowAndThenOnlyR
   EXPECT_EQ(chart->ChartCode, 1332);
 }
 
+// The keys are the window's, whichever control has the focus: the option buttons keep no arrows.
+TEST_F(ChartWindowTest, KeysStepThroughTheListChooseTheTimeFrameAndClose) {
+  DoubleClickRow(1);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_FALSE(chart->Command1[0]->isEnabled());  // greyed on the first row
+  EXPECT_TRUE(chart->Command1[1]->isEnabled());
+  struct Step { int key; int row; };
+  const Step steps[] = {{Qt::Key_Right, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 3}, {Qt::Key_Left, 2},
+                        {Qt::Key_PageUp, 1}, {Qt::Key_Left, 1}};
+  for (const Step& step : steps) {
+    testing::TypeKey(chart->Option1[0], step.key);
+    EXPECT_EQ(chart->ChartRow, step.row) << step.key;
+    EXPECT_EQ(grid->Row(), step.row);
+    EXPECT_EQ(chart->Command1[0]->isEnabled(), step.row > 1);
+    EXPECT_EQ(chart->Command1[1]->isEnabled(), step.row < 3);
+  }
+  EXPECT_TRUE(chart->Option1[0]->isChecked());
+  const std::pair<int, int16_t> frames[] = {{Qt::Key_W, kWeekly}, {Qt::Key_M, kMonthly}, {Qt::Key_D, kDaily}};
+  for (auto [key, frame] : frames) {
+    testing::TypeKey(chart->Command1[1], key);
+    EXPECT_EQ(ws.TimeFrame, frame);
+    EXPECT_TRUE(chart->Option1[frame - kDaily]->isChecked());
+  }
+  QPointer<frmResChart> open(chart);
+  testing::TypeKey(chart->Picture1, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(open.isNull());
+  chart = nullptr;
+}
+
+// The readout of the bar under the pointer, and Shift with the arrows from there; the drawing under
+// it stays as it was and no control moves.
+TEST_F(ChartWindowTest, CrosshairReadsTheBarUnderThePointerAndFollowsShiftArrows) {
+  OpenLarge(1);
+  QImage drawing = Image();
+  QList<QRect> controls;
+  for (QWidget* control : {static_cast<QWidget*>(chart->Label1), static_cast<QWidget*>(chart->Frame1),
+                           static_cast<QWidget*>(chart->Command1[0]), static_cast<QWidget*>(chart->Picture1)}) {
+    controls << control->geometry();
+  }
+  QPoint over = chart->Picture1->PixelPoint(ChartSlotX(kSearchSlot, kFirst) + 1, 1000).toPoint();
+  SendMouse(chart->Picture1, QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(chart->ReadoutSlot(), kSearchSlot);
+  EXPECT_TRUE(chart->Readout->isVisible());
+  std::string date = FormatDateSlashes(ws.calendar.CalendarDate[kSearchSlot]);
+  EXPECT_EQ(chart->Readout->Text().toStdString(), date + " 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +0.00%");
+  // On the screen the crosshair runs through the candle's wick and the pointer's height.
+  QImage shown = chart->Picture1->grab().toImage();
+  int wick = Column(ChartSlotX(kSearchSlot, kFirst) + kChartSlotWidth / 2);
+  auto crosshairPixels = [&shown](QPoint from, QPoint step, int count) {
+    int pixels = 0;
+    for (int i = 0; i < count; ++i, from += step) pixels += shown.pixelColor(from) == QColor(96, 96, 96);
+    return pixels;
+  };
+  EXPECT_GT(crosshairPixels(QPoint(wick, 0), QPoint(0, 1), shown.height()), shown.height() / 4);
+  EXPECT_GT(crosshairPixels(QPoint(0, over.y()), QPoint(1, 0), shown.width()), shown.width() / 4);
+  testing::TypeKey(chart->Option1[0], Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(chart->ReadoutSlot(), kSearchSlot + 1);
+  EXPECT_NE(chart->Readout->Text().indexOf("終 1000 出来高 5000 検索日終値比 -9.09%"), -1);
+  EXPECT_EQ(chart->ChartRow, 1);  // Shift steps the readout, not the stock
+  EXPECT_TRUE(chart->Picture1->rect().contains(chart->Readout->TextRect()));
+  EXPECT_EQ(Image(), drawing);
+  QList<QRect> after;
+  for (QWidget* control : {static_cast<QWidget*>(chart->Label1), static_cast<QWidget*>(chart->Frame1),
+                           static_cast<QWidget*>(chart->Command1[0]), static_cast<QWidget*>(chart->Picture1)}) {
+    after << control->geometry();
+  }
+  EXPECT_EQ(after, controls);
+  testing::TypeKey(chart->Option1[0], Qt::Key_W);  // a new drawing hides it
+  EXPECT_FALSE(chart->Readout->isVisible());
+}
+
 TEST_F(ChartWindowTest, AListBuiltAnewAdoptsTheOpenChart) {
   QWidget main;  // owns both windows, as the main window does
   delete list;
@@ -256,11 +331,32 @@ TEST_F(ChartWindowTest, TimeFramesSwitchTheCalendarAndOnlyTheDailyChartMarksTheS
   std::vector<QColor> april = ColumnColors(ChartSlotX(MonthChangeSlot(weekly, kFirst, 4), kFirst) + 2.5, 1245, 1205);
   EXPECT_EQ(std::count(april.begin(), april.end(), chart->Picture1->BackColor()), static_cast<long>(april.size()));
 
+  // Monthly candles rising 3 % a month, so the early ones run down to the scale's bottom.
+  std::vector<PriceRecord> rising(kSlots);
+  for (int slot = 1; slot <= 120; ++slot) {
+    float p = static_cast<float>(100 * std::pow(1.03, slot));
+    rising[slot - 1] = {p, p * 1.1f, p * 0.9f, p * 1.05f, 5000, 0};
+  }
+  Check(WritePriceFile(ws.DataDir, kMonthly, 1301, rising));
+  chart->resize(600, 300);
   chart->Option1[2]->click();
   EXPECT_EQ(ws.TimeFrame, kMonthly);
   EXPECT_EQ(ws.bars.LastBar, 120);
   EXPECT_EQ(CountPixels(kMagenta), 0);
   EXPECT_GT(CountPixels(kGrey), 0);  // year dividers only
+  // The year labels stand in a band of their own below the lowest wick: no candle runs through them.
+  int yearLabels = 0;
+  for (const QRect& text : chart->Picture1->PrintedRects()) {
+    if (text.bottom() < chart->Picture1->height() - 2 || !chart->Picture1->rect().contains(text)) continue;
+    ++yearLabels;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+      for (int x = text.left(); x <= text.right(); ++x) {
+        QColor pixel = Image().pixelColor(x, y);
+        ASSERT_TRUE(pixel != kRed && pixel != kBlue) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GE(yearLabels, 5);
 
   chart->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
 #include "ui/platform/picture_box.h"
+#include "ui/result_export.h"
 #include "ui/result_rules.h"
 #include "ui/stock_chart.h"
 #include "ui_events.h"
@@ -199,30 +201,98 @@ TEST_F(ResultWindowTest, RightButtonOpensThePopupWhoseItemDeletesAndKeepsTheSele
   EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3"}));
 }
 
-// What a spreadsheet receives: the header row, then the selected rows in the order shown, every cell
-// as the grid shows it.
+// What a spreadsheet receives: the header row, then the selected rows in the order shown, with the
+// columns of the CSV file.
 TEST_F(ResultWindowTest, CtrlCAndTheMenuCopyTheSelectedRowsWithTheHeader) {
   Open();
   ClickHeader(3);  // 1334, 1301, 1333, 1332
   grid->SetSelection(3, 1, 2, 7);
-  QString header = QString::fromStdString(ResultHeaders()[0]);
-  for (int col = 1; col < kResultColumns; ++col) header += '\t' + QString::fromStdString(ResultHeaders()[col]);
-  QString expected = header + '\n' + "1\t1301\t" + grid->TextMatrix(2, 2) + "\t750\t749\t-1\t05/10/17\t0\n" +
-                     "2\t1333\t" + grid->TextMatrix(3, 2) + "\t650\t800\t150\t05/11/25\t29\n";
-  EXPECT_TRUE(grid->TextMatrix(3, 2).startsWith("マルハニチロ"));
+  QString expected =
+      "検索日\t水準\tNo.\tCODE\t－合格銘柄名－\t検索日終値\tその後の最高値\t損益(円)\t損益率(%)\t最高値日付\t日柄\n"
+      "2005/10/14\t20\t1\t1301\t極洋\t750\t749\t-1\t-0.13\t2005/10/17\t0\n"
+      "2005/10/14\t20\t2\t1333\tマルハニチロ\t650\t800\t150\t23.08\t2005/11/25\t29\n";
 
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
-  QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-  QApplication::sendEvent(grid, &copy);
+  testing::TypeKey(grid, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(clipboard->text(), expected);
 
   clipboard->clear();
-  EXPECT_EQ(window->GrdChk->actions(), (QList<QAction*>{window->GrdDel, window->GrdCopy}));
+  EXPECT_EQ(window->GrdChk->actions(), (QList<QAction*>{window->GrdDel, window->GrdCopy, window->GrdSave}));
   EXPECT_EQ(window->GrdCopy->text(), "コピー");
   window->GrdCopy->trigger();
   EXPECT_EQ(clipboard->text(), expected);
   EXPECT_EQ(grid->Rows(), 5);  // copying keeps every row
+}
+
+// Ctrl+S asks for the file through the dialogs and writes the list as shown; a cancelled dialog writes
+// nothing, and a file that cannot be written is named in a message.
+TEST_F(ResultWindowTest, CtrlSSavesTheListAsCsvWhereTheUserChooses) {
+  Open();
+  ClickHeader(5);
+  std::string path = dir.path() + "list.csv";
+  dialogs.fileAnswers = {path};
+  testing::TypeKey(grid, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_TRUE(dialogs.calls[0].file);
+  EXPECT_EQ(dialogs.calls[0].title, "CSVで保存");
+  EXPECT_EQ(dialogs.calls[0].preset, "kestrova-20051014.csv");
+  std::optional<std::string> saved = ReadWholeFile(path);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(*saved, CsvText(ExportResultRows(20051014, 20, window->GridRows())));
+  EXPECT_EQ(saved->rfind("\xEF\xBB\xBF検索日,水準,No.,", 0), 0u);
+  EXPECT_NE(saved->find("\r\n2005/10/14,20,2,1333,マルハニチロ,650,800,150,23.08,2005/11/25,29\r\n"), std::string::npos);
+
+  std::remove(path.c_str());
+  window->GrdSave->trigger();  // cancelled
+  EXPECT_FALSE(ReadWholeFile(path).has_value());
+  EXPECT_EQ(dialogs.calls.size(), 2u);
+
+  std::string nowhere = dir.path() + "missing/list.csv";
+  dialogs.fileAnswers = {nowhere};
+  window->GrdSave->trigger();
+  ASSERT_EQ(dialogs.calls.size(), 4u);
+  EXPECT_EQ(dialogs.calls[3].text, "ファイルに書き込めません: " + nowhere);
+}
+
+// A press on the scroll bar scrolls: arrow, trough and handle alike raise no click, so nothing sorts.
+TEST_F(ResultWindowTest, PressesOnTheScrollBarScrollAndSortNothing) {
+  std::vector<ResultEntry> many;
+  for (int i = 1; i <= 60; ++i) many.push_back({i, i % 2 ? 1301 : 1332, "極洋", static_cast<float>(100 + i)});
+  ASSERT_TRUE(WriteResultFile(ws.DataDir, 20051014, many));
+  Open();
+  window->resize(600, 300);
+  QScrollBar* bar = grid->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  std::vector<std::string> order = Column(3);
+  for (QPoint at : {QPoint(bar->width() / 2, 2), QPoint(bar->width() / 2, bar->height() / 2),
+                    QPoint(bar->width() / 2, bar->height() - 2)}) {
+    ClickAt(bar, at);
+  }
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(Column(3), order);
+  EXPECT_EQ(window->SortFLg, 0);
+}
+
+// A name that reads as a number ("1435") stands to the left like every name, so a cell too narrow
+// for its padded text cuts it at the end, never at the start.
+TEST_F(ResultWindowTest, NamesStandLeftAndAreCutAtTheirEnd) {
+  ASSERT_TRUE(WriteResultFile(ws.DataDir, 20051014, {{1, 1435, "1435            ", 700}, {2, 1301, "極洋", 750}}));
+  Open();
+  EXPECT_EQ(grid->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+            Qt::AlignLeft);
+  EXPECT_EQ(grid->model()->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+            Qt::AlignRight);
+  QImage cells = grid->viewport()->grab().toImage();
+  QRect name = grid->CellRect(1, 2);
+  int inkLeft = name.right();
+  for (int x = name.left(); x <= name.right(); ++x) {
+    for (int y = name.top(); y <= name.bottom() && inkLeft == name.right(); ++y) {
+      if (qGray(cells.pixel(x * cells.devicePixelRatio(), y * cells.devicePixelRatio())) < 100) inkLeft = x;
+    }
+    if (inkLeft != name.right()) break;
+  }
+  EXPECT_LT(inkLeft - name.left(), 8);  // the "1" right at the cell's left padding
 }
 
 TEST(TabSeparatedText, KeepsEveryCellOneCell) {
@@ -271,6 +341,15 @@ TEST_F(ResultWindowTest, ResizeFillsTheClientBelowTheButtonsAndDoubleClickOpensT
   EXPECT_TRUE(chart->isVisible());
 }
 
+TEST_F(ResultWindowTest, EnterOpensTheChartOfTheSelectedRow) {
+  Open();
+  grid->SetSelection(2, 1, 2, 1);
+  testing::TypeKey(grid, Qt::Key_Return);
+  std::unique_ptr<frmResChart> chart(window->ChartWindow());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->ChartCode, 1333);
+}
+
 TEST_F(ResultWindowTest, PrintsTheGridAsShownAtTheFieldPositions) {
   Open();
   ClickHeader(5);  // by gain, descending; the numbers stay with their rows
@@ -296,13 +375,35 @@ TEST_F(ResultWindowTest, PrintsTheGridAsShownAtTheFieldPositions) {
   EXPECT_TRUE(dialogs.calls.empty());
 }
 
-TEST_F(ResultWindowTest, WithoutAPrinterPrintingEndsAtOnceWithoutAMessage) {
+// Without a printer 印刷 says so and offers a PDF file, chosen through the file dialog; Cancel on either
+// box writes nothing.
+TEST_F(ResultWindowTest, WithoutAPrinterPrintingOffersAPdf) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a default printer is installed here";
   Open();
-  QWidgetList before = QApplication::topLevelWidgets();
+  dialogs.messageAnswers = {false};
   window->Command1[0]->click();
-  EXPECT_TRUE(dialogs.calls.empty());
-  EXPECT_EQ(QApplication::topLevelWidgets(), before);
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].text, "プリンターがありません。\n代わりにPDFファイルに保存しますか？");
+  EXPECT_EQ(dialogs.calls[0].title, "印刷");
+  EXPECT_EQ(dialogs.calls[0].buttons, MessageButtons::kOkCancel);
+
+  std::string pdf = dir.path() + "list.pdf";
+  dialogs.messageAnswers = {true};
+  dialogs.fileAnswers = {pdf};
+  window->Command1[0]->click();
+  ASSERT_EQ(dialogs.calls.size(), 3u);
+  EXPECT_TRUE(dialogs.calls[2].file);
+  EXPECT_EQ(dialogs.calls[2].preset, "kestrova-20051014.pdf");
+  std::vector<std::vector<testing::PdfWord>> lines = testing::PdfLines(pdf);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].front().text.rfind("検索日：2005/10/14", 0), 0u);
+  EXPECT_EQ(lines[2][1].text, "1301");
+
+  std::string nowhere = dir.path() + "missing/list.pdf";
+  dialogs.fileAnswers = {nowhere};
+  window->Command1[0]->click();
+  ASSERT_EQ(dialogs.calls.size(), 6u);
+  EXPECT_EQ(dialogs.calls[5].text, "ファイルに書き込めません: " + nowhere);
 }
 
 TEST_F(ResultWindowTest, FundButtonRegistersTheRowsInDisplayOrder) {

@@ -5,9 +5,19 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPushButton>
 
+#include "data/result_file.h"
+#include "scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "ui/frm_kestrova.h"
+#include "ui/frm_res_chart.h"
+#include "ui/frm_result.h"
 #include "ui/frm_wait.h"
+#include "ui/platform/flex_grid.h"
 #include "ui/platform/picture_box.h"
+#include "ui_events.h"
+#include "ui_market.h"
 
 namespace kestrova {
 namespace {
@@ -83,6 +93,64 @@ TEST_F(HiDpi, LabelsKeepTheirTwipPlacesAndShowTheirWholeText) {
     EXPECT_TRUE(wait.rect().contains(label->geometry())) << message;
   }
   EXPECT_EQ(wait.grab().toImage().size(), wait.size() * wait.devicePixelRatioF());
+}
+
+// How many texts were printed into the picture; each one in view lies inside it whole.
+int CheckTextsInside(const PictureBox* picture) {
+  int inView = 0;
+  for (const QRect& text : picture->PrintedRects()) {
+    if (!text.intersects(picture->rect())) continue;
+    ++inView;
+    EXPECT_TRUE(picture->rect().contains(text)) << text.x() << "," << text.y() << " " << text.width() << "x"
+                                                << text.height() << " in " << picture->width() << "x" << picture->height();
+  }
+  return inView;
+}
+
+TEST_F(HiDpi, TextKeptInsideMovesOnlyAsFarAsTheEdges) {
+  QFontMetricsF metrics(box.font());
+  const QPointF corners[] = {{195, -5}, {-3, 96}, {50, 40}};
+  for (QPointF corner : corners) {
+    box.SetCurrentPosition(corner.x(), corner.y());
+    box.KeepTextInside("140");
+    QRectF text(QPointF(box.CurrentX(), box.CurrentY()), QSizeF(metrics.horizontalAdvance("140"), metrics.height()));
+    EXPECT_TRUE(QRectF(box.rect()).contains(text));
+    EXPECT_TRUE(box.CurrentX() == corner.x() || box.CurrentX() == 0 || text.right() > 199);
+  }
+  EXPECT_EQ(box.CurrentX(), 50);  // already inside: not moved
+  EXPECT_EQ(box.CurrentY(), 40);
+}
+
+// Every label of the main chart and of the stock chart lies whole inside its picture, also in small
+// windows; narrowed to its least, the main window keeps the date label whole beside the buttons.
+TEST_F(HiDpi, EveryLabelOfTheChartsLiesInsideItsPicture) {
+  testing::TempDir dir;
+  testing::ScopedCurrentDir cwd(dir.path());
+  testing::WriteUiMarket(dir.path());
+  ASSERT_TRUE(WriteResultFile(dir.path(), 20051014, {{1, 1333, "マルハニチロ", 650}, {2, 1301, "極洋", 750}}));
+  Workspace ws;
+  testing::ScriptedDialogs dialogs;
+  frmKestrova window(ws, dialogs);
+  ASSERT_TRUE(window.Load());
+  window.show();
+  for (QSize size : {QSize(808, 462), QSize(500, 260)}) {
+    window.resize(size);
+    EXPECT_GE(CheckTextsInside(window.Picture1[0]), 8) << size.width();
+  }
+  window.resize(window.minimumWidth(), 300);
+  EXPECT_TRUE(window.rect().contains(window.Label1->geometry()));
+  EXPECT_FALSE(window.Label1->geometry().intersects(window.Command1[2]->geometry()));
+
+  window.Command1[1]->click();
+  frmResult* list = window.ResultWindow();
+  ASSERT_NE(list, nullptr);
+  testing::TypeKey(list->MSFlexGrid1, Qt::Key_Return);
+  frmResChart* chart = list->ChartWindow();
+  ASSERT_NE(chart, nullptr);
+  for (QSize size : {QSize(697, 435), QSize(420, 240)}) {
+    chart->resize(size);
+    EXPECT_GE(CheckTextsInside(chart->Picture1), 4) << size.width();
+  }
 }
 
 }  // namespace

@@ -14,14 +14,17 @@ struct DialogCall {
   std::string title;
   MessageButtons buttons = MessageButtons::kOk;
   bool input = false;
-  std::string preset;
+  std::string preset;  // of an input box; the file offered by a file dialog
+  bool file = false;
 };
 
 class ScriptedDialogs : public Dialogs {
  public:
-  // Answers in order; a message box without a prepared answer is answered OK, an input box with "".
+  // Answers in order; a message box without a prepared answer is answered OK, an input box and a file
+  // dialog with "" (cancelled).
   std::deque<bool> messageAnswers;
   std::deque<std::string> inputAnswers;
+  std::deque<std::string> fileAnswers;
   std::vector<DialogCall> calls;
 
   bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) override {
@@ -34,9 +37,19 @@ class ScriptedDialogs : public Dialogs {
 
   std::string InputBox(const std::string& prompt, const std::string& title, const std::string& preset) override {
     calls.push_back({prompt, title, MessageButtons::kOk, true, preset});
-    if (inputAnswers.empty()) return {};
-    std::string answer = inputAnswers.front();
-    inputAnswers.pop_front();
+    return Next(inputAnswers);
+  }
+
+  std::string SaveFileName(const std::string& title, const std::string& suggested, const std::string& filter) override {
+    calls.push_back({filter, title, MessageButtons::kOk, false, suggested, true});
+    return Next(fileAnswers);
+  }
+
+ private:
+  static std::string Next(std::deque<std::string>& answers) {
+    if (answers.empty()) return {};
+    std::string answer = answers.front();
+    answers.pop_front();
     return answer;
   }
 };

@@ -19,6 +19,14 @@ TEST(StockChartTest, ShowsUpTo186SlotsEndingAtTheLastBar) {
   EXPECT_EQ(ChartSlotX(300, 115), 925);  // the last body ends at 930
 }
 
+TEST(StockChartTest, BottomEdgeLeavesALineBelowTheScale) {
+  PriceScale scale{1050, 950};
+  EXPECT_EQ(ChartBottomEdge(scale, 0), 950);
+  EXPECT_EQ(ChartBottomEdge(scale, 0.5), 950);  // no room for a band
+  float edge = ChartBottomEdge(scale, 0.1);
+  EXPECT_NEAR((950 - edge) / (1050 - edge), 0.1, 1e-6);  // the band is a tenth of the new span
+}
+
 TEST(StockChartTest, TickStepKeepsTheLeadingDigitOfAFifthOfTheSpan) {
   struct Case {
     float top, bottom;
@@ -77,6 +85,36 @@ TEST_F(ChartBarsTest, PriceRangeLeavesHeadroomAndSkipsSlotsWithoutPrices) {
   PriceScale none = ChartPriceRange(bars, 1, 9);
   EXPECT_EQ(none.top, 0);
   EXPECT_EQ(none.bottom, 0);
+}
+
+TEST_F(ChartBarsTest, ReadoutTellsTheBarAndItsChangeFromTheSearchClose) {
+  Calendar calendar;
+  calendar.CalendarRaw[10] = 51230;
+  calendar.CalendarDate[10] = 20051230;
+  SetBar(10, 1000, 1230.5f, 970, 1100);
+  bars.Volume[10] = 123400;
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1000),
+            "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 +10.00%");
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1200), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 -8.33%");
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 0), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400");
+  calendar.CalendarDate[11] = 20060104;
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 11, 1000), "2006/01/04");  // no prices on that day
+}
+
+TEST_F(ChartBarsTest, ReadoutFindsTheSlotUnderThePointerAndStepsOverSlotsWithoutPrices) {
+  EXPECT_EQ(ChartSlotAt(0, 115, 300), 115);
+  EXPECT_EQ(ChartSlotAt(4.99, 115, 300), 115);
+  EXPECT_EQ(ChartSlotAt(5, 115, 300), 116);
+  EXPECT_EQ(ChartSlotAt(929.9, 115, 300), 300);
+  EXPECT_EQ(ChartSlotAt(930, 115, 300), std::nullopt);  // the band of the price labels
+  EXPECT_EQ(ChartSlotAt(-0.1, 115, 300), std::nullopt);
+  for (int slot : {3, 4, 7}) SetBar(slot, 10, 10, 10, 10);
+  EXPECT_EQ(ChartReadoutStep(bars, 0, 1, 1, 8), 7);  // the first step starts at the last bar with prices
+  EXPECT_EQ(ChartReadoutStep(bars, 7, -1, 1, 8), 4);
+  EXPECT_EQ(ChartReadoutStep(bars, 4, 1, 1, 8), 7);
+  EXPECT_EQ(ChartReadoutStep(bars, 3, -1, 1, 8), 3);  // nothing further that way
+  EXPECT_EQ(ChartReadoutStep(bars, 7, 1, 1, 8), 7);
+  EXPECT_EQ(ChartReadoutStep(bars, 3, -1, 4, 8), 3);
 }
 
 TEST_F(ChartBarsTest, UpCandlesAreHollowWithABrokenWickOthersFilledWithOneWick) {

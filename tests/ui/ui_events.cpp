@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "ui/platform/flex_grid.h"
 
@@ -25,6 +26,14 @@ void SendKey(QWidget* widget, int key) {
   QCoreApplication::sendEvent(widget, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &release);
+}
+
+void TypeKey(QWidget* focus, int key, Qt::KeyboardModifiers modifiers) {
+  QWidget* window = focus->window();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) return;
+  focus->setFocus();
+  QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
 }
 
 QPoint HeaderPoint(const FlexGrid* grid, int col) {

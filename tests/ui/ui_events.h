@@ -16,6 +16,9 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseB
 // A press and a release of the left button.
 void ClickAt(QWidget* widget, const QPoint& pos);
 void SendKey(QWidget* widget, int key);
+// A key typed as the window system delivers it to the focus widget of an active window: the window's
+// shortcuts see it first. `focus` takes the focus and its window is activated.
+void TypeKey(QWidget* focus, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A left click in the middle of a header cell of the grid, column numbered from 1.
 void ClickHeader(FlexGrid* grid, int col);
 QPoint HeaderPoint(const FlexGrid* grid, int col);

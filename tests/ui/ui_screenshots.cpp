@@ -5,11 +5,14 @@
 // Without DATA_DIR a 4000-stock demo market is generated into a temporary directory first. The road
 // is the user's: the main window, the cursor moved, the announcement answered OK, the progress
 // window, the result list before and after sorting, the chart of the top row in daily, weekly and
-// monthly bars, the wait boxes and the refusal box.
+// monthly bars and with the readout under the pointer, the box of a print without a printer, the key
+// list, the wait boxes, the study with the list of one of its days, and the refusal box. The generated
+// demo market shows its mark in the main window.
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
@@ -30,6 +33,7 @@
 #include "ui/frm_res_chart.h"
 #include "ui/frm_result.h"
 #include "ui/frm_wait.h"
+#include "ui/platform/picture_box.h"
 #include "ui_events.h"
 
 namespace kestrova {
@@ -49,15 +53,19 @@ void Save(QWidget* window, const std::string& path) {
 }
 
 // A message box under a bar with its title, which the window manager would otherwise draw.
+// The painter works in the box's own units, so at a device pixel ratio of 2 bar and box keep their
+// proportions and every device pixel.
 QImage WithTitleBar(QWidget* box) {
   QImage content = box->grab().toImage();
+  double ratio = content.devicePixelRatio();
   int barHeight = box->fontMetrics().height() + 8;
-  QImage framed(content.width(), content.height() + barHeight, QImage::Format_RGB32);
+  QImage framed(content.width(), content.height() + qRound(barHeight * ratio), QImage::Format_RGB32);
+  framed.setDevicePixelRatio(ratio);
   framed.fill(QColor(200, 200, 200));
   QPainter painter(&framed);
   painter.setFont(box->font());
-  painter.drawText(QRect(6, 0, content.width() - 12, barHeight), Qt::AlignVCenter | Qt::AlignLeft, box->windowTitle());
-  painter.drawImage(0, barHeight, content);
+  painter.drawText(QRect(6, 0, box->width() - 12, barHeight), Qt::AlignVCenter | Qt::AlignLeft, box->windowTitle());
+  painter.drawImage(QPoint(0, barHeight), content);
   return framed;
 }
 
@@ -74,6 +82,7 @@ class ScreenshotDialogs : public Dialogs {
     return true;
   }
   std::string InputBox(const std::string&, const std::string&, const std::string& preset) override { return preset; }
+  std::string SaveFileName(const std::string&, const std::string&, const std::string&) override { return {}; }
 
  private:
   std::string dir_;
@@ -94,6 +103,10 @@ void SaveCharts(frmResult* result, const std::string& out) {
     Save(chart, out + "/frmResChart-" + names[Index] + ".png");
   }
   chart->Option1[0]->click();
+  // The pointer over a bar near the right end, halfway up: the crosshair and the bar's readout.
+  QPoint over(static_cast<int>(chart->Picture1->PixelPoint(800, 0).x()), chart->Picture1->height() / 2);
+  testing::SendMouse(chart->Picture1, QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+  Save(chart, out + "/frmResChart-readout.png");
   chart->close();
 }
 
@@ -127,6 +140,8 @@ int Run(const std::string& out, const std::string& dataDir, const std::string& w
   testing::ClickHeader(result->MSFlexGrid1, 5);
   Save(result, out + "/frmResult-sorted.png");
   SaveCharts(result, out);
+  if (QPrinterInfo::defaultPrinter().isNull()) result->Command1[0]->click();  // the box that offers a PDF
+  window.KeyHelpAction->trigger();                                            // F1: the list of keys
   frmWait wait;
   wait.Open();
   Save(&wait, out + "/frmWait.png");
@@ -135,6 +150,11 @@ int Run(const std::string& out, const std::string& dataDir, const std::string& w
   window.Command1[2]->click();
   if (!window.StudyWindow()) return 1;
   Save(window.StudyWindow(), out + "/frmKensho.png");
+  frmKensho* study = window.StudyWindow();
+  const StudyDay& day = study->Result().days[study->Result().days.size() / 2];
+  QPoint dayPoint = study->Picture1->PixelPoint(day.slot - 20, 50).toPoint();
+  testing::ClickAt(study->Picture1, dayPoint);
+  if (window.StudyDayWindow()) Save(window.StudyDayWindow(), out + "/frmResult-studied-day.png");
   window.PlaceCursor(kRefusedCursorX);
   window.Command1[0]->click();
   return 0;

@@ -1,5 +1,6 @@
 #include "ui/platform/dialogs.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -24,6 +25,12 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
   QString answer = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
                                          QLineEdit::Normal, QString::fromStdString(preset), &ok);
   return ok ? answer.toStdString() : std::string();
+}
+
+std::string QtDialogs::SaveFileName(const std::string& title, const std::string& suggested, const std::string& filter) {
+  return QFileDialog::getSaveFileName(parent_, QString::fromStdString(title), QString::fromStdString(suggested),
+                                      QString::fromStdString(filter))
+      .toStdString();
 }
 
 }  // namespace kestrova

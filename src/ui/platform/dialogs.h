@@ -19,6 +19,9 @@ class Dialogs {
   virtual bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) = 0;
   // The text entered, or an empty text when the box was cancelled.
   virtual std::string InputBox(const std::string& prompt, const std::string& title, const std::string& preset) = 0;
+  // The path of a file to write, chosen in a file dialog that offers `suggested` and shows the files
+  // `filter` names ("CSV (*.csv)"); an empty text when the dialog was cancelled.
+  virtual std::string SaveFileName(const std::string& title, const std::string& suggested, const std::string& filter) = 0;
 };
 
 // The message box as QtDialogs shows it, not yet shown (a screenshot can render it).
@@ -32,6 +35,7 @@ class QtDialogs : public Dialogs {
 
   bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) override;
   std::string InputBox(const std::string& prompt, const std::string& title, const std::string& preset) override;
+  std::string SaveFileName(const std::string& title, const std::string& suggested, const std::string& filter) override;
 
  private:
   QWidget* parent_ = nullptr;

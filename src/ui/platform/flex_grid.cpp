@@ -59,7 +59,13 @@ QString TabSeparatedText(const std::vector<QStringList>& rows) {
 void CopyTable(const std::vector<QStringList>& rows) { QGuiApplication::clipboard()->setText(TabSeparatedText(rows)); }
 
 FlexGridModel::FlexGridModel(int cols, QObject* parent)
-    : QAbstractTableModel(parent), cols_(cols), cells_(1, std::vector<QString>(cols)) {}
+    : QAbstractTableModel(parent), cols_(cols), cells_(1, std::vector<QString>(cols)), leftAligned_(cols) {}
+
+void FlexGridModel::SetLeftAligned(int col) {
+  if (col < 0 || col >= cols_) return;
+  leftAligned_[col] = true;
+  if (col > 0 && Rows() > 1) emit dataChanged(index(0, col - 1), index(Rows() - 2, col - 1), {Qt::TextAlignmentRole});
+}
 
 int FlexGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows() - 1; }
 
@@ -69,7 +75,9 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
   const QString& text = cells_[index.row() + 1][index.column() + 1];
   switch (role) {
     case Qt::DisplayRole: return text;
-    case Qt::TextAlignmentRole: return QVariant::fromValue(CellAlignment(text));
+    case Qt::TextAlignmentRole:
+      if (leftAligned_[index.column() + 1]) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+      return QVariant::fromValue(CellAlignment(text));
     case Qt::BackgroundRole: return QColor(Qt::white);
     default: return QVariant();
   }
@@ -209,24 +217,10 @@ void FlexGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottom
   viewport()->update(visualRect(topLeft).united(visualRect(bottomRight)));
 }
 
-std::vector<QStringList> FlexGrid::SelectedRowTexts() const {
-  auto rowTexts = [this](int row) {
-    QStringList texts;
-    for (int col = 0; col < Cols(); ++col) texts << TextMatrix(row, col);
-    return texts;
-  };
-  std::vector<QStringList> rows{rowTexts(0)};
-  if (Rows() == 1) return rows;
-  for (int row = std::min(Row(), RowSel()); row <= std::max(Row(), RowSel()); ++row) rows.push_back(rowTexts(row));
-  return rows;
-}
-
-void FlexGrid::CopySelectedRows() const { CopyTable(SelectedRowTexts()); }
-
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
   emit KeyDown(event->key());
   if (event->matches(QKeySequence::Copy)) {
-    CopySelectedRows();
+    emit Copy();
     return;
   }
   QTableView::keyPressEvent(event);
@@ -237,7 +231,15 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
     PaintCorner();
     return true;
   }
+  if (!IsPointerPart(watched)) return QTableView::eventFilter(watched, event);
   return HandlePointerEvent(watched, event);
+}
+
+// The scroll bars report to the view as well (it watches them for hovering); a press on them scrolls
+// and is no click on a cell.
+bool FlexGrid::IsPointerPart(const QObject* part) const {
+  return part == viewport() || part == horizontalHeader()->viewport() || part == verticalHeader()->viewport() ||
+         (corner_ && part == corner_);
 }
 
 void FlexGrid::TrackPointer(QObject* part, const QPoint& pos) {
@@ -251,7 +253,7 @@ void FlexGrid::TrackPointer(QObject* part, const QPoint& pos) {
   } else if (part == verticalHeader()->viewport()) {
     mouseRow_ = fromIndex(verticalHeader()->logicalIndexAt(pos.y()));
     mouseCol_ = 0;
-  } else {
+  } else {  // the corner
     mouseRow_ = 0;
     mouseCol_ = 0;
   }

@@ -39,6 +39,8 @@ class FlexGridModel : public QAbstractTableModel {
   int Rows() const { return static_cast<int>(cells_.size()); }
   int Cols() const { return cols_; }
   const QString& Text(int row, int col) const { return cells_[row][col]; }
+  // Every cell of a column to the left, also one that reads as a number (a name such as "1435").
+  void SetLeftAligned(int col);
   void SetText(int row, int col, const QString& text);
   // The texts of one row from column firstCol on, announced to the view as one change.
   void SetRowTexts(int row, int firstCol, const QStringList& texts);
@@ -48,6 +50,7 @@ class FlexGridModel : public QAbstractTableModel {
  private:
   int cols_;
   std::vector<std::vector<QString>> cells_;
+  std::vector<bool> leftAligned_;
 };
 
 class FlexGrid : public QTableView {
@@ -58,6 +61,9 @@ class FlexGrid : public QTableView {
 
   // The texts of row 0; every column is as wide as its header text.
   void SetHeaders(const QStringList& headers);
+  // Numbers stand to the right of their cells and other texts to the left, except in a column set to
+  // the left: a text too long for its cell is cut at its end.
+  void SetLeftAligned(int col) { model_->SetLeftAligned(col); }
   // The row count, the header row included.
   int Rows() const { return model_->Rows(); }
   int Cols() const { return model_->Cols(); }
@@ -74,11 +80,6 @@ class FlexGrid : public QTableView {
   int RowSel() const;
   // Makes (row, col) current and selects up to (rowSel, colSel); the fixed column selects nothing itself.
   void SetSelection(int row, int col, int rowSel, int colSel);
-  // The header row and then the selected data rows from top to bottom, every cell as shown; only the
-  // header row without data rows.
-  std::vector<QStringList> SelectedRowTexts() const;
-  // Puts the selected rows with the header row on the clipboard; Ctrl+C does the same.
-  void CopySelectedRows() const;
 
   // The cell under the pointer at its last movement or click; -1 outside every row or column.
   int MouseRow() const { return mouseRow_; }
@@ -99,6 +100,8 @@ class FlexGrid : public QTableView {
   void MouseMove();
   void MouseDown(Qt::MouseButton button);
   void KeyDown(int key);
+  // Ctrl+C: the window decides what of its rows goes on the clipboard.
+  void Copy();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +109,7 @@ class FlexGrid : public QTableView {
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
 
  private:
+  bool IsPointerPart(const QObject* part) const;
   void TrackPointer(QObject* part, const QPoint& pos);
   bool HandlePointerEvent(QObject* part, QEvent* event);
   void ShowToolTip(QObject* part, QEvent* event);

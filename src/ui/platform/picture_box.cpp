@@ -42,6 +42,7 @@ void PictureBox::Scale(double x1, double y1, double x2, double y2) {
 
 void PictureBox::Cls() {
   Canvas().fill(backColor_);
+  printed_.clear();
   currentX_ = scaleLeft_;
   currentY_ = scaleTop_;
   update();
@@ -106,8 +107,24 @@ void PictureBox::SetCurrentPosition(double x, double y) {
   currentY_ = y;
 }
 
+QRect PictureBox::TextRect(const QPoint& corner, const QString& text) const {
+  QFontMetricsF metrics(font());
+  return QRect(corner, QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))),
+                             static_cast<int>(std::ceil(metrics.height() * (text.count('\n') + 1)))));
+}
+
+void PictureBox::KeepTextInside(const QString& text) {
+  QRect box = TextRect(PixelAt(currentX_, currentY_), text);
+  QPoint corner(std::clamp(box.left(), 0, std::max(width() - box.width(), 0)),
+                std::clamp(box.top(), 0, std::max(height() - box.height(), 0)));
+  if (corner == box.topLeft()) return;
+  QPointF user = UserPoint(corner);
+  SetCurrentPosition(user.x(), user.y());
+}
+
 void PictureBox::Print(const QString& text) {
   QPoint corner = PixelAt(currentX_, currentY_);
+  printed_.push_back(TextRect(corner, text));
   QPainter painter(&Canvas());
   painter.setFont(font());
   painter.setPen(foreColor_);
@@ -156,6 +173,11 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
   emit MouseMove(event->buttons(), user.x(), user.y());
 }
 
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+  QPointF user = UserPoint(event->position());
+  emit MouseDown(event->buttons(), user.x(), user.y());
+}
+
 void PictureBox::keyPressEvent(QKeyEvent* event) { emit KeyDown(event->key()); }
 
 LineControl::LineControl(PictureBox* container, const QColor& color)
@@ -183,6 +205,58 @@ void LineControl::paintEvent(QPaintEvent*) {
   pen.setCosmetic(true);
   painter.setPen(pen);
   painter.drawLine(from_, to_);
+}
+
+}  // namespace kestrova
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kReadoutPadding = 3;
+const QColor kCrosshairColor(96, 96, 96);
+const QColor kReadoutBack(255, 255, 240);
+
+}  // namespace
+
+Crosshair::Crosshair(PictureBox* container, int labelLines)
+    : QWidget(container), container_(container), labelLines_(labelLines) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  hide();
+}
+
+void Crosshair::Show(double x, double y, const QString& text) {
+  QPointF pixel = container_->PixelPoint(x, y);
+  at_ = QPoint(RoundPixel(pixel.x()), RoundPixel(pixel.y()));
+  text_ = text;
+  setGeometry(container_->rect());
+  show();
+  raise();
+  update();
+}
+
+QRect Crosshair::TextRect() const {
+  QFontMetrics metrics(container_->font());
+  QRect box(0, 0, metrics.horizontalAdvance(text_) + 2 * kReadoutPadding, metrics.height() + 2 * kReadoutPadding);
+  box.moveTopLeft(QPoint(1, labelLines_ * metrics.height() + 1));
+  if (at_.x() <= box.right() + kReadoutPadding) box.moveRight(container_->width() - 2);
+  return box;
+}
+
+void Crosshair::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QPen pen(kCrosshairColor);
+  pen.setStyle(Qt::DashLine);
+  painter.setPen(pen);
+  painter.drawLine(at_.x(), 0, at_.x(), height());
+  painter.drawLine(0, at_.y(), width(), at_.y());
+  QRect box = TextRect();
+  painter.fillRect(box, kReadoutBack);
+  painter.setPen(kCrosshairColor);
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setFont(container_->font());
+  painter.setPen(Qt::black);
+  painter.drawText(box.adjusted(kReadoutPadding, kReadoutPadding, 0, 0), Qt::AlignLeft | Qt::AlignTop, text_);
 }
 
 }  // namespace kestrova

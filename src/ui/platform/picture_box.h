@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
 namespace kestrova {
 
@@ -40,6 +41,10 @@ class PictureBox : public QWidget {
   // Writes the text in the foreground colour with its upper-left corner at the current position, which
   // then moves to the start of the next line.
   void Print(const QString& text);
+  // Moves the current position just enough that the text printed there lies inside the picture.
+  void KeepTextInside(const QString& text);
+  // Where each text printed since the last clearing lies, in the widget's pixels.
+  const std::vector<QRect>& PrintedRects() const { return printed_; }
   // The text's extent in user units, signed like the scale: the height is negative when y grows upwards.
   double TextWidth(const QString& text) const;
   double TextHeight(const QString& text) const;
@@ -51,17 +56,21 @@ class PictureBox : public QWidget {
 
  signals:
   void MouseMove(Qt::MouseButtons buttons, double x, double y);
+  // A button pressed; `buttons` are those held with it.
+  void MouseDown(Qt::MouseButtons buttons, double x, double y);
   void KeyDown(int key);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QImage& Canvas();
   QPoint PixelAt(double x, double y) const;
+  QRect TextRect(const QPoint& corner, const QString& text) const;
   QPen Pen(const QColor& color) const;
   double PixelsPerUnitX() const;
   double PixelsPerUnitY() const;
@@ -73,6 +82,7 @@ class PictureBox : public QWidget {
   int drawWidth_ = 1;
   DrawStyle drawStyle_ = DrawStyle::kSolid;
   QColor backColor_, foreColor_;
+  std::vector<QRect> printed_;
 };
 
 // A line over a picture box, placed in its user coordinates and moved without touching its drawing.
@@ -93,6 +103,33 @@ class LineControl : public QWidget {
   QColor color_;
   double x1_ = 0;
   QPoint from_, to_;
+};
+
+// A crosshair over a picture box with a readout in a box in its upper corner, drawn over the drawing
+// without touching it and passing every mouse event through to the picture.
+class Crosshair : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The text's box stays below `labelLines` lines of labels along the upper edge, so they stay readable.
+  Crosshair(PictureBox* container, int labelLines);
+
+  // Lines through (x, y), in the container's user units, across the whole picture, and the text in a
+  // box below the labels of the upper edge: at the left, or at the right while the vertical line runs
+  // through the left one.
+  void Show(double x, double y, const QString& text);
+  const QString& Text() const { return text_; }
+  // The readout's box in the container's pixels.
+  QRect TextRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  PictureBox* container_;
+  int labelLines_;
+  QPoint at_;
+  QString text_;
 };
 
 }  // namespace kestrova

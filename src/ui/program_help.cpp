@@ -1,0 +1,66 @@
+#include "ui/program_help.h"
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+const char* const kUsage =
+    "使い方: kestrova [--help | --version]\n"
+    "株価データの騰落レシオで日を選び、その日に売られ過ぎの銘柄を検索して結果とチャートを表示する。\n"
+    "データディレクトリは作業フォルダのファイル driver が示す（無ければ利用者フォルダのデモ市場）。\n"
+    "  --help     この説明を表示する\n"
+    "  --version  版を表示する\n"
+    "キー操作の一覧はプログラムの中で F1 を押すと表示される。\n";
+
+}  // namespace
+
+std::optional<int> AnswerInfoOption(const std::vector<std::string>& args, const std::string& version, std::ostream& out) {
+  auto given = [&args](const char* option) { return std::find(args.begin(), args.end(), option) != args.end(); };
+  if (given("--help") || given("-h")) {
+    out << kUsage;
+    return 0;
+  }
+  if (given("--version")) {
+    out << "kestrova " << version << "\n";
+    return 0;
+  }
+  return std::nullopt;
+}
+
+const std::vector<KeyHelp>& ShortcutList() {
+  static const std::vector<KeyHelp> keys = {
+      {"メイン画面", "← →", "カーソルを1日移動"},
+      {"メイン画面", "↑ ↓", "カーソルを10日前・10日後へ移動"},
+      {"メイン画面", "Home", "検索できる最初の日へ"},
+      {"メイン画面", "End", "最後の日へ"},
+      {"メイン画面", "クリック・ドラッグ", "カーソルを置く"},
+      {"結果", "Enter", "選択されている銘柄のチャートを開く"},
+      {"結果", "Delete", "選択されている行を削除"},
+      {"結果", "Ctrl+C", "選択されている行をコピー"},
+      {"結果", "Ctrl+S", "CSVファイルに保存"},
+      {"チャート", "← → PageUp PageDown", "前銘柄・次銘柄"},
+      {"チャート", "Shift+← Shift+→", "読み取り線を1本ずつ移動"},
+      {"チャート", "D W M", "日足・週足・月足"},
+      {"チャート", "Esc", "閉じる"},
+      {"検証結果", "Ctrl+C", "集計表をコピー"},
+      {"検証結果", "Ctrl+S", "集計表をCSVファイルに保存"},
+      {"どの画面でも", "F1", "このキー操作の一覧"},
+  };
+  return keys;
+}
+
+std::string ShortcutListText() {
+  std::string text, window;
+  for (const KeyHelp& key : ShortcutList()) {
+    if (key.window != window) {
+      text += (text.empty() ? "【" : "\n【") + key.window + "】\n";
+      window = key.window;
+    }
+    text += "  " + key.keys + "：" + key.action + "\n";
+  }
+  return text;
+}
+
+}  // namespace kestrova
