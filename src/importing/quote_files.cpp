@@ -87,6 +87,11 @@ PriceRecord QuoteSet::Bar(const DayQuote& quote) const {
   return {quote.open, quote.high, quote.low, quote.close, volume, quote.adjustPct};
 }
 
+double QuoteSet::Factor(const DayQuote& quote) const {
+  auto found = factors_.find(quote.row);
+  return found == factors_.end() ? 1 : found->second;
+}
+
 uint32_t QuoteSet::StartFile(const std::string& path) {
   fileStarts_.emplace_back(nextRow_, path);
   ++progress.files;
@@ -192,11 +197,17 @@ Status QuoteSet::ReadRows(CsvReader& csv, const Layout& layout, uint32_t base) {
       continue;
     }
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote); !status) return status;
+    double factor = 1;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote, factor); !status) {
+      return status;
+    }
     if (stocks_[*code].empty()) ++progress.stocks;
     stocks_[*code].push_back(quote);
     ++rowsOnDay_[quote.day];
-    if (quote.adjustPct != 0) ++splitsOnDay_[quote.day];
+    if (factor != 1) {
+      ++splitsOnDay_[quote.day];
+      factors_[quote.row] = factor;
+    }
     if (++rows_ % kProgressEvery == 0) ReportProgress();
   }
   if (csv.failed()) return Status::Fail(csv.path() + ": ファイルを読み込めません");
@@ -213,6 +224,7 @@ void QuoteSet::Absorb(QuoteSet& later, uint32_t rowShift) {
     }
     stocks_[code].Splice(later.stocks_[code]);
   }
+  for (const auto& [row, factor] : later.factors_) factors_[row + rowShift] = factor;
   for (std::unique_ptr<RowArena>& arena : later.arenas_) arenas_.push_back(std::move(arena));
   for (std::size_t day = 0; day < rowsOnDay_.size(); ++day) {
     rowsOnDay_[day] += later.rowsOnDay_[day];
@@ -235,7 +247,10 @@ Status QuoteSet::ReadIndex(const std::string& path) {
   while (csv.NextRow(fields)) {
     if (Status status = CheckFieldCount(csv, fields); !status) return status;
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote); !status) return status;
+    double factor = 1;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote, factor); !status) {
+      return status;
+    }
     index_.push_back(quote);
   }
   nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;

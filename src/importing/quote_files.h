@@ -41,6 +41,8 @@ class QuoteSet {
 
   const QuoteRows& rowsOf(int code) const { return stocks_[code]; }
   PriceRecord Bar(const DayQuote& quote) const;
+  // What the quote's adjustment factor multiplies the earlier prices by; 1 for none.
+  double Factor(const DayQuote& quote) const;
   const QuoteRows& indexRows() const { return index_; }
   std::vector<int> codes() const;
   // Every date with a quote or an index bar, ascending.
@@ -73,6 +75,7 @@ class QuoteSet {
   std::vector<QuoteRows> stocks_;
   QuoteRows index_;
   std::vector<double> wideVolumes_;
+  std::map<uint32_t, double> factors_;  // by row: the factors that are not 1
   std::vector<uint32_t> rowsOnDay_, splitsOnDay_;
   std::set<std::string> skipped_;
   std::vector<std::pair<uint32_t, std::string>> fileStarts_;  // first row id of each file

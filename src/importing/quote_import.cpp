@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "data/bar_series.h"
@@ -18,6 +19,7 @@
 #include "demo/trading_calendar.h"
 #include "importing/background_writer.h"
 #include "importing/directory_switch.h"
+#include "importing/factor_folds.h"
 
 namespace kestrova {
 
@@ -163,27 +165,42 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
   return records;
 }
 
-// A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day.
+// A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day;
+// and each day's factor. The factors of old days are those their percentages state: what those do
+// not state was folded into the stored prices when they were imported, as it was for a day sent
+// again with the same percentage.
 void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
-                 const QuoteRows& quotes, std::vector<PriceRecord>& dayBars) {
+                 const QuoteRows& quotes, std::vector<PriceRecord>& dayBars, std::vector<double>& factors) {
   dayBars.assign(days.dates.size(), PriceRecord{});
+  factors.assign(days.dates.size(), 1);
+  std::vector<bool> old(days.dates.size());
   int oldFirstSlot = kSlots - static_cast<int>(days.oldDaily.size());
   for (std::size_t entry = 0; entry < days.oldDaily.size(); ++entry) {
-    dayBars[days.oldDaily[entry]] = oldRecords[oldFirstSlot + entry];
+    const PriceRecord& record = oldRecords[oldFirstSlot + entry];
+    dayBars[days.oldDaily[entry]] = record;
+    factors[days.oldDaily[entry]] = FactorOfStoredPct(record.adjustPct);
+    old[days.oldDaily[entry]] = true;
   }
   for (const DayQuote& quote : quotes) {
-    if (quote.day >= days.cutoffDay) dayBars[days.indexOfDay[quote.day]] = set.Bar(quote);
+    if (quote.day < days.cutoffDay) continue;
+    int day = days.indexOfDay[quote.day];
+    bool foldedBefore = old[day] && dayBars[day].adjustPct == quote.adjustPct;
+    dayBars[day] = set.Bar(quote);
+    if (!foldedBefore) factors[day] = set.Factor(quote);
   }
 }
 
-void AddToComposite(const std::vector<PriceRecord>& dayBars, int firstChanged, MarketCounts& counts) {
+// Each day's ratios to the previous close on the same share scale: the stock's factors, as the
+// exchange gives them, before anything is folded into the stored prices.
+void AddToComposite(const std::vector<PriceRecord>& dayBars, const std::vector<double>& factors, int firstChanged,
+                    MarketCounts& counts) {
   float previous = LastCloseBefore(dayBars, firstChanged);
   for (int day = firstChanged; day < static_cast<int>(dayBars.size()); ++day) {
     const PriceRecord& bar = dayBars[day];
     if (bar.open == 0) continue;
     counts.volume[day] += bar.volume;
     if (previous > 0) {
-      double base = static_cast<float>(double(previous) * (1.0 / FactorOfPct(bar.adjustPct)));
+      double base = static_cast<float>(double(previous) * factors[day]);
       counts.open[day] += bar.open / base;
       counts.high[day] += bar.high / base;
       counts.low[day] += bar.low / base;
@@ -193,6 +210,10 @@ void AddToComposite(const std::vector<PriceRecord>& dayBars, int firstChanged, M
     previous = bar.close;
   }
 }
+
+// A count of 0 as a bar that loads as 0: the loader takes a bar with an open of 0 for a gap and
+// gives it the bar before.
+void KeepZeroCount(PriceRecord& bar) { bar.open = bar.high = std::numeric_limits<float>::min(); }
 
 float RoundToHundredths(double value) { return static_cast<float>(std::floor(value * 100 + 0.5) / 100); }
 
@@ -279,10 +300,12 @@ class DirectoryBuilder {
 
   Status WriteStock(int code) {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, code, old_.present);
-    FillDayBars(days_, oldDaily, quotes_, quotes_.rowsOf(code), dayBars_);
-    if (!indexFromFile_) AddToComposite(dayBars_, days_.firstChanged, counts_);
+    FillDayBars(days_, oldDaily, quotes_, quotes_.rowsOf(code), dayBars_, dayFactors_);
+    CarryFactorsPastNoTradeDays(dayBars_, dayFactors_);
+    if (!indexFromFile_) AddToComposite(dayBars_, dayFactors_, days_.firstChanged, counts_);
+    std::vector<Fold> dayFolds = FoldDayFactors(dayBars_, dayFactors_, unfoldedDays_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
-      std::vector<PriceRecord> records = CodeRecords(code, i, i == 0 ? &oldDaily : nullptr);
+      std::vector<PriceRecord> records = CodeRecords(code, i, dayFolds);
       const FramePlan& plan = plans_[i];
       float closeBefore =
           plan.kept.empty() && !plan.recomputed.empty() ? LastCloseBefore(dayBars_, plan.recomputed.front().firstDay) : 0;
@@ -294,10 +317,10 @@ class DirectoryBuilder {
 
   Status WriteMarketSeries() {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, kCompositeCode, old_.present);
-    FillDayBars(days_, oldDaily, quotes_, quotes_.indexRows(), dayBars_);
+    FillDayBars(days_, oldDaily, quotes_, quotes_.indexRows(), dayBars_, dayFactors_);
     if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
-      std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, i == 0 ? &oldDaily : nullptr);
+      std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, {});
       if (Status status = WriteLater(kTimeFrames[i], kCompositeCode, std::move(records)); !status) return status;
     }
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
@@ -325,12 +348,61 @@ class DirectoryBuilder {
     return writer_.Post(std::move(write)) ? Status::Ok() : writer_.Finish();
   }
 
-  // The records of a code in a time frame; the old daily file is passed when it was read already.
-  std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<PriceRecord>* oldDaily) const {
+  // The records of a code in a time frame. Days are the merged days' bars. A longer period's
+  // record is kept from the old file, multiplied by what the days' factors leave, or rebuilt from the
+  // days; and the earlier records are multiplied by what each period's percentage leaves, unless the
+  // old directory holds that period with that percentage already.
+  std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<Fold>& dayFolds) const {
     const FramePlan& plan = plans_[frame];
-    std::vector<PriceRecord> read;
-    if (!oldDaily) read = OldRecords(kTimeFrames[frame], code, !plan.kept.empty());
-    return FrameRecords(plan, oldDaily ? *oldDaily : read, AggregateBars(dayBars_, plan.recomputed));
+    if (frame == 0) return DayRecords(plan);
+    std::vector<PriceRecord> oldRecords = OldRecords(kTimeFrames[frame], code, old_.present);
+    std::vector<PriceRecord> records = FrameRecords(plan, oldRecords, {});
+    // Each period is built from its days as they stood when it ended; a factor of a later day
+    // multiplies the built records, as the update that brings that day does.
+    std::vector<PriceRecord> days = dayFolds.empty() ? std::vector<PriceRecord>() : unfoldedDays_;
+    const std::vector<PriceRecord>& source = dayFolds.empty() ? dayBars_ : days;
+    auto fold = dayFolds.begin();
+    int slot = plan.firstSlot() + static_cast<int>(plan.kept.size());
+    for (const Period& period : plan.recomputed) {
+      for (; fold != dayFolds.end() && fold->bar <= period.lastDay; ++fold) {
+        ScalePrices(days, fold->bar, fold->remainder);
+        ScalePrices(records, slot, fold->remainder);
+      }
+      records[slot] = AggregateBars(source, {period}).front();
+      double remainder = PeriodRemainder(source, period, records[slot]);
+      if (remainder != 1 && !HeldBefore(frame, oldRecords, records[slot], period)) {
+        ScalePrices(records, slot, remainder);
+      }
+      ++slot;
+    }
+    return records;
+  }
+
+  // The daily records: the bars of the last days; a day without trade keeps only the percentage of
+  // a factor that no later trade took over.
+  std::vector<PriceRecord> DayRecords(const FramePlan& plan) const {
+    std::vector<PriceRecord> records(kSlots);
+    int slot = plan.firstSlot();
+    auto add = [&](int day) {
+      const PriceRecord& bar = dayBars_[day];
+      records[slot++] = bar.open != 0 ? bar : PriceRecord{0, 0, 0, 0, 0, bar.adjustPct};
+    };
+    for (int entry : plan.kept) add(days_.oldDaily[entry]);
+    for (const Period& period : plan.recomputed) add(period.lastDay);
+    return records;
+  }
+
+  // Whether the old directory holds the period's bar with the same percentage.
+  bool HeldBefore(std::size_t frame, const std::vector<PriceRecord>& oldRecords, const PriceRecord& bar,
+                  const Period& period) const {
+    const std::vector<int32_t>& oldDates = old_.dates[frame];
+    int32_t key = PeriodKey(days_.dates[period.lastDay], kTimeFrames[frame]);
+    for (int entry = 0; entry < static_cast<int>(oldDates.size()); ++entry) {
+      if (PeriodKey(oldDates[entry], kTimeFrames[frame]) == key) {
+        return OldRecord(oldRecords, oldDates, entry).adjustPct == bar.adjustPct;
+      }
+    }
+    return false;
   }
 
   // The records of the old directory's file; none when no old record is kept.
@@ -341,6 +413,10 @@ class DirectoryBuilder {
   Status WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted) {
     const FramePlan& plan = plans_[frame];
     std::vector<PriceRecord> rebuilt(counted.end() - static_cast<long>(plan.recomputed.size()), counted.end());
+    // The first bar of a history has nothing to rise or fall from and stays empty.
+    for (std::size_t i = plan.kept.empty() ? 1 : 0; i < rebuilt.size(); ++i) {
+      if (rebuilt[i].close == 0) KeepZeroCount(rebuilt[i]);
+    }
     return WriteLater(kTimeFrames[frame], code,
                       FrameRecords(plan, OldRecords(kTimeFrames[frame], code, !plan.kept.empty()), rebuilt));
   }
@@ -354,6 +430,8 @@ class DirectoryBuilder {
   std::array<FramePlan, 3> plans_;
   MarketCounts counts_;
   std::vector<PriceRecord> dayBars_;
+  std::vector<double> dayFactors_;
+  std::vector<PriceRecord> unfoldedDays_;  // the days before any fold, when one was made
   BackgroundWriter writer_;  // last: it finishes its writes before the rest goes
 };
 

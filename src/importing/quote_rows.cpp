@@ -8,11 +8,17 @@
 #include <type_traits>
 
 #include "data/data_writer.h"
+#include "demo/stock_path.h"
 #include "demo/trading_calendar.h"
 
 namespace kestrova {
 
 namespace {
+
+// Prices from here on are beyond what a single-precision field holds to the tick.
+constexpr float kPriceLimit = 10000000;
+// Factors beyond this one and its inverse would take the stored prices out of a float's range.
+constexpr double kLowestFactor = 1e-6;
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -82,13 +88,43 @@ Status ReadPrice(const CsvReader& csv, const std::vector<std::string_view>& fiel
   std::optional<float> parsed = ParseNumber<float>(fields[column]);
   if (!parsed) return RowError(csv, column).Fail("数値ではありません", fields[column]);
   if (*parsed < 0) return RowError(csv, column).Fail("負の値です", fields[column]);
+  if (*parsed >= kPriceLimit) return RowError(csv, column).Fail("値が大きすぎます", fields[column]);
   value = *parsed;
+  return Status::Ok();
+}
+
+// A traded bar has all four prices, each of them inside the day's range.
+Status CheckPrices(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
+                   const PriceRecord& bar) {
+  const float prices[4] = {bar.open, bar.high, bar.low, bar.close};
+  for (int i = 0; i < 4; ++i) {
+    if (prices[i] == 0) return RowError(csv, columns.prices[i]).Fail("ほかの値があるのに 0 です", fields[columns.prices[i]]);
+  }
+  if (bar.high < bar.low) return RowError(csv, columns.prices[1]).Fail("高値が安値より低いです", fields[columns.prices[1]]);
+  for (int i : {0, 3}) {
+    if (prices[i] < bar.low || prices[i] > bar.high) {
+      return RowError(csv, columns.prices[i]).Fail("安値から高値の間にありません", fields[columns.prices[i]]);
+    }
+  }
+  return Status::Ok();
+}
+
+// The multiplier of the earlier prices that a row states; 1 when it states none.
+Status ReadFactor(const CsvReader& csv, int column, const std::vector<std::string_view>& fields, double& factor) {
+  factor = 1;
+  // A factor of 1, as on nearly every row, changes nothing.
+  if (column < 0 || fields[column].empty() || fields[column] == "1" || fields[column] == "1.0") return Status::Ok();
+  std::string_view text = fields[column];
+  std::optional<double> parsed = ParseNumber<double>(text);
+  if (!parsed) return RowError(csv, column).Fail("数値ではありません", text);
+  if (!(*parsed >= kLowestFactor && *parsed <= 1 / kLowestFactor)) return RowError(csv, column).Fail("調整係数が範囲外です", text);
+  factor = *parsed;
   return Status::Ok();
 }
 
 // The four prices, volume and factor of a row; all prices empty is a day without trading.
 Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-               PriceRecord& bar) {
+               PriceRecord& bar, double& factor) {
   bar = PriceRecord{};
   bool noTrade = std::all_of(std::begin(columns.prices), std::end(columns.prices),
                              [&](int column) { return fields[column].empty(); });
@@ -97,7 +133,7 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
     for (int i = 0; i < 4; ++i) {
       if (Status status = ReadPrice(csv, fields, columns.prices[i], *targets[i]); !status) return status;
     }
-    if (bar.high < bar.low) return RowError(csv, columns.prices[1]).Fail("高値が安値より低いです", fields[columns.prices[1]]);
+    if (Status status = CheckPrices(csv, columns, fields, bar); !status) return status;
   }
   if (columns.volume >= 0 && !fields[columns.volume].empty()) {
     std::optional<double> volume = ParseNumber<double>(fields[columns.volume]);
@@ -105,19 +141,9 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
     if (*volume < 0) return RowError(csv, columns.volume).Fail("負の値です", fields[columns.volume]);
     bar.volume = *volume;
   }
-  // A factor of 1, as on nearly every row, changes nothing.
-  if (columns.factor >= 0 && !fields[columns.factor].empty() && fields[columns.factor] != "1" &&
-      fields[columns.factor] != "1.0") {
-    std::string_view text = fields[columns.factor];
-    std::optional<double> factor = ParseNumber<double>(text);
-    if (!factor) return RowError(csv, columns.factor).Fail("数値ではありません", text);
-    // The bar where the factor is not 1 carries the change in the number of shares as a percentage.
-    double pct = *factor > 0 ? std::round((1 / *factor - 1) * 100) : 0;
-    if (*factor <= 0 || pct > std::numeric_limits<int16_t>::max()) {
-      return RowError(csv, columns.factor).Fail("調整係数が範囲外です", text);
-    }
-    bar.adjustPct = static_cast<int16_t>(pct);
-  }
+  if (Status status = ReadFactor(csv, columns.factor, fields, factor); !status) return status;
+  // The bar where the factor is not 1 carries the change in the number of shares as a percentage.
+  bar.adjustPct = NearestAdjustPct(factor);
   return Status::Ok();
 }
 
@@ -153,13 +179,14 @@ uint32_t PackVolume(double volume, std::vector<double>& wide) {
 }
 
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote) {
+                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote,
+                    double& factor) {
   std::optional<uint16_t> day = days.Day(fields[columns.date]);
   if (!day) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
   quote.day = *day;
   quote.row = base + static_cast<uint32_t>(csv.line());
   PriceRecord bar;
-  if (Status status = ReadBar(csv, columns, fields, bar); !status) return status;
+  if (Status status = ReadBar(csv, columns, fields, bar, factor); !status) return status;
   quote.open = bar.open, quote.high = bar.high, quote.low = bar.low, quote.close = bar.close;
   quote.volume = PackVolume(bar.volume, wideVolumes);
   quote.adjustPct = bar.adjustPct;

@@ -248,10 +248,11 @@ TEST(ImportFormats, EveryVolumeReachesThePriceFileExactly) {
 // be the value that std::from_chars gives for it.
 TEST(ImportFormats, PricesAndVolumesAreTheValuesFromCharsReads) {
   std::mt19937 random(20261213);
-  auto decimal = [&random] {
-    const std::vector<std::string> odd = {"0.5", "007", "1e3", "16777217", "123456789", "0.1", "99999.99"};
-    if (random() % 10 == 0) return odd[random() % odd.size()];
-    std::string text = std::to_string(1 + random() % (std::uint32_t{1} << (random() % 28)));
+  // Prices stay below 10,000,000 yen, the largest a row may hold.
+  auto decimal = [&random](bool price) {
+    const std::vector<std::string> odd = {"0.5", "007", "1e3", "0.1", "99999.99", "9999999", "16777217", "123456789"};
+    if (random() % 10 == 0) return odd[random() % (odd.size() - (price ? 2 : 0))];
+    std::string text = std::to_string(1 + random() % (std::uint32_t{1} << (random() % (price ? 23 : 28))));
     int decimals = static_cast<int>(random() % 4);
     if (decimals > 0 && static_cast<int>(text.size()) > decimals) text.insert(text.size() - decimals, ".");
     return text;
@@ -266,10 +267,10 @@ TEST(ImportFormats, PricesAndVolumesAreTheValuesFromCharsReads) {
   const std::vector<int32_t> dates = testing::Weekdays(20230104, kSlots);
   for (int code : {1301, 1302, 1303, 1304}) {
     for (int day = 0; day < kSlots; ++day) {
-      std::array<std::string, 4> sorted = {decimal(), decimal(), decimal(), decimal()};
+      std::array<std::string, 4> sorted = {decimal(true), decimal(true), decimal(true), decimal(true)};
       std::sort(sorted.begin(), sorted.end(), [&](auto& a, auto& b) { return read(a, 0.0f) < read(b, 0.0f); });
       const std::array<std::string, 4> prices = {sorted[1], sorted[3], sorted[0], sorted[2]};  // O H L C
-      std::string volume = decimal();
+      std::string volume = decimal(false);
       csv += std::to_string(dates[day]) + "," + std::to_string(code) + "," + prices[0] + "," + prices[1] + "," +
              prices[2] + "," + prices[3] + "," + volume + ",1\n";
       expected[{code, day}] = {{read(prices[0], 0.0f), read(prices[1], 0.0f), read(prices[2], 0.0f),
