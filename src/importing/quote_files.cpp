@@ -187,7 +187,7 @@ Status QuoteSet::ReadRows(CsvReader& csv, const Layout& layout, uint32_t base) {
   std::vector<std::string_view> fields;
   DayReader days;
   while (csv.NextRow(fields)) {
-    if (Status status = CheckFieldCount(csv, fields); !status) return status;
+    if (Status status = CheckRowFields(csv, fields); !status) return status;
     std::optional<int> code = layout.fileCode;
     if (layout.hasCode && !(code = ParseStockCode(fields[columns.code]))) {
       return RowError(csv, columns.code).Fail("銘柄コードではありません", fields[columns.code]);
@@ -245,7 +245,7 @@ Status QuoteSet::ReadIndex(const std::string& path) {
   std::vector<std::string_view> fields;
   DayReader days;
   while (csv.NextRow(fields)) {
-    if (Status status = CheckFieldCount(csv, fields); !status) return status;
+    if (Status status = CheckRowFields(csv, fields); !status) return status;
     DayQuote quote;
     double factor = 1;
     if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote, factor); !status) {
@@ -314,7 +314,7 @@ Status ReadNameFile(const std::string& path, std::map<int, std::string>& names) 
   }
   std::vector<std::string_view> fields;
   while (csv.NextRow(fields)) {
-    if (Status status = CheckFieldCount(csv, fields); !status) return status;
+    if (Status status = CheckRowFields(csv, fields); !status) return status;
     std::optional<int> code = ParseStockCode(fields[codeColumn]);
     if (!code) return RowError(csv, codeColumn).Fail("銘柄コードではありません", fields[codeColumn]);
     if (*code == 0) continue;

@@ -149,7 +149,12 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
 
 }  // namespace
 
-Status CheckFieldCount(const CsvReader& csv, const std::vector<std::string_view>& fields) {
+Status CheckRowFields(const CsvReader& csv, const std::vector<std::string_view>& fields) {
+  int unclosed = csv.unclosedField();
+  if (unclosed >= 0) {
+    int column = unclosed < static_cast<int>(csv.header().size()) ? unclosed : -1;
+    return RowError(csv, column).Fail("引用符が閉じていません", fields[unclosed]);
+  }
   if (fields.size() == csv.header().size()) return Status::Ok();
   return RowError(csv, -1).Fail("列の数が見出しの " + std::to_string(csv.header().size()) + " 列と違います",
                                 std::to_string(fields.size()) + " 列");
@@ -158,6 +163,8 @@ Status CheckFieldCount(const CsvReader& csv, const std::vector<std::string_view>
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+DayReader::DayReader() : today_(DayNumber(TodayInTokyo())) {}
 
 std::optional<uint16_t> DayReader::Day(std::string_view text) {
   if (!known_ || text != text_) {
@@ -183,6 +190,9 @@ Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std
                     double& factor) {
   std::optional<uint16_t> day = days.Day(fields[columns.date]);
   if (!day) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
+  // Day 0, 1 January 1970, was a Thursday.
+  if ((*day + 3) % 7 >= 5) return RowError(csv, columns.date).Fail("土曜日か日曜日の日付です", fields[columns.date]);
+  if (*day > days.today()) return RowError(csv, columns.date).Fail("今日より後の日付です", fields[columns.date]);
   quote.day = *day;
   quote.row = base + static_cast<uint32_t>(csv.line());
   PriceRecord bar;

@@ -52,15 +52,19 @@ class RowError {
   int column_;
 };
 
-Status CheckFieldCount(const CsvReader& csv, const std::vector<std::string_view>& fields);
+// A row has as many fields as the header, each of its quotes closed.
+Status CheckRowFields(const CsvReader& csv, const std::vector<std::string_view>& fields);
 
 // The day number of a date field. The rows of one day mostly follow each other, so the previous
 // valid date's text is kept with its day and is not parsed again.
 class DayReader {
  public:
+  DayReader();
   std::optional<uint16_t> Day(std::string_view text);
+  uint16_t today() const { return today_; }
 
  private:
+  uint16_t today_;  // in Tokyo
   std::string text_;
   uint16_t day_ = 0;
   bool known_ = false;
