@@ -46,14 +46,6 @@ Status FindColumns(const CsvReader& csv, bool needCode, QuoteColumns& columns) {
   return Status::Fail(csv.path() + " 1 行目: 見出しに列がありません: " + list);
 }
 
-// The code of a per-stock file: the leading four digits of its name (7203.csv, 7203.T.csv).
-std::optional<int> CodeFromFileName(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
-  if (name.size() < 4 || !AllDigits(std::string_view(name).substr(0, 4))) return std::nullopt;
-  if (name.size() > 4 && name[4] >= '0' && name[4] <= '9') return std::nullopt;
-  return std::stoi(name.substr(0, 4));
-}
-
 std::vector<std::unique_ptr<RowArena>> OneArena() {
   std::vector<std::unique_ptr<RowArena>> arenas;
   arenas.push_back(std::make_unique<RowArena>());
@@ -123,8 +115,15 @@ Status QuoteSet::ReadQuotes(const std::string& path) {
   uint32_t base = StartFile(path);
   Layout layout;
   layout.hasCode = csv.Column("Code") >= 0;
-  if (!layout.hasCode && !(layout.fileCode = CodeFromFileName(path))) {
-    return Status::Fail(path + ": Code 列がなく、ファイル名から銘柄コードが分かりません");
+  if (!layout.hasCode) {
+    std::string name = std::filesystem::path(path).filename().string();
+    if (!(layout.fileCode = ParseFileNameCode(name))) {
+      return Status::Fail(path + ": Code 列がなく、ファイル名が銘柄コードではありません (7203.csv, 7203.T.csv, 72030.csv)");
+    }
+    if (*layout.fileCode == 0) {
+      skipped_.insert(name.substr(0, name.find('.')));
+      return Status::Ok();
+    }
   }
   if (Status status = FindColumns(csv, layout.hasCode, layout.columns); !status) return status;
   std::optional<long> middle = MiddleLineStart(path, csv);

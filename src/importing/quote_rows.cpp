@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -160,10 +161,6 @@ Status CheckRowFields(const CsvReader& csv, const std::vector<std::string_view>&
                                 std::to_string(fields.size()) + " 列");
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 DayReader::DayReader() : today_(DayNumber(TodayInTokyo())) {}
 
 std::optional<uint16_t> DayReader::Day(std::string_view text) {
@@ -236,6 +233,24 @@ std::optional<int> ParseStockCode(std::string_view field) {
     if (share != '0') return 0;
   }
   return letters || code < kFirstStockCode ? 0 : code;
+}
+
+std::optional<int> ParseFileNameCode(std::string_view name) {
+  constexpr std::string_view kExtension = ".csv";
+  constexpr std::size_t kLongestSuffix = 4;
+  if (name.size() <= kExtension.size()) return std::nullopt;
+  std::string extension(name.substr(name.size() - kExtension.size()));
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (extension != kExtension) return std::nullopt;
+  std::string_view stem = name.substr(0, name.size() - kExtension.size());
+  std::size_t dot = stem.find('.');
+  if (dot != std::string_view::npos) {
+    std::string_view suffix = stem.substr(dot + 1);
+    if (suffix.empty() || suffix.size() > kLongestSuffix || !std::all_of(suffix.begin(), suffix.end(), IsAsciiLetter)) {
+      return std::nullopt;
+    }
+  }
+  return ParseStockCode(stem.substr(0, dot));
 }
 
 }  // namespace kestrova

@@ -70,8 +70,6 @@ class DayReader {
   bool known_ = false;
 };
 
-bool AllDigits(std::string_view text);
-
 // The volume as a DayQuote holds it; a volume that is not a small whole number is added to `wide`.
 uint32_t PackVolume(double volume, std::vector<double>& wide);
 
@@ -88,5 +86,9 @@ uint16_t DayNumber(int32_t yyyymmdd);
 // stored (letters, another share class than the common shares, or below the first stock code);
 // nullopt when it is not a code at all.
 std::optional<int> ParseStockCode(std::string_view field);
+
+// The code of a per-stock file's name, as ParseStockCode gives it: a code, then optionally a market
+// suffix of letters, then ".csv" (7203.csv, 7203.T.csv, 72030.csv); nullopt for any other name.
+std::optional<int> ParseFileNameCode(std::string_view name);
 
 }  // namespace kestrova

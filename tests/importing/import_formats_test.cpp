@@ -180,6 +180,31 @@ TEST(ImportFormats, CodesOfFourDigitsAreStoredOthersSkippedOrRefused) {
       {"130A0", 0},   {"25935", 0},    {"1000", 0},     // skipped: letters, preferred shares, market series
       {"12", std::nullopt}, {"72-30", std::nullopt}, {"", std::nullopt}, {"720300", std::nullopt}};
   for (const auto& [field, code] : cases) EXPECT_EQ(ParseStockCode(field), code) << field;
+  const std::vector<std::pair<std::string, std::optional<int>>> names = {
+      {"7203.csv", 7203},   {"7203.T.csv", 7203},   {"72030.CSV", 7203},  {"7203.JP.csv", 7203},  // stored
+      {"130A.T.csv", 0},    {"25935.csv", 0},       {"1004.csv", 0},      {"0001.csv", 0},        // skipped
+      {"2026-12-11_topix.csv", std::nullopt}, {"7203_daily.csv", std::nullopt}, {"7203.T", std::nullopt},
+      {"7203..csv", std::nullopt}, {"720.csv", std::nullopt}};
+  for (const auto& [name, code] : names) EXPECT_EQ(ParseFileNameCode(name), code) << name;
+}
+
+TEST(ImportFormats, PerStockFilesOfOtherCodesAreSkippedAndOtherNamesRefused) {
+  TempDir temp;
+  const std::vector<QuoteRow> rows = testing::SampleMarket({7203}, testing::Weekdays(20240104, 3));
+  for (const char* name : {"7203.csv", "130A.T.csv", "25935.csv", "1004.csv"}) {
+    testing::WriteText(temp.path() + "in/" + name, testing::PerStockCsv(rows, 7203));
+  }
+  testing::CliRun run = testing::Import(temp.path() + "data", {temp.path() + "in"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("銘柄 1,"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("除外したコード 3"), std::string::npos) << run.out;
+  EXPECT_NE(ReadPriceRecords(temp.path() + "data/", kDaily, 1004)[kSlots - 1].close, rows.back().bar.close);
+
+  testing::WriteText(temp.path() + "in/2026-12-11_topix.csv", testing::PerStockCsv(rows, 7203));
+  run = testing::Import(temp.path() + "data", {temp.path() + "in"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("2026-12-11_topix.csv: Code 列がなく、ファイル名が銘柄コードではありません"), std::string::npos)
+      << run.err;
 }
 
 TEST(ImportFormats, FactorsBecomeTheShareChangeInPercent) {
