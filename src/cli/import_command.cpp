@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "cli/cli.h"
@@ -28,6 +29,7 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   options.namesFile = args.Value("--names").value_or("");
   options.indexFile = args.Value("--index").value_or("");
   options.force = args.Has("--force");
+  options.allowPartialDays = args.Has("--allow-partial-days");
   return options;
 }
 
@@ -35,6 +37,23 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
 void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
   err << "\r読込中: ファイル " << progress.files << "/" << progress.totalFiles << "  行 " << progress.rows
       << "  銘柄 " << progress.stocks << std::flush;
+}
+
+std::string FormatRatio(double ratio) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ratio);
+  return text;
+}
+
+// At most the first 20 jumps, then how many there are.
+void PrintPriceJumps(const std::vector<PriceJump>& jumps, std::ostream& out) {
+  constexpr std::size_t kShown = 20;
+  if (jumps.empty()) return;
+  out << "調整係数のない大きな値動き " << jumps.size() << " 件 (併合・分割の見落としかもしれません):\n";
+  for (std::size_t i = 0; i < jumps.size() && i < kShown; ++i) {
+    out << "  " << jumps[i].code << " " << FormatDateSlashes(jumps[i].date) << " ×" << FormatRatio(jumps[i].ratio) << "\n";
+  }
+  if (jumps.size() > kShown) out << "  ほか " << jumps.size() - kShown << " 件\n";
 }
 
 void PrintSummary(const ImportSummary& summary, const std::string& indexFile, std::ostream& out) {
@@ -47,6 +66,11 @@ void PrintSummary(const ImportSummary& summary, const std::string& indexFile, st
     out << "保存期間 (" << FormatDateSlashes(summary.windowStart) << " から) より古い " << summary.oldRows
         << " 行は無視しました\n";
   }
+  for (const PartialDay& day : summary.partialDays) {
+    out << "一部だけの日: " << FormatDateSlashes(day.date) << " " << day.stocks << " 銘柄 (前後の日は " << day.usual
+        << " 銘柄)\n";
+  }
+  PrintPriceJumps(summary.priceJumps, out);
   if (summary.indexFromStocks) {
     out << "1004: 取り込んだ銘柄の等ウェイト指数\n";
   } else if (indexFile.empty()) {

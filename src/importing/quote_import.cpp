@@ -11,6 +11,7 @@
 #include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/file_io.h"
+#include "data/formats.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
 #include "demo/market_series.h"
@@ -302,6 +303,7 @@ class DirectoryBuilder {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, code, old_.present);
     FillDayBars(days_, oldDaily, quotes_, quotes_.rowsOf(code), dayBars_, dayFactors_);
     CarryFactorsPastNoTradeDays(dayBars_, dayFactors_);
+    FindPriceJumps(code, days_.dates, dayBars_, dayFactors_, days_.firstChanged, jumps_);
     if (!indexFromFile_) AddToComposite(dayBars_, dayFactors_, days_.firstChanged, counts_);
     std::vector<Fold> dayFolds = FoldDayFactors(dayBars_, dayFactors_, unfoldedDays_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
@@ -335,6 +337,8 @@ class DirectoryBuilder {
     }
     return Status::Ok();
   }
+
+  const std::vector<PriceJump>& jumps() const { return jumps_; }
 
   // Waits for the price files handed to the writer; the first failure, or success.
   Status Finish() { return writer_.Finish(); }
@@ -432,6 +436,7 @@ class DirectoryBuilder {
   std::vector<PriceRecord> dayBars_;
   std::vector<double> dayFactors_;
   std::vector<PriceRecord> unfoldedDays_;  // the days before any fold, when one was made
+  std::vector<PriceJump> jumps_;
   BackgroundWriter writer_;  // last: it finishes its writes before the rest goes
 };
 
@@ -478,6 +483,11 @@ void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector
   }
 }
 
+Status RefusePartialDay(const PartialDay& day) {
+  return Status::Fail(FormatDateSlashes(day.date) + ": この日の銘柄は " + std::to_string(day.stocks) + " しかなく、前後の日は " +
+                      std::to_string(day.usual) + " 銘柄です (一部だけの日も取り込むには --allow-partial-days)");
+}
+
 }  // namespace
 
 Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
@@ -493,6 +503,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(dir) : OldDirectory{};
   MergedDays days = MergeDays(old, quotes.dates());
   if (days.dates.empty()) return Status::Fail("取り込む相場がありません");
+  summary.partialDays = FindPartialDays(quotes, days.cutoff);
+  if (!summary.partialDays.empty() && !options.allowPartialDays) return RefusePartialDay(summary.partialDays.front());
   std::vector<int> stocks = AllStocks(old, quotes);
   bool indexFromFile = !options.indexFile.empty() || old.indexFromFile;
   Summarize(quotes, days, stocks, summary);
@@ -507,6 +519,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   }
   if (Status status = builder.WriteMarketSeries(); !status) return status;
   if (Status status = builder.Finish(); !status) return status;
+  summary.priceJumps = builder.jumps();
   if (Status status = WriteTableAndNames(staging.path(), stocks, old, names); !status) return status;
   std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n";
   if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/status.h"
+#include "importing/quote_checks.h"
 #include "importing/quote_files.h"
 
 namespace kestrova {
@@ -20,6 +21,7 @@ struct ImportOptions {
   std::string namesFile;                // optional
   std::string indexFile;                // optional: series 1004; built from the stocks without it
   bool force = false;                   // allows writing into a directory the import did not write
+  bool allowPartialDays = false;        // imports days on which only part of the market is quoted
   std::function<void(const QuoteProgress&)> onProgress;
 };
 
@@ -33,6 +35,8 @@ struct ImportSummary {
   long oldRows = 0;                     // rows older than the directory's window, ignored
   int32_t windowStart = 0;              // the earliest date an update can still change
   bool indexFromStocks = false;
+  std::vector<PartialDay> partialDays;  // imported as they are
+  std::vector<PriceJump> priceJumps;    // without a factor, by code and date
 };
 
 // Reads and checks every input before the directory is touched; fails with one line naming the
