@@ -30,6 +30,7 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   options.indexFile = args.Value("--index").value_or("");
   options.force = args.Has("--force");
   options.allowPartialDays = args.Has("--allow-partial-days");
+  options.includeFunds = args.Has("--include-funds");
   return options;
 }
 
@@ -62,6 +63,10 @@ void PrintSummary(const ImportSummary& summary, const std::string& indexFile, st
     out << " (" << FormatDateSlashes(summary.firstDate) << " - " << FormatDateSlashes(summary.lastDate) << ")";
   }
   out << ", 除外したコード " << summary.skippedCodes << ", 分割・併合 " << summary.splits << "\n";
+  if (summary.fundsLeftOut > 0) {
+    out << "ファンド (ETF・ETN・REIT など) " << summary.fundsLeftOut
+        << " 銘柄は検索対象と騰落数から外しました (含めるには --include-funds)\n";
+  }
   if (summary.oldRows > 0) {
     out << "保存期間 (" << FormatDateSlashes(summary.windowStart) << " から) より古い " << summary.oldRows
         << " 行は無視しました\n";

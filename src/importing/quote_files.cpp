@@ -46,6 +46,29 @@ Status FindColumns(const CsvReader& csv, bool needCode, QuoteColumns& columns) {
   return Status::Fail(csv.path() + " 1 行目: 見出しに列がありません: " + list);
 }
 
+// The market and sector columns of a listing (version 1 or 2 names), where funds are told apart:
+// ETFs, ETNs, REITs and infrastructure funds are of market 0109 or of sector 9999.
+class FundColumns {
+ public:
+  explicit FundColumns(const CsvReader& csv)
+      : market_(csv.Column("MarketCode") >= 0 ? csv.Column("MarketCode") : csv.Column("Mkt")),
+        sector_(csv.Column("Sector33Code") >= 0 ? csv.Column("Sector33Code") : csv.Column("S33")) {}
+  bool IsFund(const std::vector<std::string_view>& fields) const {
+    return Is(fields, market_, kFundMarket) || Is(fields, sector_, kFundSector);
+  }
+
+ private:
+  static constexpr int kFundMarket = 109, kFundSector = 9999;
+  static bool Is(const std::vector<std::string_view>& fields, int column, int code) {
+    if (column < 0) return false;
+    std::string_view field = fields[column];
+    int value = 0;
+    auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return ec == std::errc() && end == field.data() + field.size() && value == code;
+  }
+  int market_, sector_;
+};
+
 std::vector<std::unique_ptr<RowArena>> OneArena() {
   std::vector<std::unique_ptr<RowArena>> arenas;
   arenas.push_back(std::make_unique<RowArena>());
@@ -300,7 +323,7 @@ std::vector<int32_t> QuoteSet::dates() const {
   return dates;
 }
 
-Status ReadNameFile(const std::string& path, std::map<int, std::string>& names) {
+Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, std::set<int>& funds) {
   std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return Status::Fail(path + ": ファイルを開けません");
   bool utf8 = IsValidUtf8(*bytes);
@@ -311,12 +334,14 @@ Status ReadNameFile(const std::string& path, std::map<int, std::string>& names) 
   if (codeColumn < 0 || nameColumn < 0) {
     return Status::Fail(path + " 1 行目: 見出しに列がありません: " + (codeColumn < 0 ? "Code" : "CoName / CompanyName"));
   }
+  FundColumns fundColumns(csv);
   std::vector<std::string_view> fields;
   while (csv.NextRow(fields)) {
     if (Status status = CheckRowFields(csv, fields); !status) return status;
     std::optional<int> code = ParseStockCode(fields[codeColumn]);
     if (!code) return RowError(csv, codeColumn).Fail("銘柄コードではありません", fields[codeColumn]);
     if (*code == 0) continue;
+    if (fundColumns.IsFund(fields)) funds.insert(*code);
     names[*code] = utf8 ? std::string(fields[nameColumn]) : DecodeCp932(fields[nameColumn]);
   }
   if (csv.failed()) return Status::Fail(path + ": ファイルを読み込めません");

@@ -85,7 +85,8 @@ class QuoteSet {
   const QuoteSet* helper_ = nullptr;     // the set that reads the second half of the current file
 };
 
-// Company names by code (UTF-8), from a CSV with Code and CoName or CompanyName, in UTF-8 or CP932.
-Status ReadNameFile(const std::string& path, std::map<int, std::string>& names);
+// Company names by code (UTF-8), from a CSV with Code and CoName or CompanyName, in UTF-8 or CP932;
+// and the funds among them, where the listing gives the market or sector code.
+Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, std::set<int>& funds);
 
 }  // namespace kestrova

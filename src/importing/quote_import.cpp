@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -21,6 +23,7 @@
 #include "importing/background_writer.h"
 #include "importing/directory_switch.h"
 #include "importing/factor_folds.h"
+#include "importing/listed_names.h"
 
 namespace kestrova {
 
@@ -33,6 +36,7 @@ constexpr int kCompositeCode = 1004, kRisingCode = 1014, kFallingCode = 1015;
 constexpr double kCompositeBase = 1000;  // the level of 1004 on its first day when built from the stocks
 constexpr std::string_view kIndexFromFile = "index=file";
 constexpr std::string_view kIndexFromStocks = "index=stocks";
+constexpr std::string_view kFundsLine = "funds=";  // the marker's list of the funds' codes
 
 // What an earlier import left in the directory.
 struct OldDirectory {
@@ -40,7 +44,14 @@ struct OldDirectory {
   bool indexFromFile = false;
   std::array<std::vector<int32_t>, 3> dates;  // the calendar's dates per time frame, oldest first
   std::vector<int> stocks;
+  std::set<int> funds;  // kept out of the stock table
   std::map<int, std::string> names;
+};
+
+// What the names file says of the listed issues.
+struct Listing {
+  std::map<int, std::string> names;
+  std::set<int> funds;
 };
 
 // The trading days of the new directory: the old daily window and every day the quotes bring.
@@ -84,10 +95,28 @@ std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vecto
   return names;
 }
 
+// The codes of the marker's list of funds.
+std::set<int> ReadFundsLine(const std::string& marker) {
+  std::set<int> funds;
+  std::size_t start = marker.find(kFundsLine);
+  if (start == std::string::npos) return funds;
+  std::istringstream codes(marker.substr(start + kFundsLine.size(), marker.find('\n', start) - start - kFundsLine.size()));
+  for (int code; codes >> code;) funds.insert(code);
+  return funds;
+}
+
+std::string FundsLine(const std::set<int>& funds) {
+  std::string line(kFundsLine);
+  for (int code : funds) line += std::to_string(code) + " ";
+  return line + "\n";
+}
+
 OldDirectory ReadOldDirectory(const std::string& dir) {
   OldDirectory old;
   old.present = true;
-  old.indexFromFile = ReadWholeFile(dir + kImportMarkerName).value_or("").find(kIndexFromFile) != std::string::npos;
+  std::string marker = ReadWholeFile(dir + kImportMarkerName).value_or("");
+  old.indexFromFile = marker.find(kIndexFromFile) != std::string::npos;
+  old.funds = ReadFundsLine(marker);
   for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
     Calendar calendar;
     LoadCalendar(dir, kTimeFrames[i], calendar);
@@ -102,7 +131,9 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
       if (code >= kFirstStockCode && code <= kMaxCode) old.stocks.push_back(static_cast<int>(code));
     }
   }
-  old.names = ReadOldNames(dir, old.stocks);
+  std::vector<int> named = old.stocks;
+  named.insert(named.end(), old.funds.begin(), old.funds.end());
+  old.names = ReadOldNames(dir, named);
   return old;
 }
 
@@ -254,12 +285,12 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
   return files;
 }
 
-Status ReadInputs(const ImportOptions& options, QuoteSet& quotes, std::map<int, std::string>& names) {
+Status ReadInputs(const ImportOptions& options, QuoteSet& quotes, Listing& listing) {
   std::vector<std::string> files = ExpandInputs(options.quoteFiles);
   quotes.onProgress = options.onProgress;
   quotes.progress.totalFiles = static_cast<int>(files.size());
   if (!options.namesFile.empty()) {
-    if (Status status = ReadNameFile(options.namesFile, names); !status) return status;
+    if (Status status = ReadNameFile(options.namesFile, listing.names, listing.funds); !status) return status;
   }
   if (!options.indexFile.empty()) {
     if (Status status = quotes.ReadIndex(options.indexFile); !status) return status;
@@ -282,8 +313,14 @@ Status CheckTarget(const std::string& dir, DirectoryState state, bool force) {
 class DirectoryBuilder {
  public:
   DirectoryBuilder(const std::string& oldDir, const std::string& out, const OldDirectory& old, const QuoteSet& quotes,
-                   const MergedDays& days, bool indexFromFile)
-      : oldDir_(oldDir), out_(out), old_(old), quotes_(quotes), days_(days), indexFromFile_(indexFromFile) {
+                   const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted)
+      : oldDir_(oldDir),
+        out_(out),
+        old_(old),
+        quotes_(quotes),
+        days_(days),
+        indexFromFile_(indexFromFile),
+        uncounted_(uncounted) {
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
     std::size_t n = days.dates.size();
     counts_.open.assign(n, 0), counts_.high.assign(n, 0), counts_.low.assign(n, 0), counts_.close.assign(n, 0);
@@ -311,7 +348,7 @@ class DirectoryBuilder {
       const FramePlan& plan = plans_[i];
       float closeBefore =
           plan.kept.empty() && !plan.recomputed.empty() ? LastCloseBefore(dayBars_, plan.recomputed.front().firstDay) : 0;
-      CountMoves(records, closeBefore, counts_.breadth[i]);
+      if (!uncounted_.count(code)) CountMoves(records, closeBefore, counts_.breadth[i]);
       if (Status status = WriteLater(kTimeFrames[i], code, std::move(records)); !status) return status;
     }
     return Status::Ok();
@@ -431,6 +468,7 @@ class DirectoryBuilder {
   const QuoteSet& quotes_;
   const MergedDays& days_;
   bool indexFromFile_;
+  const std::set<int>& uncounted_;  // funds: not among the rising and falling stocks
   std::array<FramePlan, 3> plans_;
   MarketCounts counts_;
   std::vector<PriceRecord> dayBars_;
@@ -443,23 +481,24 @@ class DirectoryBuilder {
 std::vector<int> AllStocks(const OldDirectory& old, const QuoteSet& quotes) {
   std::vector<int> codes = quotes.codes();
   codes.insert(codes.end(), old.stocks.begin(), old.stocks.end());
+  codes.insert(codes.end(), old.funds.begin(), old.funds.end());
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   return codes;
 }
 
 Status WriteTableAndNames(const std::string& out, const std::vector<int>& stocks, const OldDirectory& old,
-                          const std::map<int, std::string>& listed) {
+                          const std::map<int, std::string>& listed, const std::set<int>& leftOut) {
   std::vector<std::pair<int, std::string>> names = {
       {kCompositeCode, "総合株価指数"}, {kRisingCode, "値上がり銘柄数"}, {kFallingCode, "値下がり銘柄数"}};
   std::vector<float> table;
   for (int code : stocks) {
     auto name = listed.find(code);
     auto oldName = old.names.find(code);
-    names.emplace_back(code, name != listed.end()         ? name->second
-                             : oldName != old.names.end() ? oldName->second
-                                                          : std::to_string(code));
-    table.push_back(static_cast<float>(code));
+    names.emplace_back(code, NormaliseName(name != listed.end()         ? name->second
+                                           : oldName != old.names.end() ? oldName->second
+                                                                        : std::string_view()));
+    if (!leftOut.count(code)) table.push_back(static_cast<float>(code));
   }
   if (Status status = WriteStockTable(out, table); !status) return status;
   return WriteNameFiles(out, names);
@@ -498,9 +537,11 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   if (Status status = CheckTarget(dir, state, options.force); !status) return status;
 
   QuoteSet quotes;
-  std::map<int, std::string> names;
-  if (Status status = ReadInputs(options, quotes, names); !status) return status;
+  Listing listing;
+  if (Status status = ReadInputs(options, quotes, listing); !status) return status;
   OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(dir) : OldDirectory{};
+  const std::set<int>& funds = listing.funds.empty() ? old.funds : listing.funds;
+  const std::set<int> leftOut = options.includeFunds ? std::set<int>() : funds;
   MergedDays days = MergeDays(old, quotes.dates());
   if (days.dates.empty()) return Status::Fail("取り込む相場がありません");
   summary.partialDays = FindPartialDays(quotes, days.cutoff);
@@ -508,11 +549,12 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   std::vector<int> stocks = AllStocks(old, quotes);
   bool indexFromFile = !options.indexFile.empty() || old.indexFromFile;
   Summarize(quotes, days, stocks, summary);
+  summary.fundsLeftOut = static_cast<int>(std::count_if(stocks.begin(), stocks.end(), [&](int code) { return leftOut.count(code) > 0; }));
   summary.indexFromStocks = !indexFromFile;
 
   StagingDirectory staging(dir);
   if (Status status = staging.Create(); !status) return status;
-  DirectoryBuilder builder(dir, staging.path(), old, quotes, days, indexFromFile);
+  DirectoryBuilder builder(dir, staging.path(), old, quotes, days, indexFromFile, leftOut);
   if (Status status = builder.WriteCalendars(); !status) return status;
   for (int code : stocks) {
     if (Status status = builder.WriteStock(code); !status) return status;
@@ -520,8 +562,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   if (Status status = builder.WriteMarketSeries(); !status) return status;
   if (Status status = builder.Finish(); !status) return status;
   summary.priceJumps = builder.jumps();
-  if (Status status = WriteTableAndNames(staging.path(), stocks, old, names); !status) return status;
-  std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n";
+  if (Status status = WriteTableAndNames(staging.path(), stocks, old, listing.names, leftOut); !status) return status;
+  std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds);
   if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
     return Status::Fail("ファイルを書き込めません: " + staging.path() + kImportMarkerName);
   }

@@ -22,6 +22,7 @@ struct ImportOptions {
   std::string indexFile;                // optional: series 1004; built from the stocks without it
   bool force = false;                   // allows writing into a directory the import did not write
   bool allowPartialDays = false;        // imports days on which only part of the market is quoted
+  bool includeFunds = false;            // screens and counts the funds that the names file marks
   std::function<void(const QuoteProgress&)> onProgress;
 };
 
@@ -35,6 +36,7 @@ struct ImportSummary {
   long oldRows = 0;                     // rows older than the directory's window, ignored
   int32_t windowStart = 0;              // the earliest date an update can still change
   bool indexFromStocks = false;
+  int fundsLeftOut = 0;                 // funds written but kept out of the table and the counts
   std::vector<PartialDay> partialDays;  // imported as they are
   std::vector<PriceJump> priceJumps;    // without a factor, by code and date
 };

@@ -322,9 +322,14 @@ TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
   const std::vector<NameCase> cases = {
       {1301, "極洋", "極洋"},
       {1332, "日本水産株式会社グループ", "日本水産株式会社"},  // 12 characters, 24 bytes: cut after 8
-      {1333, "Aマルハニチロ株式会社", "Aマルハニチロ株"},     // 1 + 2 x 7 bytes: the 8th would not fit
+      {1333, "Aマルハニチロ水産株式会社", "Aマルハニチロ水"},  // 1 + 2 x 7 bytes: the 8th would not fit
       {1334, "寿司\xF0\x9F\x8D\xA3屋", "寿司？屋"},          // no CP932 form: a full-width question mark
-      {1335, "", "1335"},
+      {1335, "", "名称なし"},                                // not listed
+      {1336, "ＩＮＰＥＸ", "INPEX"},
+      {1337, "ＮＥＸＴ　ＦＵＮＤＳ　２２５", "NEXT FUNDS 225"},
+      {1338, "（株）極洋　", "極洋"},
+      {1339, "株式会社", "株式会社"},  // nothing but the company form: kept
+      {1340, "　", "名称なし"},
   };
   for (bool cp932 : {false, true}) {
     SCOPED_TRACE(cp932 ? "CP932 names" : "UTF-8 names");
@@ -335,7 +340,7 @@ TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
       codes.push_back(name.code);
       // The emoji cannot be written in CP932: that file holds the replacement itself.
       std::string listed = cp932 && name.code == 1334 ? name.expected : name.listed;
-      if (!listed.empty()) names += std::to_string(name.code) + "0,\"" + listed + "\"\n";
+      if (name.code != 1335) names += std::to_string(name.code) + "0,\"" + listed + "\"\n";
     }
     testing::WriteText(temp.path() + "names.csv", cp932 ? EncodeCp932(names) : names);
     testing::WriteText(temp.path() + "q.csv",
@@ -348,6 +353,56 @@ TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
       EXPECT_TRUE(LookupStockName(temp.path() + "data/", static_cast<float>(name.code), found));
       EXPECT_EQ(found, FitToChars(name.expected, 16)) << name.code;
     }
+  }
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+std::vector<int> TableCodes(const std::string& dir) {
+  std::vector<int> codes;
+  StockTableReader table;
+  if (!table.Open(dir)) return codes;
+  while (!table.AtEnd()) codes.push_back(static_cast<int>(table.NextCode()));
+  return codes;
+}
+
+// 1306 is an ETF (market 0109), 8951 a REIT (sector 9999); every stock rises on the second day.
+TEST(ImportFormats, FundsKeepTheirFilesButStayOutOfTheTableAndTheCounts) {
+  const std::vector<std::pair<std::string, std::string>> listings = {
+      {"Code,CompanyName,Sector33Code,MarketCode\n", "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n"
+                                                       "89510,日本ビルファンド,9999,0109\n"},
+      {"Code,CoName,S33,Mkt\n", "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n89510,日本ビルファンド,9999,0111\n"}};
+  for (const auto& [header, rows] : listings) {
+    SCOPED_TRACE(header);
+    TempDir temp;
+    const std::string dir = temp.path() + "data/";
+    const std::vector<int32_t> dates = testing::Weekdays(20240104, 3);
+    std::vector<QuoteRow> quotes = testing::SampleMarket({1301, 1306, 8951}, dates);
+    for (QuoteRow& row : quotes) row.bar.close = row.date == dates[1] ? row.bar.high : row.bar.low;
+    testing::WriteText(temp.path() + "names.csv", header + rows);
+    testing::WriteText(temp.path() + "q.csv", testing::QuotesCsv(quotes, QuoteForm::kVersion2));
+    testing::CliRun run = testing::Import(dir, {temp.path() + "q.csv"}, {"--names", temp.path() + "names.csv"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("ファンド (ETF・ETN・REIT など) 2 銘柄は検索対象と騰落数から外しました"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(TableCodes(dir), std::vector<int>{1301});
+    EXPECT_EQ(ReadPriceRecords(dir, kDaily, 1014)[kSlots - 2].close, 1);
+    std::string name;
+    EXPECT_TRUE(LookupStockName(dir, 1306, name));
+    EXPECT_EQ(name, FitToChars("TOPIX連動型", 16));
+    EXPECT_EQ(ReadPriceRecords(dir, kDaily, 8951)[kSlots - 1].close, quotes.back().bar.close);
+
+    // An update without the names file still knows the funds; --include-funds screens them.
+    testing::WriteText(temp.path() + "day.csv", testing::QuotesCsv(testing::RowsBetween(quotes, dates[2], dates[2]),
+                                                                   QuoteForm::kVersion2));
+    ASSERT_EQ(testing::Import(dir, {temp.path() + "day.csv"}).code, 0);
+    EXPECT_EQ(TableCodes(dir), std::vector<int>{1301});
+    ASSERT_EQ(testing::Import(dir, {temp.path() + "day.csv"}, {"--include-funds"}).code, 0);
+    EXPECT_EQ(TableCodes(dir), (std::vector<int>{1301, 1306, 8951}));
   }
 }
 
