@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "data/formats.h"
+#include "data/workspace.h"
 #include "importing/quote_import.h"
 
 namespace kestrova {
@@ -57,6 +58,24 @@ void PrintPriceJumps(const std::vector<PriceJump>& jumps, std::ostream& out) {
   if (jumps.size() > kShown) out << "  ほか " << jumps.size() - kShown << " 件\n";
 }
 
+// A calendar that does not fill its 300 slots, and the first day a search can pass a stock.
+void PrintShortHistory(const ImportSummary& summary, std::ostream& out) {
+  const char* frames[3] = {"日足", "週足", "月足"};
+  bool shortHistory = false;
+  for (int i = 0; i < 3; ++i) {
+    if (summary.frameBars[i] >= kSlots) continue;
+    out << frames[i] << "は " << summary.frameBars[i] << " 本しかありません (300 本に足りません)\n";
+    shortHistory = true;
+  }
+  if (!shortHistory) return;
+  if (summary.firstSearchDate == 0) {
+    out << "銘柄ごとに 101 本の日足が要るため、まだ検索で合格する日はありません\n";
+  } else {
+    out << "銘柄ごとに 101 本の日足が要るため、検索で合格銘柄が出るのは " << FormatDateSlashes(summary.firstSearchDate)
+        << " 以降です\n";
+  }
+}
+
 void PrintSummary(const ImportSummary& summary, const std::string& indexFile, std::ostream& out) {
   out << "銘柄 " << summary.stocks << ", 日数 " << summary.days;
   if (summary.days > 0) {
@@ -76,6 +95,7 @@ void PrintSummary(const ImportSummary& summary, const std::string& indexFile, st
         << " 銘柄)\n";
   }
   PrintPriceJumps(summary.priceJumps, out);
+  PrintShortHistory(summary, out);
   if (summary.indexFromStocks) {
     out << "1004: 取り込んだ銘柄の等ウェイト指数\n";
   } else if (indexFile.empty()) {

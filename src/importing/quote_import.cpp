@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
 constexpr int kCompositeCode = 1004, kRisingCode = 1014, kFallingCode = 1015;
-constexpr double kCompositeBase = 1000;  // the level of 1004 on its first day when built from the stocks
+constexpr double kCompositeBase = 1000;
+constexpr int kBarsBeforeSearch = 101;  // a stock's bars before the day a search can pass it  // the level of 1004 on its first day when built from the stocks
 constexpr std::string_view kIndexFromFile = "index=file";
 constexpr std::string_view kIndexFromStocks = "index=stocks";
 constexpr std::string_view kFundsLine = "funds=";  // the marker's list of the funds' codes
@@ -327,6 +328,13 @@ class DirectoryBuilder {
     counts_.volume.assign(n, 0), counts_.traded.assign(n, 0);
   }
 
+  // The bars of each time frame and the first day on which a stock has the 101 bars a search needs.
+  void SummarizeLength(ImportSummary& summary) const {
+    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) summary.frameBars[i] = static_cast<int>(plans_[i].slotDates.size());
+    const std::vector<int32_t>& daily = plans_[0].slotDates;
+    summary.firstSearchDate = static_cast<int>(daily.size()) > kBarsBeforeSearch ? daily[kBarsBeforeSearch] : 0;
+  }
+
   Status WriteCalendars() const {
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       std::vector<float> stored(plans_[i].firstSlot(), 0.0f);
@@ -555,6 +563,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   StagingDirectory staging(dir);
   if (Status status = staging.Create(); !status) return status;
   DirectoryBuilder builder(dir, staging.path(), old, quotes, days, indexFromFile, leftOut);
+  builder.SummarizeLength(summary);
   if (Status status = builder.WriteCalendars(); !status) return status;
   for (int code : stocks) {
     if (Status status = builder.WriteStock(code); !status) return status;

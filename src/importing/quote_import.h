@@ -4,6 +4,7 @@
 // 1015 in the three time frames, the stock table and the name files. Importing a history and then
 // its later days one by one gives the same directory as importing everything at once.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +37,8 @@ struct ImportSummary {
   long oldRows = 0;                     // rows older than the directory's window, ignored
   int32_t windowStart = 0;              // the earliest date an update can still change
   bool indexFromStocks = false;
+  std::array<int, 3> frameBars{};       // bars in the daily, weekly and monthly calendars
+  int32_t firstSearchDate = 0;          // the first day a search can pass a stock; 0 for none yet
   int fundsLeftOut = 0;                 // funds written but kept out of the table and the counts
   std::vector<PartialDay> partialDays;  // imported as they are
   std::vector<PriceJump> priceJumps;    // without a factor, by code and date
