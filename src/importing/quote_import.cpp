@@ -410,14 +410,16 @@ class DirectoryBuilder {
     // multiplies the built records, as the update that brings that day does.
     std::vector<PriceRecord> days = dayFolds.empty() ? std::vector<PriceRecord>() : unfoldedDays_;
     const std::vector<PriceRecord>& source = dayFolds.empty() ? dayBars_ : days;
+    std::vector<PriceRecord> unchanged = dayFolds.empty() ? AggregateBars(dayBars_, plan.recomputed) : std::vector<PriceRecord>();
     auto fold = dayFolds.begin();
     int slot = plan.firstSlot() + static_cast<int>(plan.kept.size());
-    for (const Period& period : plan.recomputed) {
+    for (std::size_t i = 0; i < plan.recomputed.size(); ++i) {
+      const Period& period = plan.recomputed[i];
       for (; fold != dayFolds.end() && fold->bar <= period.lastDay; ++fold) {
         ScalePrices(days, fold->bar, fold->remainder);
         ScalePrices(records, slot, fold->remainder);
       }
-      records[slot] = AggregateBars(source, {period}).front();
+      records[slot] = dayFolds.empty() ? unchanged[i] : AggregateBars(days, {period}).front();
       double remainder = PeriodRemainder(source, period, records[slot]);
       if (remainder != 1 && !HeldBefore(frame, oldRecords, records[slot], period)) {
         ScalePrices(records, slot, remainder);
