@@ -103,6 +103,7 @@ PriceRecord QuoteSet::Bar(const DayQuote& quote) const {
 }
 
 double QuoteSet::Factor(const DayQuote& quote) const {
+  if (splitsOnDay_[quote.day] == 0) return 1;
   auto found = factors_.find(quote.row);
   return found == factors_.end() ? 1 : found->second;
 }

@@ -411,6 +411,7 @@ class DirectoryBuilder {
     std::vector<PriceRecord> days = dayFolds.empty() ? std::vector<PriceRecord>() : unfoldedDays_;
     const std::vector<PriceRecord>& source = dayFolds.empty() ? dayBars_ : days;
     std::vector<PriceRecord> unchanged = dayFolds.empty() ? AggregateBars(dayBars_, plan.recomputed) : std::vector<PriceRecord>();
+    bool split = std::any_of(source.begin(), source.end(), [](const PriceRecord& day) { return day.adjustPct != 0; });
     auto fold = dayFolds.begin();
     int slot = plan.firstSlot() + static_cast<int>(plan.kept.size());
     for (std::size_t i = 0; i < plan.recomputed.size(); ++i) {
@@ -420,7 +421,7 @@ class DirectoryBuilder {
         ScalePrices(records, slot, fold->remainder);
       }
       records[slot] = dayFolds.empty() ? unchanged[i] : AggregateBars(days, {period}).front();
-      double remainder = PeriodRemainder(source, period, records[slot]);
+      double remainder = split ? PeriodRemainder(source, period, records[slot]) : 1;
       if (remainder != 1 && !HeldBefore(frame, oldRecords, records[slot], period)) {
         ScalePrices(records, slot, remainder);
       }
