@@ -462,12 +462,14 @@ class DirectoryBuilder {
     return needed ? ReadPriceRecords(oldDir_, timeFrame, code) : std::vector<PriceRecord>();
   }
 
+  // A count of 0 is kept as 0 where stocks were compared with a close before them; a bar without
+  // any, such as the first of a history, stays empty.
   Status WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted) {
     const FramePlan& plan = plans_[frame];
-    std::vector<PriceRecord> rebuilt(counted.end() - static_cast<long>(plan.recomputed.size()), counted.end());
-    // The first bar of a history has nothing to rise or fall from and stays empty.
-    for (std::size_t i = plan.kept.empty() ? 1 : 0; i < rebuilt.size(); ++i) {
-      if (rebuilt[i].close == 0) KeepZeroCount(rebuilt[i]);
+    std::size_t first = counted.size() - plan.recomputed.size();
+    std::vector<PriceRecord> rebuilt(counted.begin() + static_cast<long>(first), counted.end());
+    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+      if (rebuilt[i].close == 0 && counts_.breadth[frame].compared[first + i] > 0) KeepZeroCount(rebuilt[i]);
     }
     return WriteLater(kTimeFrames[frame], code,
                       FrameRecords(plan, OldRecords(kTimeFrames[frame], code, !plan.kept.empty()), rebuilt));
