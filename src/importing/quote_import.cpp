@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
 constexpr int kCompositeCode = 1004, kRisingCode = 1014, kFallingCode = 1015;
-constexpr double kCompositeBase = 1000;
-constexpr int kBarsBeforeSearch = 101;  // a stock's bars before the day a search can pass it  // the level of 1004 on its first day when built from the stocks
+constexpr double kCompositeBase = 1000;  // the level of 1004 on its first day when built from the stocks
+constexpr int kBarsBeforeSearch = 101;   // a stock's bars before the day a search can pass it
 constexpr std::string_view kIndexFromFile = "index=file";
 constexpr std::string_view kIndexFromStocks = "index=stocks";
 constexpr std::string_view kFundsLine = "funds=";  // the marker's list of the funds' codes
