@@ -144,8 +144,17 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
   }
   if (Status status = ReadFactor(csv, columns.factor, fields, factor); !status) return status;
   // The bar where the factor is not 1 carries the change in the number of shares as a percentage.
-  bar.adjustPct = NearestAdjustPct(factor);
+  bar.adjustPct = factor == 1 ? 0 : NearestAdjustPct(factor);
   return Status::Ok();
+}
+
+// The volume as a DayQuote holds it; a volume that is not a small whole number is added to `wide`.
+uint32_t PackVolume(double volume, std::vector<double>& wide) {
+  if (volume < kWideVolume && volume == std::floor(volume) && !std::signbit(volume)) {
+    return static_cast<uint32_t>(volume);
+  }
+  wide.push_back(volume);
+  return kWideVolume + static_cast<uint32_t>(wide.size() - 1);
 }
 
 }  // namespace
@@ -172,14 +181,6 @@ std::optional<uint16_t> DayReader::Day(std::string_view text) {
     known_ = true;
   }
   return day_;
-}
-
-uint32_t PackVolume(double volume, std::vector<double>& wide) {
-  if (volume < kWideVolume && volume == std::floor(volume) && !std::signbit(volume)) {
-    return static_cast<uint32_t>(volume);
-  }
-  wide.push_back(volume);
-  return kWideVolume + static_cast<uint32_t>(wide.size() - 1);
 }
 
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,

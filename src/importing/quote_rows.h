@@ -70,9 +70,6 @@ class DayReader {
   bool known_ = false;
 };
 
-// The volume as a DayQuote holds it; a volume that is not a small whole number is added to `wide`.
-uint32_t PackVolume(double volume, std::vector<double>& wide);
-
 // One row as a checked quote; `factor` is what the row's adjustment factor multiplies the earlier
 // prices by (1 for none), which the quote's percentage states as nearly as it can.
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
