@@ -24,24 +24,18 @@ int UsualCount(const std::vector<int>& counts, int at) {
 
 }  // namespace
 
-std::vector<PartialDay> FindPartialDays(const QuoteSet& quotes, int32_t from) {
-  const std::vector<uint32_t>& rowsOnDay = quotes.rowsOnDay();
-  std::vector<int32_t> dates;
-  std::vector<int> counts;
-  for (int32_t date : quotes.dates()) {
-    if (date < from) continue;
-    dates.push_back(date);
-    counts.push_back(static_cast<int>(rowsOnDay[DayNumber(date)]));
-  }
-  // Days of the index file before or after the quotes are not days of the quotes.
-  while (!counts.empty() && counts.back() == 0) counts.pop_back(), dates.pop_back();
-  auto first = std::find_if(counts.begin(), counts.end(), [](int count) { return count > 0; });
-  dates.erase(dates.begin(), dates.begin() + (first - counts.begin()));
-  counts.erase(counts.begin(), first);
+std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const std::vector<int>& stocks,
+                                        const std::vector<bool>& imported) {
+  // Days of the index file before or after the stocks' are not days of the stocks.
+  auto first = std::find_if(stocks.begin(), stocks.end(), [](int count) { return count > 0; });
+  auto last = std::find_if(stocks.rbegin(), stocks.rend(), [](int count) { return count > 0; }).base();
+  std::vector<int> counts(first, std::max(first, last));
+  std::size_t offset = static_cast<std::size_t>(first - stocks.begin());
   std::vector<PartialDay> partial;
   for (int i = 0; i < static_cast<int>(counts.size()); ++i) {
     int usual = UsualCount(counts, i);
-    if (counts[i] * 2 < usual) partial.push_back({dates[i], counts[i], usual});
+    std::size_t day = offset + static_cast<std::size_t>(i);
+    if (imported[day] && counts[i] * 2 < usual) partial.push_back({dates[day], counts[i], usual});
   }
   return partial;
 }

@@ -7,7 +7,6 @@
 
 #include "data/data_writer.h"
 #include "demo/period_bars.h"
-#include "importing/quote_files.h"
 
 namespace kestrova {
 
@@ -17,9 +16,11 @@ struct PartialDay {
   int usual = 0;   // the median of the days around it
 };
 
-// The days from the first to the last quoted one, from `from` on, on which fewer than half as many
-// stocks are quoted as the median of the ten quoted days nearest to it.
-std::vector<PartialDay> FindPartialDays(const QuoteSet& quotes, int32_t from);
+// The imported days, between the first and the last day with stocks, on which fewer than half as
+// many stocks are quoted as the median of the ten days nearest to it. `stocks` and `imported` hold
+// the count and whether the quotes bring it for each of the `dates`.
+std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const std::vector<int>& stocks,
+                                        const std::vector<bool>& imported);
 
 struct PriceJump {
   int code = 0;

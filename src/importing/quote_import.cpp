@@ -326,6 +326,7 @@ class DirectoryBuilder {
     std::size_t n = days.dates.size();
     counts_.open.assign(n, 0), counts_.high.assign(n, 0), counts_.low.assign(n, 0), counts_.close.assign(n, 0);
     counts_.volume.assign(n, 0), counts_.traded.assign(n, 0);
+    oldTrades_.assign(n, 0);
   }
 
   // The bars of each time frame and the first day on which a stock has the 101 bars a search needs.
@@ -351,6 +352,7 @@ class DirectoryBuilder {
     FindPriceJumps(code, days_.dates, dayBars_, dayFactors_, days_.firstChanged, jumps_);
     if (!indexFromFile_) AddToComposite(dayBars_, dayFactors_, days_.firstChanged, counts_);
     std::vector<Fold> dayFolds = FoldDayFactors(dayBars_, dayFactors_, unfoldedDays_);
+    if (old_.present) CountOldTrades();
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
       std::vector<PriceRecord> records = CodeRecords(code, i, dayFolds);
       const FramePlan& plan = plans_[i];
@@ -384,6 +386,19 @@ class DirectoryBuilder {
   }
 
   const std::vector<PriceJump>& jumps() const { return jumps_; }
+
+  // The days the quotes bring on which only part of the market is quoted, against the days around
+  // them: their stocks quoted, or on a day of the old directory, those that traded.
+  std::vector<PartialDay> PartialDays() const {
+    std::vector<int> stocks = oldTrades_;
+    std::vector<bool> imported(days_.dates.size());
+    for (std::size_t i = 0; i < days_.dates.size(); ++i) {
+      uint32_t quoted = quotes_.rowsOnDay()[DayNumber(days_.dates[i])];
+      imported[i] = days_.dates[i] >= days_.cutoff && quoted > 0;
+      if (imported[i]) stocks[i] = static_cast<int>(quoted);
+    }
+    return FindPartialDays(days_.dates, stocks, imported);
+  }
 
   // Waits for the price files handed to the writer; the first failure, or success.
   Status Finish() { return writer_.Finish(); }
@@ -428,6 +443,10 @@ class DirectoryBuilder {
       ++slot;
     }
     return records;
+  }
+
+  void CountOldTrades() {
+    for (std::size_t i = 0; i < dayBars_.size(); ++i) oldTrades_[i] += dayBars_[i].open != 0;
   }
 
   // The daily records: the bars of the last days; a day without trade keeps only the percentage of
@@ -488,6 +507,7 @@ class DirectoryBuilder {
   std::vector<double> dayFactors_;
   std::vector<PriceRecord> unfoldedDays_;  // the days before any fold, when one was made
   std::vector<PriceJump> jumps_;
+  std::vector<int> oldTrades_;  // by merged day: the stocks with a bar, counted when there is an old directory
   BackgroundWriter writer_;  // last: it finishes its writes before the rest goes
 };
 
@@ -557,8 +577,6 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   const std::set<int> leftOut = options.includeFunds ? std::set<int>() : funds;
   MergedDays days = MergeDays(old, quotes.dates());
   if (days.dates.empty()) return Status::Fail("取り込む相場がありません");
-  summary.partialDays = FindPartialDays(quotes, days.cutoff);
-  if (!summary.partialDays.empty() && !options.allowPartialDays) return RefusePartialDay(summary.partialDays.front());
   std::vector<int> stocks = AllStocks(old, quotes);
   bool indexFromFile = !options.indexFile.empty() || old.indexFromFile;
   Summarize(quotes, days, stocks, summary);
@@ -573,6 +591,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   for (int code : stocks) {
     if (Status status = builder.WriteStock(code); !status) return status;
   }
+  summary.partialDays = builder.PartialDays();
+  if (!summary.partialDays.empty() && !options.allowPartialDays) return RefusePartialDay(summary.partialDays.front());
   if (Status status = builder.WriteMarketSeries(); !status) return status;
   if (Status status = builder.Finish(); !status) return status;
   summary.priceJumps = builder.jumps();

@@ -51,6 +51,25 @@ TEST(ImportDays, APartialDayStopsTheImportUnlessAllowed) {
   EXPECT_NE(run.out.find("一部だけの日: 2024/01/23 4 銘柄 (前後の日は 10 銘柄)"), std::string::npos) << run.out;
 }
 
+TEST(ImportDays, AnEveningUpdateCutShortIsMeasuredAgainstTheDirectorysDays) {
+  TempDir temp;
+  const std::string dir = temp.path() + "data/";
+  const std::vector<int32_t> dates = testing::Weekdays(20240102, 31);
+  const std::vector<QuoteRow> rows = testing::SampleMarket(kCodes, dates);
+  testing::WriteText(temp.path() + "history.csv",
+                     testing::QuotesCsv(testing::RowsBetween(rows, dates.front(), dates[29]), QuoteForm::kVersion2));
+  ASSERT_EQ(testing::Import(dir, {temp.path() + "history.csv"}).code, 0);
+  const auto before = testing::Snapshot(dir);
+  std::vector<QuoteRow> lastDay = testing::RowsBetween(rows, dates[30], dates[30]);
+  lastDay.resize(3);
+  testing::WriteText(temp.path() + "day.csv", testing::QuotesCsv(lastDay, QuoteForm::kVersion2));
+  testing::CliRun run = testing::Import(dir, {temp.path() + "day.csv"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("2024/02/13: この日の銘柄は 3 しかなく、前後の日は 10 銘柄です"), std::string::npos) << run.err;
+  EXPECT_EQ(testing::Snapshot(dir), before);
+  EXPECT_EQ(testing::Import(dir, {temp.path() + "day.csv"}, {"--allow-partial-days"}).code, 0);
+}
+
 TEST(ImportDays, PriceJumpsWithoutAFactorAreListed) {
   TempDir temp;
   std::vector<QuoteRow> rows = MarketWithPartialDay(10);
