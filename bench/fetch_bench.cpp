@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "bench_market.h"
 #include "fetching/served_market.h"
@@ -32,8 +33,9 @@ class ServedDemo {
     fs::create_directories(files_);
     QuoteExportPaths paths{files_ + "quotes.csv", files_ + "names.csv", files_ + "index.csv"};
     QuoteSet quotes;
+    std::set<int> funds;
     if (!ExportDailyQuotes(market_.dir(), paths) || !quotes.ReadQuotes(paths.quotes) || !quotes.SortByDate() ||
-        !ReadNameFile(paths.names, served_.names)) {
+        !ReadNameFile(paths.names, served_.names, funds)) {
       std::abort();
     }
     std::vector<int32_t> dates = quotes.dates();
@@ -42,7 +44,7 @@ class ServedDemo {
       for (const DayQuote& quote : quotes.rowsOf(code)) {
         if (quote.date() < first_) continue;
         PriceRecord bar = quotes.Bar(quote);
-        served_.rows.push_back({quote.date(), code, bar, 1.0 / (1.0 + bar.adjustPct / 100.0)});
+        served_.rows.push_back({quote.date(), code, bar, quotes.Factor(quote)});
       }
     }
     served_.pageSize = 2000;

@@ -134,7 +134,10 @@ long ReadAndSplit(const std::string& path) {
 
 Status ImportInto(const std::string& dir, const std::string& quotes) {
   ImportSummary summary;
-  return ImportQuotes({dir, {quotes}, "", "", false, {}}, summary);
+  ImportOptions options;
+  options.dataDir = dir;
+  options.quoteFiles = {quotes};
+  return ImportQuotes(options, summary);
 }
 
 // Wall-clock and processor seconds of each turn of one piece of work; the machine is shared, so

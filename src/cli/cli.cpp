@@ -30,7 +30,7 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"demo-data", {{"--stocks", "--seed", "--last-date"}, {}, RunDemoCommand}},
-      {"import", {{"--quotes", "--names", "--index"}, {"--force"}, RunImportCommand}},
+      {"import", {{"--quotes", "--names", "--index"}, {"--force", "--allow-partial-days", "--include-funds"}, RunImportCommand}},
       {"fetch", {{"--from", "--plan", "--cache", "--api-base"}, {"--no-pacing"}, RunFetchCommand}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand}},
       {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand}},

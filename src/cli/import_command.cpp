@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "cli/cli.h"
 #include "data/formats.h"
+#include "data/workspace.h"
 #include "importing/quote_import.h"
 
 namespace kestrova {
@@ -28,6 +30,8 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   options.namesFile = args.Value("--names").value_or("");
   options.indexFile = args.Value("--index").value_or("");
   options.force = args.Has("--force");
+  options.allowPartialDays = args.Has("--allow-partial-days");
+  options.includeFunds = args.Has("--include-funds");
   return options;
 }
 
@@ -35,6 +39,41 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
 void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
   err << "\r読込中: ファイル " << progress.files << "/" << progress.totalFiles << "  行 " << progress.rows
       << "  銘柄 " << progress.stocks << std::flush;
+}
+
+std::string FormatRatio(double ratio) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ratio);
+  return text;
+}
+
+// At most the first 20 jumps, then how many there are.
+void PrintPriceJumps(const std::vector<PriceJump>& jumps, std::ostream& out) {
+  constexpr std::size_t kShown = 20;
+  if (jumps.empty()) return;
+  out << "調整係数のない大きな値動き " << jumps.size() << " 件 (併合・分割の見落としかもしれません):\n";
+  for (std::size_t i = 0; i < jumps.size() && i < kShown; ++i) {
+    out << "  " << jumps[i].code << " " << FormatDateSlashes(jumps[i].date) << " ×" << FormatRatio(jumps[i].ratio) << "\n";
+  }
+  if (jumps.size() > kShown) out << "  ほか " << jumps.size() - kShown << " 件\n";
+}
+
+// A calendar that does not fill its 300 slots, and the first day a search can pass a stock.
+void PrintShortHistory(const ImportSummary& summary, std::ostream& out) {
+  const char* frames[3] = {"日足", "週足", "月足"};
+  bool shortHistory = false;
+  for (int i = 0; i < 3; ++i) {
+    if (summary.frameBars[i] >= kSlots) continue;
+    out << frames[i] << "は " << summary.frameBars[i] << " 本しかありません (300 本に足りません)\n";
+    shortHistory = true;
+  }
+  if (!shortHistory) return;
+  if (summary.firstSearchDate == 0) {
+    out << "銘柄ごとに 101 本の日足が要るため、まだ検索で合格する日はありません\n";
+  } else {
+    out << "銘柄ごとに 101 本の日足が要るため、検索で合格銘柄が出るのは " << FormatDateSlashes(summary.firstSearchDate)
+        << " 以降です\n";
+  }
 }
 
 }  // namespace
@@ -45,10 +84,20 @@ void PrintImportSummary(const ImportSummary& summary, const std::string& indexFi
     out << " (" << FormatDateSlashes(summary.firstDate) << " - " << FormatDateSlashes(summary.lastDate) << ")";
   }
   out << ", 除外したコード " << summary.skippedCodes << ", 分割・併合 " << summary.splits << "\n";
+  if (summary.fundsLeftOut > 0) {
+    out << "ファンド (ETF・ETN・REIT など) " << summary.fundsLeftOut
+        << " 銘柄は検索対象と騰落数から外しました (含めるには --include-funds)\n";
+  }
   if (summary.oldRows > 0) {
     out << "保存期間 (" << FormatDateSlashes(summary.windowStart) << " から) より古い " << summary.oldRows
         << " 行は無視しました\n";
   }
+  for (const PartialDay& day : summary.partialDays) {
+    out << "一部だけの日: " << FormatDateSlashes(day.date) << " " << day.stocks << " 銘柄 (前後の日は " << day.usual
+        << " 銘柄)\n";
+  }
+  PrintPriceJumps(summary.priceJumps, out);
+  PrintShortHistory(summary, out);
   if (summary.indexFromStocks) {
     out << "1004: 取り込んだ銘柄の等ウェイト指数\n";
   } else if (indexFile.empty()) {

@@ -4,6 +4,8 @@
 #include "cli/session.h"
 #include "data/bar_series.h"
 #include "data/calendar.h"
+#include "data/file_io.h"
+#include "data/stock_table.h"
 #include "data/formats.h"
 #include "indicators/indicator_pass.h"
 #include "indicators/oscillators.h"
@@ -69,6 +71,15 @@ void AppendSeriesRow(std::string& line, const Workspace& ws, int slot) {
   }
 }
 
+// A code that the directory holds: a price file in some time frame, or a name.
+bool IsKnownCode(const std::string& dataDir, int code) {
+  for (int16_t timeFrame : {kDaily, kWeekly, kMonthly}) {
+    if (ReadableFileSize(PriceFilePath(dataDir, timeFrame, code))) return true;
+  }
+  std::string name;
+  return LookupStockName(dataDir, static_cast<float>(code), name);
+}
+
 }  // namespace
 
 int RunSeriesCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
@@ -82,6 +93,10 @@ int RunSeriesCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
   if (!timeFrame) return kExitBadArguments;
   Workspace ws;
   if (!OpenWorkspace(args, *timeFrame, ws, err)) return kExitFailure;
+  if (!IsKnownCode(ws.DataDir, static_cast<int>(*code))) {
+    err << "kestrova-cli series: " << *code << " の価格ファイルも銘柄名もありません: " << ws.DataDir << "\n";
+    return kExitFailure;
+  }
   ws.bars.CurrentCode = static_cast<float>(*code);
   LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
   AdjustBarSeries(ws.bars);

@@ -68,6 +68,7 @@ void CountMoves(const std::vector<PriceRecord>& bars, float closeBefore, Breadth
     if (bar.open == 0) continue;
     if (previous > 0) {
       float base = static_cast<float>(double(previous) * (1.0 / FactorOfPct(bar.adjustPct)));
+      counts.compared[slot] += 1;
       if (bar.close > base) {
         counts.rising[slot] += 1;
         counts.risingVolume[slot] += bar.volume;

@@ -27,6 +27,7 @@ std::vector<PriceRecord> IndexDayBars(const IndexSums& sums, int firstDay, doubl
 
 struct BreadthCounts {
   std::array<double, kSlots> rising{}, falling{}, risingVolume{}, fallingVolume{};
+  std::array<int, kSlots> compared{};  // bars with a close before them: rising, falling or unchanged
 };
 
 // A bar rose when its close is above the previous bar's close restated on its own share scale,

@@ -34,7 +34,7 @@ PriceRecord AggregatePeriod(const std::vector<PriceRecord>& dayBars, const Perio
   }
   bar.high = static_cast<float>(high);
   bar.low = static_cast<float>(low);
-  bar.adjustPct = static_cast<int16_t>(std::lround((laterFactor - 1) * 100));
+  bar.adjustPct = NearestAdjustPct(1 / laterFactor);
   return bar;
 }
 

@@ -20,7 +20,8 @@ std::vector<Period> LastPeriods(const std::vector<int32_t>& dates, int16_t timeF
 
 // One bar per period: open of the first traded day, highest high, lowest low, last close, summed
 // volume. A split or consolidation inside the period restates its earlier days on the new scale
-// and the bar carries the combined percentage, so adjusting the bars keeps them continuous.
+// and the bar carries the combined percentage as nearly as the field holds it (the caller folds
+// what it leaves into the earlier bars), so adjusting the bars keeps them continuous.
 std::vector<PriceRecord> AggregateBars(const std::vector<PriceRecord>& dayBars, const std::vector<Period>& periods);
 
 // The close of the last traded day before `day`; 0 when there is none.

@@ -15,7 +15,8 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// A quoted field from its opening quote; returns the position after its closing quote.
+// A quoted field from its opening quote; returns the position after its closing quote, or npos
+// when the line ends before it.
 std::size_t UnquoteField(std::string_view line, std::size_t pos, std::string& scratch) {
   for (++pos; pos < line.size(); ++pos) {
     if (line[pos] != '"') {
@@ -27,12 +28,12 @@ std::size_t UnquoteField(std::string_view line, std::size_t pos, std::string& sc
       return pos + 1;
     }
   }
-  return pos;
+  return std::string_view::npos;
 }
 
 }  // namespace
 
-void SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, std::string& scratch) {
+int SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, std::string& scratch) {
   fields.clear();
   scratch.clear();
   scratch.reserve(line.size());  // views into it stay valid: it never grows beyond the line
@@ -44,12 +45,13 @@ void SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, 
       std::size_t from = scratch.size();
       pos = UnquoteField(line, pos, scratch);
       fields.push_back(std::string_view(scratch).substr(from));
+      if (pos == std::string_view::npos) return static_cast<int>(fields.size()) - 1;
       pos = line.find(',', pos);
     } else {
       pos = line.find(',', start);
       fields.push_back(TrimBlanks(line.substr(start, pos == std::string_view::npos ? line.npos : pos - start)));
     }
-    if (pos == std::string_view::npos) return;
+    if (pos == std::string_view::npos) return -1;
     ++pos;
   }
 }
@@ -89,6 +91,7 @@ bool CsvReader::NextRow(std::vector<std::string_view>& fields) {
   // Split at every comma; only a field that opens with a quote can hold one, and then the line is
   // split again with its quotes taken into account.
   fields.clear();
+  unclosed_ = -1;
   for (std::size_t start = 0;;) {
     std::size_t comma = line.find(',', start);
     std::string_view field = TrimBlanks(line.substr(start, comma == line.npos ? line.npos : comma - start));
@@ -97,7 +100,7 @@ bool CsvReader::NextRow(std::vector<std::string_view>& fields) {
     if (comma == line.npos) return true;
     start = comma + 1;
   }
-  SplitCsvLine(line, fields, unquoted_);
+  unclosed_ = SplitCsvLine(line, fields, unquoted_);
   return true;
 }
 

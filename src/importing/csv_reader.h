@@ -38,6 +38,8 @@ class CsvReader {
   // Reads the next non-empty row into `fields`; false at the end of the file. The views stay valid
   // until the next call.
   bool NextRow(std::vector<std::string_view>& fields);
+  // The field of the row read last whose opening quote is not closed on its line, or -1.
+  int unclosedField() const { return unclosed_; }
   // The 1-based line number of the row read last.
   long line() const { return line_; }
   // True when a read failed before the end of the file.
@@ -57,10 +59,12 @@ class CsvReader {
   long stopAt_ = std::numeric_limits<long>::max();
   std::string unquoted_;  // holds quoted fields with their quotes removed
   long line_ = 0;
+  int unclosed_ = -1;
   bool failed_ = false;
 };
 
-// Splits one line into fields; quoted fields are unquoted into `scratch`.
-void SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, std::string& scratch);
+// Splits one line into fields; quoted fields are unquoted into `scratch`. Returns the field whose
+// opening quote is not closed on the line (it then holds the rest of the line), or -1.
+int SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, std::string& scratch);
 
 }  // namespace kestrova

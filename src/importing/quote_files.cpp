@@ -26,191 +26,6 @@ struct ColumnNames {
 constexpr ColumnNames kVersion2 = {"O", "H", "L", "C", "Vo", "AdjFactor"};
 constexpr ColumnNames kVersion1 = {"Open", "High", "Low", "Close", "Volume", "AdjustmentFactor"};
 
-struct QuoteColumns {
-  int date = -1, code = -1, volume = -1, factor = -1;
-  int prices[4] = {-1, -1, -1, -1};  // open, high, low, close
-};
-
-// A problem with one field of one row, as the user reads it.
-class RowError {
- public:
-  RowError(const CsvReader& csv, int column) : csv_(csv), column_(column) {}
-  Status Fail(const std::string& problem, std::string_view value) const {
-    std::string where = csv_.path() + " " + std::to_string(csv_.line()) + " 行目";
-    if (column_ >= 0) where += " " + csv_.header()[column_] + " 列";
-    return Status::Fail(where + ": " + problem + ": '" + std::string(value) + "'");
-  }
-
- private:
-  const CsvReader& csv_;
-  int column_;
-};
-
-Status CheckFieldCount(const CsvReader& csv, const std::vector<std::string_view>& fields) {
-  if (fields.size() == csv.header().size()) return Status::Ok();
-  return RowError(csv, -1).Fail("列の数が見出しの " + std::to_string(csv.header().size()) + " 列と違います",
-                                std::to_string(fields.size()) + " 列");
-}
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The value of a run of decimal digits; nullopt when it holds anything else.
-std::optional<int32_t> DigitsValue(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  int32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-}  // namespace
-
-std::optional<int32_t> ParseDate(std::string_view text) {
-  std::optional<int32_t> date;
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    std::optional<int32_t> year = DigitsValue(text.substr(0, 4)), month = DigitsValue(text.substr(5, 2)),
-                           day = DigitsValue(text.substr(8, 2));
-    if (year && month && day) date = *year * 10000 + *month * 100 + *day;
-  } else if (text.size() == 8) {
-    date = DigitsValue(text);
-  }
-  // Calendar files store yymmdd, which holds 1970 to 2069.
-  if (!date || !IsValidDate(*date) || *date < 19700101 || *date > 20691231) return std::nullopt;
-  return date;
-}
-
-namespace {
-
-// The day number of a date field. The rows of one day mostly follow each other, so the previous
-// valid date's text is kept with its day and is not parsed again.
-class DayReader {
- public:
-  std::optional<uint16_t> Day(std::string_view text) {
-    if (!known_ || text != text_) {
-      std::optional<int32_t> date = ParseDate(text);
-      if (!date) return std::nullopt;
-      text_.assign(text);
-      day_ = DayNumber(*date);
-      known_ = true;
-    }
-    return day_;
-  }
-
- private:
-  std::string text_;
-  uint16_t day_ = 0;
-  bool known_ = false;
-};
-
-// Plain decimals ("1234", "1234.5"), as nearly every quote is written: their digits and the power
-// of ten are both exact in T, so one division gives the correctly rounded value, the same value as
-// from_chars. nullopt for any other text.
-template <typename T>
-std::optional<T> ParsePlainDecimal(std::string_view text) {
-  constexpr bool kFloat = std::is_same_v<T, float>;
-  constexpr uint64_t kExactDigits = kFloat ? uint64_t{1} << 24 : uint64_t{1} << 53;
-  constexpr int kExactPowers = kFloat ? 10 : 22;
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  uint64_t digits = 0;
-  int decimals = -1;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      if (decimals >= 0) ++decimals;
-    } else if (c != '.' || decimals >= 0) {
-      return std::nullopt;
-    } else {
-      decimals = 0;
-    }
-  }
-  if (digits > kExactDigits || decimals > kExactPowers || text == ".") return std::nullopt;
-  T power = 1;
-  for (int i = 0; i < decimals; ++i) power *= 10;
-  return static_cast<T>(digits) / power;
-}
-
-template <typename T>
-std::optional<T> ParseNumber(std::string_view text) {
-  if (std::optional<T> plain = ParsePlainDecimal<T>(text)) return plain;
-  T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-Status ReadPrice(const CsvReader& csv, const std::vector<std::string_view>& fields, int column, float& value) {
-  if (column < 0) return Status::Ok();
-  std::optional<float> parsed = ParseNumber<float>(fields[column]);
-  if (!parsed) return RowError(csv, column).Fail("数値ではありません", fields[column]);
-  if (*parsed < 0) return RowError(csv, column).Fail("負の値です", fields[column]);
-  value = *parsed;
-  return Status::Ok();
-}
-
-// The four prices, volume and factor of a row; all prices empty is a day without trading.
-Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-               PriceRecord& bar) {
-  bar = PriceRecord{};
-  bool noTrade = std::all_of(std::begin(columns.prices), std::end(columns.prices),
-                             [&](int column) { return fields[column].empty(); });
-  if (!noTrade) {
-    float* targets[4] = {&bar.open, &bar.high, &bar.low, &bar.close};
-    for (int i = 0; i < 4; ++i) {
-      if (Status status = ReadPrice(csv, fields, columns.prices[i], *targets[i]); !status) return status;
-    }
-    if (bar.high < bar.low) return RowError(csv, columns.prices[1]).Fail("高値が安値より低いです", fields[columns.prices[1]]);
-  }
-  if (columns.volume >= 0 && !fields[columns.volume].empty()) {
-    std::optional<double> volume = ParseNumber<double>(fields[columns.volume]);
-    if (!volume) return RowError(csv, columns.volume).Fail("数値ではありません", fields[columns.volume]);
-    if (*volume < 0) return RowError(csv, columns.volume).Fail("負の値です", fields[columns.volume]);
-    bar.volume = *volume;
-  }
-  // A factor of 1, as on nearly every row, changes nothing.
-  if (columns.factor >= 0 && !fields[columns.factor].empty() && fields[columns.factor] != "1" &&
-      fields[columns.factor] != "1.0") {
-    std::string_view text = fields[columns.factor];
-    std::optional<double> factor = ParseNumber<double>(text);
-    if (!factor) return RowError(csv, columns.factor).Fail("数値ではありません", text);
-    // The bar where the factor is not 1 carries the change in the number of shares as a percentage.
-    double pct = *factor > 0 ? std::round((1 / *factor - 1) * 100) : 0;
-    if (*factor <= 0 || pct > std::numeric_limits<int16_t>::max()) {
-      return RowError(csv, columns.factor).Fail("調整係数が範囲外です", text);
-    }
-    bar.adjustPct = static_cast<int16_t>(pct);
-  }
-  return Status::Ok();
-}
-
-// The volume as a DayQuote holds it; a volume that is not a small whole number is added to `wide`.
-uint32_t PackVolume(double volume, std::vector<double>& wide) {
-  if (volume < kWideVolume && volume == std::floor(volume) && !std::signbit(volume)) {
-    return static_cast<uint32_t>(volume);
-  }
-  wide.push_back(volume);
-  return kWideVolume + static_cast<uint32_t>(wide.size() - 1);
-}
-
-Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote) {
-  std::optional<uint16_t> day = days.Day(fields[columns.date]);
-  if (!day) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
-  quote.day = *day;
-  quote.row = base + static_cast<uint32_t>(csv.line());
-  PriceRecord bar;
-  if (Status status = ReadBar(csv, columns, fields, bar); !status) return status;
-  quote.open = bar.open, quote.high = bar.high, quote.low = bar.low, quote.close = bar.close;
-  quote.volume = PackVolume(bar.volume, wideVolumes);
-  quote.adjustPct = bar.adjustPct;
-  return Status::Ok();
-}
-
 // Finds the columns by header name; the prices under version 2 or version 1 names.
 Status FindColumns(const CsvReader& csv, bool needCode, QuoteColumns& columns) {
   const ColumnNames& names = csv.Column(kVersion2.open) >= 0 ? kVersion2 : kVersion1;
@@ -231,13 +46,28 @@ Status FindColumns(const CsvReader& csv, bool needCode, QuoteColumns& columns) {
   return Status::Fail(csv.path() + " 1 行目: 見出しに列がありません: " + list);
 }
 
-// The code of a per-stock file: the leading four digits of its name (7203.csv, 7203.T.csv).
-std::optional<int> CodeFromFileName(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
-  if (name.size() < 4 || !AllDigits(std::string_view(name).substr(0, 4))) return std::nullopt;
-  if (name.size() > 4 && name[4] >= '0' && name[4] <= '9') return std::nullopt;
-  return std::stoi(name.substr(0, 4));
-}
+// The market and sector columns of a listing (version 1 or 2 names), where funds are told apart:
+// ETFs, ETNs, REITs and infrastructure funds are of market 0109 or of sector 9999.
+class FundColumns {
+ public:
+  explicit FundColumns(const CsvReader& csv)
+      : market_(csv.Column("MarketCode") >= 0 ? csv.Column("MarketCode") : csv.Column("Mkt")),
+        sector_(csv.Column("Sector33Code") >= 0 ? csv.Column("Sector33Code") : csv.Column("S33")) {}
+  bool IsFund(const std::vector<std::string_view>& fields) const {
+    return Is(fields, market_, kFundMarket) || Is(fields, sector_, kFundSector);
+  }
+
+ private:
+  static constexpr int kFundMarket = 109, kFundSector = 9999;
+  static bool Is(const std::vector<std::string_view>& fields, int column, int code) {
+    if (column < 0) return false;
+    std::string_view field = fields[column];
+    int value = 0;
+    auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return ec == std::errc() && end == field.data() + field.size() && value == code;
+  }
+  int market_, sector_;
+};
 
 std::vector<std::unique_ptr<RowArena>> OneArena() {
   std::vector<std::unique_ptr<RowArena>> arenas;
@@ -260,41 +90,6 @@ bool IsValidUtf8(std::string_view text) {
 
 }  // namespace
 
-uint16_t DayNumber(int32_t yyyymmdd) {
-  using namespace std::chrono;
-  sys_days day = year_month_day{year{yyyymmdd / 10000}, month{static_cast<unsigned>(yyyymmdd / 100 % 100)},
-                                std::chrono::day{static_cast<unsigned>(yyyymmdd % 100)}};
-  return static_cast<uint16_t>(day.time_since_epoch().count());
-}
-
-int32_t DayQuote::date() const {
-  using namespace std::chrono;
-  year_month_day ymd{sys_days{days{day}}};
-  return static_cast<int32_t>(int(ymd.year()) * 10000 + unsigned(ymd.month()) * 100 + unsigned(ymd.day()));
-}
-
-std::optional<int> ParseStockCode(std::string_view field) {
-  if (field.size() != 4 && field.size() != 5) return std::nullopt;
-  int code = 0;
-  bool letters = false;
-  for (char c : field.substr(0, 4)) {
-    if (c >= '0' && c <= '9') {
-      code = code * 10 + (c - '0');
-    } else if (IsAsciiLetter(c)) {
-      letters = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  // A fifth character tells share classes apart: 0 marks the common shares.
-  if (field.size() == 5) {
-    char share = field[4];
-    if (!IsAsciiLetter(share) && (share < '0' || share > '9')) return std::nullopt;
-    if (share != '0') return 0;
-  }
-  return letters || code < kFirstStockCode ? 0 : code;
-}
-
 QuoteSet::QuoteSet()
     : arenas_(OneArena()),
       stocks_(kMaxCode + 1, QuoteRows(arenas_.front().get())),
@@ -305,6 +100,12 @@ QuoteSet::QuoteSet()
 PriceRecord QuoteSet::Bar(const DayQuote& quote) const {
   double volume = quote.volume < kWideVolume ? quote.volume : wideVolumes_[quote.volume - kWideVolume];
   return {quote.open, quote.high, quote.low, quote.close, volume, quote.adjustPct};
+}
+
+double QuoteSet::Factor(const DayQuote& quote) const {
+  if (splitsOnDay_[quote.day] == 0) return 1;
+  auto found = factors_.find(quote.row);
+  return found == factors_.end() ? 1 : found->second;
 }
 
 uint32_t QuoteSet::StartFile(const std::string& path) {
@@ -338,8 +139,15 @@ Status QuoteSet::ReadQuotes(const std::string& path) {
   uint32_t base = StartFile(path);
   Layout layout;
   layout.hasCode = csv.Column("Code") >= 0;
-  if (!layout.hasCode && !(layout.fileCode = CodeFromFileName(path))) {
-    return Status::Fail(path + ": Code 列がなく、ファイル名から銘柄コードが分かりません");
+  if (!layout.hasCode) {
+    std::string name = std::filesystem::path(path).filename().string();
+    if (!(layout.fileCode = ParseFileNameCode(name))) {
+      return Status::Fail(path + ": Code 列がなく、ファイル名が銘柄コードではありません (7203.csv, 7203.T.csv, 72030.csv)");
+    }
+    if (*layout.fileCode == 0) {
+      skipped_.insert(name.substr(0, name.find('.')));
+      return Status::Ok();
+    }
   }
   if (Status status = FindColumns(csv, layout.hasCode, layout.columns); !status) return status;
   std::optional<long> middle = MiddleLineStart(path, csv);
@@ -402,7 +210,7 @@ Status QuoteSet::ReadRows(CsvReader& csv, const Layout& layout, uint32_t base) {
   std::vector<std::string_view> fields;
   DayReader days;
   while (csv.NextRow(fields)) {
-    if (Status status = CheckFieldCount(csv, fields); !status) return status;
+    if (Status status = CheckRowFields(csv, fields); !status) return status;
     std::optional<int> code = layout.fileCode;
     if (layout.hasCode && !(code = ParseStockCode(fields[columns.code]))) {
       return RowError(csv, columns.code).Fail("銘柄コードではありません", fields[columns.code]);
@@ -412,11 +220,17 @@ Status QuoteSet::ReadRows(CsvReader& csv, const Layout& layout, uint32_t base) {
       continue;
     }
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote); !status) return status;
+    double factor = 1;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote, factor); !status) {
+      return status;
+    }
     if (stocks_[*code].empty()) ++progress.stocks;
     stocks_[*code].push_back(quote);
     ++rowsOnDay_[quote.day];
-    if (quote.adjustPct != 0) ++splitsOnDay_[quote.day];
+    if (factor != 1) {
+      ++splitsOnDay_[quote.day];
+      factors_[quote.row] = factor;
+    }
     if (++rows_ % kProgressEvery == 0) ReportProgress();
   }
   if (csv.failed()) return Status::Fail(csv.path() + ": ファイルを読み込めません");
@@ -433,6 +247,7 @@ void QuoteSet::Absorb(QuoteSet& later, uint32_t rowShift) {
     }
     stocks_[code].Splice(later.stocks_[code]);
   }
+  for (const auto& [row, factor] : later.factors_) factors_[row + rowShift] = factor;
   for (std::unique_ptr<RowArena>& arena : later.arenas_) arenas_.push_back(std::move(arena));
   for (std::size_t day = 0; day < rowsOnDay_.size(); ++day) {
     rowsOnDay_[day] += later.rowsOnDay_[day];
@@ -453,9 +268,12 @@ Status QuoteSet::ReadIndex(const std::string& path) {
   std::vector<std::string_view> fields;
   DayReader days;
   while (csv.NextRow(fields)) {
-    if (Status status = CheckFieldCount(csv, fields); !status) return status;
+    if (Status status = CheckRowFields(csv, fields); !status) return status;
     DayQuote quote;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote); !status) return status;
+    double factor = 1;
+    if (Status status = ReadDayQuote(csv, columns, fields, base, days, wideVolumes_, quote, factor); !status) {
+      return status;
+    }
     index_.push_back(quote);
   }
   nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;
@@ -506,7 +324,7 @@ std::vector<int32_t> QuoteSet::dates() const {
   return dates;
 }
 
-Status ReadNameFile(const std::string& path, std::map<int, std::string>& names) {
+Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, std::set<int>& funds) {
   std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return Status::Fail(path + ": ファイルを開けません");
   bool utf8 = IsValidUtf8(*bytes);
@@ -517,12 +335,14 @@ Status ReadNameFile(const std::string& path, std::map<int, std::string>& names) 
   if (codeColumn < 0 || nameColumn < 0) {
     return Status::Fail(path + " 1 行目: 見出しに列がありません: " + (codeColumn < 0 ? "Code" : "CoName / CompanyName"));
   }
+  FundColumns fundColumns(csv);
   std::vector<std::string_view> fields;
   while (csv.NextRow(fields)) {
-    if (Status status = CheckFieldCount(csv, fields); !status) return status;
+    if (Status status = CheckRowFields(csv, fields); !status) return status;
     std::optional<int> code = ParseStockCode(fields[codeColumn]);
     if (!code) return RowError(csv, codeColumn).Fail("銘柄コードではありません", fields[codeColumn]);
     if (*code == 0) continue;
+    if (fundColumns.IsFund(fields)) funds.insert(*code);
     names[*code] = utf8 ? std::string(fields[nameColumn]) : DecodeCp932(fields[nameColumn]);
   }
   if (csv.failed()) return Status::Fail(path + ": ファイルを読み込めません");

@@ -16,28 +16,11 @@
 #include "data/data_writer.h"
 #include "data/status.h"
 #include "importing/csv_reader.h"
+#include "importing/quote_rows.h"
 #include "importing/row_arena.h"
 
 namespace kestrova {
 
-constexpr int kMaxCode = 9999;
-// Codes below this one are the market-wide series' and are not stocks.
-constexpr int kFirstStockCode = 1301;
-
-// A volume of at least this many shares, or not a whole number of them, is held by the set.
-constexpr uint32_t kWideVolume = uint32_t{1} << 31;
-
-// One row as held until the directory is written: 28 bytes.
-struct DayQuote {
-  float open = 0, high = 0, low = 0, close = 0;  // zero on a day without trading
-  uint32_t volume = 0;    // whole shares; or kWideVolume plus the index of a volume held by the set
-  int16_t adjustPct = 0;  // from the factor
-  uint16_t day = 0;       // days since 1970-01-01
-  uint32_t row = 0;       // where it was read, for messages
-
-  int32_t date() const;  // yyyymmdd
-};
-static_assert(sizeof(DayQuote) == 28);
 using QuoteRows = ChunkedRows<DayQuote>;
 
 struct QuoteProgress {
@@ -58,6 +41,8 @@ class QuoteSet {
 
   const QuoteRows& rowsOf(int code) const { return stocks_[code]; }
   PriceRecord Bar(const DayQuote& quote) const;
+  // What the quote's adjustment factor multiplies the earlier prices by; 1 for none.
+  double Factor(const DayQuote& quote) const;
   const QuoteRows& indexRows() const { return index_; }
   std::vector<int> codes() const;
   // Every date with a quote or an index bar, ascending.
@@ -90,6 +75,7 @@ class QuoteSet {
   std::vector<QuoteRows> stocks_;
   QuoteRows index_;
   std::vector<double> wideVolumes_;
+  std::map<uint32_t, double> factors_;  // by row: the factors that are not 1
   std::vector<uint32_t> rowsOnDay_, splitsOnDay_;
   std::set<std::string> skipped_;
   std::vector<std::pair<uint32_t, std::string>> fileStarts_;  // first row id of each file
@@ -99,18 +85,8 @@ class QuoteSet {
   const QuoteSet* helper_ = nullptr;     // the set that reads the second half of the current file
 };
 
-// The yyyymmdd of a date field, YYYY-MM-DD or YYYYMMDD from 1970 to 2069; nullopt for anything else.
-std::optional<int32_t> ParseDate(std::string_view text);
-
-// The days since 1970-01-01 of a date from 1970 to 2069.
-uint16_t DayNumber(int32_t yyyymmdd);
-
-// Company names by code (UTF-8), from a CSV with Code and CoName or CompanyName, in UTF-8 or CP932.
-Status ReadNameFile(const std::string& path, std::map<int, std::string>& names);
-
-// The code of a code field: four digits, or five ending in 0; 0 for an exchange code that cannot be
-// stored (letters, another share class than the common shares, or below the first stock code);
-// nullopt when it is not a code at all.
-std::optional<int> ParseStockCode(std::string_view field);
+// Company names by code (UTF-8), from a CSV with Code and CoName or CompanyName, in UTF-8 or CP932;
+// and the funds among them, where the listing gives the market or sector code.
+Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, std::set<int>& funds);
 
 }  // namespace kestrova

@@ -5,11 +5,15 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/file_io.h"
+#include "data/formats.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
 #include "demo/market_series.h"
@@ -18,6 +22,8 @@
 #include "demo/trading_calendar.h"
 #include "importing/background_writer.h"
 #include "importing/directory_switch.h"
+#include "importing/factor_folds.h"
+#include "importing/listed_names.h"
 
 namespace kestrova {
 
@@ -28,8 +34,10 @@ namespace fs = std::filesystem;
 constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
 constexpr int kCompositeCode = 1004, kRisingCode = 1014, kFallingCode = 1015;
 constexpr double kCompositeBase = 1000;  // the level of 1004 on its first day when built from the stocks
+constexpr int kBarsBeforeSearch = 101;   // a stock's bars before the day a search can pass it
 constexpr std::string_view kIndexFromFile = "index=file";
 constexpr std::string_view kIndexFromStocks = "index=stocks";
+constexpr std::string_view kFundsLine = "funds=";  // the marker's list of the funds' codes
 
 // What an earlier import left in the directory.
 struct OldDirectory {
@@ -37,7 +45,14 @@ struct OldDirectory {
   bool indexFromFile = false;
   std::array<std::vector<int32_t>, 3> dates;  // the calendar's dates per time frame, oldest first
   std::vector<int> stocks;
+  std::set<int> funds;  // kept out of the stock table
   std::map<int, std::string> names;
+};
+
+// What the names file says of the listed issues.
+struct Listing {
+  std::map<int, std::string> names;
+  std::set<int> funds;
 };
 
 // The trading days of the new directory: the old daily window and every day the quotes bring.
@@ -81,10 +96,28 @@ std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vecto
   return names;
 }
 
+// The codes of the marker's list of funds.
+std::set<int> ReadFundsLine(const std::string& marker) {
+  std::set<int> funds;
+  std::size_t start = marker.find(kFundsLine);
+  if (start == std::string::npos) return funds;
+  std::istringstream codes(marker.substr(start + kFundsLine.size(), marker.find('\n', start) - start - kFundsLine.size()));
+  for (int code; codes >> code;) funds.insert(code);
+  return funds;
+}
+
+std::string FundsLine(const std::set<int>& funds) {
+  std::string line(kFundsLine);
+  for (int code : funds) line += std::to_string(code) + " ";
+  return line + "\n";
+}
+
 OldDirectory ReadOldDirectory(const std::string& dir) {
   OldDirectory old;
   old.present = true;
-  old.indexFromFile = ReadWholeFile(dir + kImportMarkerName).value_or("").find(kIndexFromFile) != std::string::npos;
+  std::string marker = ReadWholeFile(dir + kImportMarkerName).value_or("");
+  old.indexFromFile = marker.find(kIndexFromFile) != std::string::npos;
+  old.funds = ReadFundsLine(marker);
   for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
     Calendar calendar;
     LoadCalendar(dir, kTimeFrames[i], calendar);
@@ -99,7 +132,9 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
       if (code >= kFirstStockCode && code <= kMaxCode) old.stocks.push_back(static_cast<int>(code));
     }
   }
-  old.names = ReadOldNames(dir, old.stocks);
+  std::vector<int> named = old.stocks;
+  named.insert(named.end(), old.funds.begin(), old.funds.end());
+  old.names = ReadOldNames(dir, named);
   return old;
 }
 
@@ -163,27 +198,42 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
   return records;
 }
 
-// A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day.
+// A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day;
+// and each day's factor. The factors of old days are those their percentages state: what those do
+// not state was folded into the stored prices when they were imported, as it was for a day sent
+// again with the same percentage.
 void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
-                 const QuoteRows& quotes, std::vector<PriceRecord>& dayBars) {
+                 const QuoteRows& quotes, std::vector<PriceRecord>& dayBars, std::vector<double>& factors) {
   dayBars.assign(days.dates.size(), PriceRecord{});
+  factors.assign(days.dates.size(), 1);
+  std::vector<bool> old(days.dates.size());
   int oldFirstSlot = kSlots - static_cast<int>(days.oldDaily.size());
   for (std::size_t entry = 0; entry < days.oldDaily.size(); ++entry) {
-    dayBars[days.oldDaily[entry]] = oldRecords[oldFirstSlot + entry];
+    const PriceRecord& record = oldRecords[oldFirstSlot + entry];
+    dayBars[days.oldDaily[entry]] = record;
+    factors[days.oldDaily[entry]] = FactorOfStoredPct(record.adjustPct);
+    old[days.oldDaily[entry]] = true;
   }
   for (const DayQuote& quote : quotes) {
-    if (quote.day >= days.cutoffDay) dayBars[days.indexOfDay[quote.day]] = set.Bar(quote);
+    if (quote.day < days.cutoffDay) continue;
+    int day = days.indexOfDay[quote.day];
+    bool foldedBefore = old[day] && dayBars[day].adjustPct == quote.adjustPct;
+    dayBars[day] = set.Bar(quote);
+    if (!foldedBefore) factors[day] = set.Factor(quote);
   }
 }
 
-void AddToComposite(const std::vector<PriceRecord>& dayBars, int firstChanged, MarketCounts& counts) {
+// Each day's ratios to the previous close on the same share scale: the stock's factors, as the
+// exchange gives them, before anything is folded into the stored prices.
+void AddToComposite(const std::vector<PriceRecord>& dayBars, const std::vector<double>& factors, int firstChanged,
+                    MarketCounts& counts) {
   float previous = LastCloseBefore(dayBars, firstChanged);
   for (int day = firstChanged; day < static_cast<int>(dayBars.size()); ++day) {
     const PriceRecord& bar = dayBars[day];
     if (bar.open == 0) continue;
     counts.volume[day] += bar.volume;
     if (previous > 0) {
-      double base = static_cast<float>(double(previous) * (1.0 / FactorOfPct(bar.adjustPct)));
+      double base = static_cast<float>(double(previous) * factors[day]);
       counts.open[day] += bar.open / base;
       counts.high[day] += bar.high / base;
       counts.low[day] += bar.low / base;
@@ -193,6 +243,10 @@ void AddToComposite(const std::vector<PriceRecord>& dayBars, int firstChanged, M
     previous = bar.close;
   }
 }
+
+// A count of 0 as a bar that loads as 0: the loader takes a bar with an open of 0 for a gap and
+// gives it the bar before.
+void KeepZeroCount(PriceRecord& bar) { bar.open = bar.high = std::numeric_limits<float>::min(); }
 
 float RoundToHundredths(double value) { return static_cast<float>(std::floor(value * 100 + 0.5) / 100); }
 
@@ -232,12 +286,12 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
   return files;
 }
 
-Status ReadInputs(const ImportOptions& options, QuoteSet& quotes, std::map<int, std::string>& names) {
+Status ReadInputs(const ImportOptions& options, QuoteSet& quotes, Listing& listing) {
   std::vector<std::string> files = ExpandInputs(options.quoteFiles);
   quotes.onProgress = options.onProgress;
   quotes.progress.totalFiles = static_cast<int>(files.size());
   if (!options.namesFile.empty()) {
-    if (Status status = ReadNameFile(options.namesFile, names); !status) return status;
+    if (Status status = ReadNameFile(options.namesFile, listing.names, listing.funds); !status) return status;
   }
   if (!options.indexFile.empty()) {
     if (Status status = quotes.ReadIndex(options.indexFile); !status) return status;
@@ -260,12 +314,26 @@ Status CheckTarget(const std::string& dir, DirectoryState state, bool force) {
 class DirectoryBuilder {
  public:
   DirectoryBuilder(const std::string& oldDir, const std::string& out, const OldDirectory& old, const QuoteSet& quotes,
-                   const MergedDays& days, bool indexFromFile)
-      : oldDir_(oldDir), out_(out), old_(old), quotes_(quotes), days_(days), indexFromFile_(indexFromFile) {
+                   const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted)
+      : oldDir_(oldDir),
+        out_(out),
+        old_(old),
+        quotes_(quotes),
+        days_(days),
+        indexFromFile_(indexFromFile),
+        uncounted_(uncounted) {
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
     std::size_t n = days.dates.size();
     counts_.open.assign(n, 0), counts_.high.assign(n, 0), counts_.low.assign(n, 0), counts_.close.assign(n, 0);
     counts_.volume.assign(n, 0), counts_.traded.assign(n, 0);
+    oldTrades_.assign(n, 0);
+  }
+
+  // The bars of each time frame and the first day on which a stock has the 101 bars a search needs.
+  void SummarizeLength(ImportSummary& summary) const {
+    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) summary.frameBars[i] = static_cast<int>(plans_[i].slotDates.size());
+    const std::vector<int32_t>& daily = plans_[0].slotDates;
+    summary.firstSearchDate = static_cast<int>(daily.size()) > kBarsBeforeSearch ? daily[kBarsBeforeSearch] : 0;
   }
 
   Status WriteCalendars() const {
@@ -279,14 +347,18 @@ class DirectoryBuilder {
 
   Status WriteStock(int code) {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, code, old_.present);
-    FillDayBars(days_, oldDaily, quotes_, quotes_.rowsOf(code), dayBars_);
-    if (!indexFromFile_) AddToComposite(dayBars_, days_.firstChanged, counts_);
+    FillDayBars(days_, oldDaily, quotes_, quotes_.rowsOf(code), dayBars_, dayFactors_);
+    CarryFactorsPastNoTradeDays(dayBars_, dayFactors_);
+    FindPriceJumps(code, days_.dates, dayBars_, dayFactors_, days_.firstChanged, jumps_);
+    if (!indexFromFile_) AddToComposite(dayBars_, dayFactors_, days_.firstChanged, counts_);
+    std::vector<Fold> dayFolds = FoldDayFactors(dayBars_, dayFactors_, unfoldedDays_);
+    if (old_.present) CountOldTrades();
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
-      std::vector<PriceRecord> records = CodeRecords(code, i, i == 0 ? &oldDaily : nullptr);
+      std::vector<PriceRecord> records = CodeRecords(code, i, dayFolds);
       const FramePlan& plan = plans_[i];
       float closeBefore =
           plan.kept.empty() && !plan.recomputed.empty() ? LastCloseBefore(dayBars_, plan.recomputed.front().firstDay) : 0;
-      CountMoves(records, closeBefore, counts_.breadth[i]);
+      if (!uncounted_.count(code)) CountMoves(records, closeBefore, counts_.breadth[i]);
       if (Status status = WriteLater(kTimeFrames[i], code, std::move(records)); !status) return status;
     }
     return Status::Ok();
@@ -294,10 +366,10 @@ class DirectoryBuilder {
 
   Status WriteMarketSeries() {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, kCompositeCode, old_.present);
-    FillDayBars(days_, oldDaily, quotes_, quotes_.indexRows(), dayBars_);
+    FillDayBars(days_, oldDaily, quotes_, quotes_.indexRows(), dayBars_, dayFactors_);
     if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
-      std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, i == 0 ? &oldDaily : nullptr);
+      std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, {});
       if (Status status = WriteLater(kTimeFrames[i], kCompositeCode, std::move(records)); !status) return status;
     }
     for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
@@ -313,6 +385,21 @@ class DirectoryBuilder {
     return Status::Ok();
   }
 
+  const std::vector<PriceJump>& jumps() const { return jumps_; }
+
+  // The days the quotes bring on which only part of the market is quoted, against the days around
+  // them: their stocks quoted, or on a day of the old directory, those that traded.
+  std::vector<PartialDay> PartialDays() const {
+    std::vector<int> stocks = oldTrades_;
+    std::vector<bool> imported(days_.dates.size());
+    for (std::size_t i = 0; i < days_.dates.size(); ++i) {
+      uint32_t quoted = quotes_.rowsOnDay()[DayNumber(days_.dates[i])];
+      imported[i] = days_.dates[i] >= days_.cutoff && quoted > 0;
+      if (imported[i]) stocks[i] = static_cast<int>(quoted);
+    }
+    return FindPartialDays(days_.dates, stocks, imported);
+  }
+
   // Waits for the price files handed to the writer; the first failure, or success.
   Status Finish() { return writer_.Finish(); }
 
@@ -325,12 +412,68 @@ class DirectoryBuilder {
     return writer_.Post(std::move(write)) ? Status::Ok() : writer_.Finish();
   }
 
-  // The records of a code in a time frame; the old daily file is passed when it was read already.
-  std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<PriceRecord>* oldDaily) const {
+  // The records of a code in a time frame. Days are the merged days' bars. A longer period's
+  // record is kept from the old file, multiplied by what the days' factors leave, or rebuilt from the
+  // days; and the earlier records are multiplied by what each period's percentage leaves, unless the
+  // old directory holds that period with that percentage already.
+  std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<Fold>& dayFolds) const {
     const FramePlan& plan = plans_[frame];
-    std::vector<PriceRecord> read;
-    if (!oldDaily) read = OldRecords(kTimeFrames[frame], code, !plan.kept.empty());
-    return FrameRecords(plan, oldDaily ? *oldDaily : read, AggregateBars(dayBars_, plan.recomputed));
+    if (frame == 0) return DayRecords(plan);
+    std::vector<PriceRecord> oldRecords = OldRecords(kTimeFrames[frame], code, old_.present);
+    std::vector<PriceRecord> records = FrameRecords(plan, oldRecords, {});
+    // Each period is built from its days as they stood when it ended; a factor of a later day
+    // multiplies the built records, as the update that brings that day does.
+    std::vector<PriceRecord> days = dayFolds.empty() ? std::vector<PriceRecord>() : unfoldedDays_;
+    const std::vector<PriceRecord>& source = dayFolds.empty() ? dayBars_ : days;
+    std::vector<PriceRecord> unchanged = dayFolds.empty() ? AggregateBars(dayBars_, plan.recomputed) : std::vector<PriceRecord>();
+    bool split = std::any_of(source.begin(), source.end(), [](const PriceRecord& day) { return day.adjustPct != 0; });
+    auto fold = dayFolds.begin();
+    int slot = plan.firstSlot() + static_cast<int>(plan.kept.size());
+    for (std::size_t i = 0; i < plan.recomputed.size(); ++i) {
+      const Period& period = plan.recomputed[i];
+      for (; fold != dayFolds.end() && fold->bar <= period.lastDay; ++fold) {
+        ScalePrices(days, fold->bar, fold->remainder);
+        ScalePrices(records, slot, fold->remainder);
+      }
+      records[slot] = dayFolds.empty() ? unchanged[i] : AggregateBars(days, {period}).front();
+      double remainder = split ? PeriodRemainder(source, period, records[slot]) : 1;
+      if (remainder != 1 && !HeldBefore(frame, oldRecords, records[slot], period)) {
+        ScalePrices(records, slot, remainder);
+      }
+      ++slot;
+    }
+    return records;
+  }
+
+  void CountOldTrades() {
+    for (std::size_t i = 0; i < dayBars_.size(); ++i) oldTrades_[i] += dayBars_[i].open != 0;
+  }
+
+  // The daily records: the bars of the last days; a day without trade keeps only the percentage of
+  // a factor that no later trade took over.
+  std::vector<PriceRecord> DayRecords(const FramePlan& plan) const {
+    std::vector<PriceRecord> records(kSlots);
+    int slot = plan.firstSlot();
+    auto add = [&](int day) {
+      const PriceRecord& bar = dayBars_[day];
+      records[slot++] = bar.open != 0 ? bar : PriceRecord{0, 0, 0, 0, 0, bar.adjustPct};
+    };
+    for (int entry : plan.kept) add(days_.oldDaily[entry]);
+    for (const Period& period : plan.recomputed) add(period.lastDay);
+    return records;
+  }
+
+  // Whether the old directory holds the period's bar with the same percentage.
+  bool HeldBefore(std::size_t frame, const std::vector<PriceRecord>& oldRecords, const PriceRecord& bar,
+                  const Period& period) const {
+    const std::vector<int32_t>& oldDates = old_.dates[frame];
+    int32_t key = PeriodKey(days_.dates[period.lastDay], kTimeFrames[frame]);
+    for (int entry = 0; entry < static_cast<int>(oldDates.size()); ++entry) {
+      if (PeriodKey(oldDates[entry], kTimeFrames[frame]) == key) {
+        return OldRecord(oldRecords, oldDates, entry).adjustPct == bar.adjustPct;
+      }
+    }
+    return false;
   }
 
   // The records of the old directory's file; none when no old record is kept.
@@ -338,9 +481,15 @@ class DirectoryBuilder {
     return needed ? ReadPriceRecords(oldDir_, timeFrame, code) : std::vector<PriceRecord>();
   }
 
+  // A count of 0 is kept as 0 where stocks were compared with a close before them; a bar without
+  // any, such as the first of a history, stays empty.
   Status WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted) {
     const FramePlan& plan = plans_[frame];
-    std::vector<PriceRecord> rebuilt(counted.end() - static_cast<long>(plan.recomputed.size()), counted.end());
+    std::size_t first = counted.size() - plan.recomputed.size();
+    std::vector<PriceRecord> rebuilt(counted.begin() + static_cast<long>(first), counted.end());
+    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+      if (rebuilt[i].close == 0 && counts_.breadth[frame].compared[first + i] > 0) KeepZeroCount(rebuilt[i]);
+    }
     return WriteLater(kTimeFrames[frame], code,
                       FrameRecords(plan, OldRecords(kTimeFrames[frame], code, !plan.kept.empty()), rebuilt));
   }
@@ -351,32 +500,38 @@ class DirectoryBuilder {
   const QuoteSet& quotes_;
   const MergedDays& days_;
   bool indexFromFile_;
+  const std::set<int>& uncounted_;  // funds: not among the rising and falling stocks
   std::array<FramePlan, 3> plans_;
   MarketCounts counts_;
   std::vector<PriceRecord> dayBars_;
+  std::vector<double> dayFactors_;
+  std::vector<PriceRecord> unfoldedDays_;  // the days before any fold, when one was made
+  std::vector<PriceJump> jumps_;
+  std::vector<int> oldTrades_;  // by merged day: the stocks with a bar, counted when there is an old directory
   BackgroundWriter writer_;  // last: it finishes its writes before the rest goes
 };
 
 std::vector<int> AllStocks(const OldDirectory& old, const QuoteSet& quotes) {
   std::vector<int> codes = quotes.codes();
   codes.insert(codes.end(), old.stocks.begin(), old.stocks.end());
+  codes.insert(codes.end(), old.funds.begin(), old.funds.end());
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   return codes;
 }
 
 Status WriteTableAndNames(const std::string& out, const std::vector<int>& stocks, const OldDirectory& old,
-                          const std::map<int, std::string>& listed) {
+                          const std::map<int, std::string>& listed, const std::set<int>& leftOut) {
   std::vector<std::pair<int, std::string>> names = {
       {kCompositeCode, "総合株価指数"}, {kRisingCode, "値上がり銘柄数"}, {kFallingCode, "値下がり銘柄数"}};
   std::vector<float> table;
   for (int code : stocks) {
     auto name = listed.find(code);
     auto oldName = old.names.find(code);
-    names.emplace_back(code, name != listed.end()         ? name->second
-                             : oldName != old.names.end() ? oldName->second
-                                                          : std::to_string(code));
-    table.push_back(static_cast<float>(code));
+    names.emplace_back(code, NormaliseName(name != listed.end()         ? name->second
+                                           : oldName != old.names.end() ? oldName->second
+                                                                        : std::string_view()));
+    if (!leftOut.count(code)) table.push_back(static_cast<float>(code));
   }
   if (Status status = WriteStockTable(out, table); !status) return status;
   return WriteNameFiles(out, names);
@@ -400,6 +555,11 @@ void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector
   }
 }
 
+Status RefusePartialDay(const PartialDay& day) {
+  return Status::Fail(FormatDateSlashes(day.date) + ": この日の銘柄は " + std::to_string(day.stocks) + " しかなく、前後の日は " +
+                      std::to_string(day.usual) + " 銘柄です (一部だけの日も取り込むには --allow-partial-days)");
+}
+
 }  // namespace
 
 Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
@@ -410,27 +570,34 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   if (Status status = CheckTarget(dir, state, options.force); !status) return status;
 
   QuoteSet quotes;
-  std::map<int, std::string> names;
-  if (Status status = ReadInputs(options, quotes, names); !status) return status;
+  Listing listing;
+  if (Status status = ReadInputs(options, quotes, listing); !status) return status;
   OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(dir) : OldDirectory{};
+  const std::set<int>& funds = listing.funds.empty() ? old.funds : listing.funds;
+  const std::set<int> leftOut = options.includeFunds ? std::set<int>() : funds;
   MergedDays days = MergeDays(old, quotes.dates());
   if (days.dates.empty()) return Status::Fail("取り込む相場がありません");
   std::vector<int> stocks = AllStocks(old, quotes);
   bool indexFromFile = !options.indexFile.empty() || old.indexFromFile;
   Summarize(quotes, days, stocks, summary);
+  summary.fundsLeftOut = static_cast<int>(std::count_if(stocks.begin(), stocks.end(), [&](int code) { return leftOut.count(code) > 0; }));
   summary.indexFromStocks = !indexFromFile;
 
   StagingDirectory staging(dir);
   if (Status status = staging.Create(); !status) return status;
-  DirectoryBuilder builder(dir, staging.path(), old, quotes, days, indexFromFile);
+  DirectoryBuilder builder(dir, staging.path(), old, quotes, days, indexFromFile, leftOut);
+  builder.SummarizeLength(summary);
   if (Status status = builder.WriteCalendars(); !status) return status;
   for (int code : stocks) {
     if (Status status = builder.WriteStock(code); !status) return status;
   }
+  summary.partialDays = builder.PartialDays();
+  if (!summary.partialDays.empty() && !options.allowPartialDays) return RefusePartialDay(summary.partialDays.front());
   if (Status status = builder.WriteMarketSeries(); !status) return status;
   if (Status status = builder.Finish(); !status) return status;
-  if (Status status = WriteTableAndNames(staging.path(), stocks, old, names); !status) return status;
-  std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n";
+  summary.priceJumps = builder.jumps();
+  if (Status status = WriteTableAndNames(staging.path(), stocks, old, listing.names, leftOut); !status) return status;
+  std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds);
   if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
     return Status::Fail("ファイルを書き込めません: " + staging.path() + kImportMarkerName);
   }

@@ -4,12 +4,14 @@
 // 1015 in the three time frames, the stock table and the name files. Importing a history and then
 // its later days one by one gives the same directory as importing everything at once.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/status.h"
+#include "importing/quote_checks.h"
 #include "importing/quote_files.h"
 
 namespace kestrova {
@@ -20,6 +22,8 @@ struct ImportOptions {
   std::string namesFile;                // optional
   std::string indexFile;                // optional: series 1004; built from the stocks without it
   bool force = false;                   // allows writing into a directory the import did not write
+  bool allowPartialDays = false;        // imports days on which only part of the market is quoted
+  bool includeFunds = false;            // screens and counts the funds that the names file marks
   std::function<void(const QuoteProgress&)> onProgress;
 };
 
@@ -33,6 +37,11 @@ struct ImportSummary {
   long oldRows = 0;                     // rows older than the directory's window, ignored
   int32_t windowStart = 0;              // the earliest date an update can still change
   bool indexFromStocks = false;
+  std::array<int, 3> frameBars{};       // bars in the daily, weekly and monthly calendars
+  int32_t firstSearchDate = 0;          // the first day a search can pass a stock; 0 for none yet
+  int fundsLeftOut = 0;                 // funds written but kept out of the table and the counts
+  std::vector<PartialDay> partialDays;  // imported as they are
+  std::vector<PriceJump> priceJumps;    // without a factor, by code and date
 };
 
 // Reads and checks every input before the directory is touched; fails with one line naming the

@@ -66,6 +66,7 @@ TEST_F(SeriesCommandTest, ErrorsNameTheArgumentOrFile) {
       {{"series", "1004", "--data-dir"}, 2, "--data-dir"},
       {{"nonsense"}, 2, "nonsense"},
       {{"series", "1004", "--timeframe", "monthly", "--data-dir", dir.path()}, 1, "date.mon"},
+      {{"series", "4350", "--data-dir", dir.path()}, 1, "4350 の価格ファイルも銘柄名もありません"},
   };
   for (const Case& c : cases) {
     CliRun run = RunCommand(c.args);

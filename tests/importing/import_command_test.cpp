@@ -40,8 +40,31 @@ TEST(ImportCommand, GlobbedFilesAreQuotesTooAndTheSummaryGivesTheDriverLine) {
   ASSERT_EQ(run.code, kExitOk) << run.err;
   EXPECT_EQ(run.out,
             "銘柄 2, 日数 4 (2024/12/27 - 2025/01/01), 除外したコード 0, 分割・併合 0\n"
+            "日足は 4 本しかありません (300 本に足りません)\n"
+            "週足は 2 本しかありません (300 本に足りません)\n"
+            "月足は 2 本しかありません (300 本に足りません)\n"
+            "銘柄ごとに 101 本の日足が要るため、まだ検索で合格する日はありません\n"
             "1004: 取り込んだ銘柄の等ウェイト指数\n"
             "driver: \"" + temp.path() + "data/\"\n");
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// 150 days: the search needs 101 bars before its day, so its first day is the 102nd.
+TEST(ImportCommand, AShortHistoryNamesTheFirstDayASearchCanPass) {
+  TempDir temp;
+  const std::vector<int32_t> dates = testing::Weekdays(20240102, 150);
+  testing::WriteText(temp.path() + "q.csv", testing::QuotesCsv(testing::SampleMarket({1301}, dates),
+                                                               testing::QuoteForm::kVersion2));
+  testing::CliRun run = testing::Import(temp.path() + "data", {temp.path() + "q.csv"});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_NE(run.out.find("日足は 150 本しかありません (300 本に足りません)\n週足は 31 本しかありません"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("検索で合格銘柄が出るのは 2024/05/22 以降です"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -180,6 +180,31 @@ TEST(ImportFormats, CodesOfFourDigitsAreStoredOthersSkippedOrRefused) {
       {"130A0", 0},   {"25935", 0},    {"1000", 0},     // skipped: letters, preferred shares, market series
       {"12", std::nullopt}, {"72-30", std::nullopt}, {"", std::nullopt}, {"720300", std::nullopt}};
   for (const auto& [field, code] : cases) EXPECT_EQ(ParseStockCode(field), code) << field;
+  const std::vector<std::pair<std::string, std::optional<int>>> names = {
+      {"7203.csv", 7203},   {"7203.T.csv", 7203},   {"72030.CSV", 7203},  {"7203.JP.csv", 7203},  // stored
+      {"130A.T.csv", 0},    {"25935.csv", 0},       {"1004.csv", 0},      {"0001.csv", 0},        // skipped
+      {"2026-12-11_topix.csv", std::nullopt}, {"7203_daily.csv", std::nullopt}, {"7203.T", std::nullopt},
+      {"7203..csv", std::nullopt}, {"720.csv", std::nullopt}};
+  for (const auto& [name, code] : names) EXPECT_EQ(ParseFileNameCode(name), code) << name;
+}
+
+TEST(ImportFormats, PerStockFilesOfOtherCodesAreSkippedAndOtherNamesRefused) {
+  TempDir temp;
+  const std::vector<QuoteRow> rows = testing::SampleMarket({7203}, testing::Weekdays(20240104, 3));
+  for (const char* name : {"7203.csv", "130A.T.csv", "25935.csv", "1004.csv"}) {
+    testing::WriteText(temp.path() + "in/" + name, testing::PerStockCsv(rows, 7203));
+  }
+  testing::CliRun run = testing::Import(temp.path() + "data", {temp.path() + "in"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("銘柄 1,"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("除外したコード 3"), std::string::npos) << run.out;
+  EXPECT_NE(ReadPriceRecords(temp.path() + "data/", kDaily, 1004)[kSlots - 1].close, rows.back().bar.close);
+
+  testing::WriteText(temp.path() + "in/2026-12-11_topix.csv", testing::PerStockCsv(rows, 7203));
+  run = testing::Import(temp.path() + "data", {temp.path() + "in"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("2026-12-11_topix.csv: Code 列がなく、ファイル名が銘柄コードではありません"), std::string::npos)
+      << run.err;
 }
 
 TEST(ImportFormats, FactorsBecomeTheShareChangeInPercent) {
@@ -248,10 +273,11 @@ TEST(ImportFormats, EveryVolumeReachesThePriceFileExactly) {
 // be the value that std::from_chars gives for it.
 TEST(ImportFormats, PricesAndVolumesAreTheValuesFromCharsReads) {
   std::mt19937 random(20261213);
-  auto decimal = [&random] {
-    const std::vector<std::string> odd = {"0.5", "007", "1e3", "16777217", "123456789", "0.1", "99999.99"};
-    if (random() % 10 == 0) return odd[random() % odd.size()];
-    std::string text = std::to_string(1 + random() % (std::uint32_t{1} << (random() % 28)));
+  // Prices stay below 10,000,000 yen, the largest a row may hold.
+  auto decimal = [&random](bool price) {
+    const std::vector<std::string> odd = {"0.5", "007", "1e3", "0.1", "99999.99", "9999999", "16777217", "123456789"};
+    if (random() % 10 == 0) return odd[random() % (odd.size() - (price ? 2 : 0))];
+    std::string text = std::to_string(1 + random() % (std::uint32_t{1} << (random() % (price ? 23 : 28))));
     int decimals = static_cast<int>(random() % 4);
     if (decimals > 0 && static_cast<int>(text.size()) > decimals) text.insert(text.size() - decimals, ".");
     return text;
@@ -266,10 +292,10 @@ TEST(ImportFormats, PricesAndVolumesAreTheValuesFromCharsReads) {
   const std::vector<int32_t> dates = testing::Weekdays(20230104, kSlots);
   for (int code : {1301, 1302, 1303, 1304}) {
     for (int day = 0; day < kSlots; ++day) {
-      std::array<std::string, 4> sorted = {decimal(), decimal(), decimal(), decimal()};
+      std::array<std::string, 4> sorted = {decimal(true), decimal(true), decimal(true), decimal(true)};
       std::sort(sorted.begin(), sorted.end(), [&](auto& a, auto& b) { return read(a, 0.0f) < read(b, 0.0f); });
       const std::array<std::string, 4> prices = {sorted[1], sorted[3], sorted[0], sorted[2]};  // O H L C
-      std::string volume = decimal();
+      std::string volume = decimal(false);
       csv += std::to_string(dates[day]) + "," + std::to_string(code) + "," + prices[0] + "," + prices[1] + "," +
              prices[2] + "," + prices[3] + "," + volume + ",1\n";
       expected[{code, day}] = {{read(prices[0], 0.0f), read(prices[1], 0.0f), read(prices[2], 0.0f),
@@ -296,9 +322,14 @@ TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
   const std::vector<NameCase> cases = {
       {1301, "極洋", "極洋"},
       {1332, "日本水産株式会社グループ", "日本水産株式会社"},  // 12 characters, 24 bytes: cut after 8
-      {1333, "Aマルハニチロ株式会社", "Aマルハニチロ株"},     // 1 + 2 x 7 bytes: the 8th would not fit
+      {1333, "Aマルハニチロ水産株式会社", "Aマルハニチロ水"},  // 1 + 2 x 7 bytes: the 8th would not fit
       {1334, "寿司\xF0\x9F\x8D\xA3屋", "寿司？屋"},          // no CP932 form: a full-width question mark
-      {1335, "", "1335"},
+      {1335, "", "名称なし"},                                // not listed
+      {1336, "ＩＮＰＥＸ", "INPEX"},
+      {1337, "ＮＥＸＴ　ＦＵＮＤＳ　２２５", "NEXT FUNDS 225"},
+      {1338, "（株）極洋　", "極洋"},
+      {1339, "株式会社", "株式会社"},  // nothing but the company form: kept
+      {1340, "　", "名称なし"},
   };
   for (bool cp932 : {false, true}) {
     SCOPED_TRACE(cp932 ? "CP932 names" : "UTF-8 names");
@@ -309,7 +340,7 @@ TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
       codes.push_back(name.code);
       // The emoji cannot be written in CP932: that file holds the replacement itself.
       std::string listed = cp932 && name.code == 1334 ? name.expected : name.listed;
-      if (!listed.empty()) names += std::to_string(name.code) + "0,\"" + listed + "\"\n";
+      if (name.code != 1335) names += std::to_string(name.code) + "0,\"" + listed + "\"\n";
     }
     testing::WriteText(temp.path() + "names.csv", cp932 ? EncodeCp932(names) : names);
     testing::WriteText(temp.path() + "q.csv",
@@ -322,6 +353,56 @@ TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
       EXPECT_TRUE(LookupStockName(temp.path() + "data/", static_cast<float>(name.code), found));
       EXPECT_EQ(found, FitToChars(name.expected, 16)) << name.code;
     }
+  }
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+std::vector<int> TableCodes(const std::string& dir) {
+  std::vector<int> codes;
+  StockTableReader table;
+  if (!table.Open(dir)) return codes;
+  while (!table.AtEnd()) codes.push_back(static_cast<int>(table.NextCode()));
+  return codes;
+}
+
+// 1306 is an ETF (market 0109), 8951 a REIT (sector 9999); every stock rises on the second day.
+TEST(ImportFormats, FundsKeepTheirFilesButStayOutOfTheTableAndTheCounts) {
+  const std::vector<std::pair<std::string, std::string>> listings = {
+      {"Code,CompanyName,Sector33Code,MarketCode\n", "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n"
+                                                       "89510,日本ビルファンド,9999,0109\n"},
+      {"Code,CoName,S33,Mkt\n", "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n89510,日本ビルファンド,9999,0111\n"}};
+  for (const auto& [header, rows] : listings) {
+    SCOPED_TRACE(header);
+    TempDir temp;
+    const std::string dir = temp.path() + "data/";
+    const std::vector<int32_t> dates = testing::Weekdays(20240104, 3);
+    std::vector<QuoteRow> quotes = testing::SampleMarket({1301, 1306, 8951}, dates);
+    for (QuoteRow& row : quotes) row.bar.close = row.date == dates[1] ? row.bar.high : row.bar.low;
+    testing::WriteText(temp.path() + "names.csv", header + rows);
+    testing::WriteText(temp.path() + "q.csv", testing::QuotesCsv(quotes, QuoteForm::kVersion2));
+    testing::CliRun run = testing::Import(dir, {temp.path() + "q.csv"}, {"--names", temp.path() + "names.csv"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("ファンド (ETF・ETN・REIT など) 2 銘柄は検索対象と騰落数から外しました"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(TableCodes(dir), std::vector<int>{1301});
+    EXPECT_EQ(ReadPriceRecords(dir, kDaily, 1014)[kSlots - 2].close, 1);
+    std::string name;
+    EXPECT_TRUE(LookupStockName(dir, 1306, name));
+    EXPECT_EQ(name, FitToChars("TOPIX連動型", 16));
+    EXPECT_EQ(ReadPriceRecords(dir, kDaily, 8951)[kSlots - 1].close, quotes.back().bar.close);
+
+    // An update without the names file still knows the funds; --include-funds screens them.
+    testing::WriteText(temp.path() + "day.csv", testing::QuotesCsv(testing::RowsBetween(quotes, dates[2], dates[2]),
+                                                                   QuoteForm::kVersion2));
+    ASSERT_EQ(testing::Import(dir, {temp.path() + "day.csv"}).code, 0);
+    EXPECT_EQ(TableCodes(dir), std::vector<int>{1301});
+    ASSERT_EQ(testing::Import(dir, {temp.path() + "day.csv"}, {"--include-funds"}).code, 0);
+    EXPECT_EQ(TableCodes(dir), (std::vector<int>{1301, 1306, 8951}));
   }
 }
 

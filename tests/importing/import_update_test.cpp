@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "importing/quote_fixture.h"
 #include "support/temp_dir.h"
 
@@ -16,16 +18,23 @@ using testing::TempDir;
 
 constexpr int kDays = 420;  // more than 300: the oldest days leave the daily window
 
-// 2001 consolidates early, 7203 splits inside the last weeks, 8000 lists during the updates, 1301
-// misses a day and then stops trading.
+// 2001 consolidates early and splits 1:400 in the updates, 7203 splits inside the last weeks, 8000
+// lists during the updates, 1301 misses a day and then stops trading. 9984 has factors that no
+// percentage states: 3:1 and 7:1 in the history, 1:100 and 1:5 in one week of updates, 1:2 on the
+// last day of July without trade, and 3:1 again. Days 390 and 411 are partial: only 1301 is quoted.
 std::vector<QuoteRow> UpdateMarket(const std::vector<int32_t>& dates) {
-  std::vector<QuoteRow> all = testing::SampleMarket({1301, 2001, 7203, 8000}, dates), rows;
+  std::vector<QuoteRow> all = testing::SampleMarket({1301, 2001, 7203, 8000, 9984}, dates), rows;
+  const std::map<int, double> odd = {{100, 3}, {398, 7}, {406, 0.01}, {408, 0.2}, {412, 0.5}, {415, 3}};
   for (QuoteRow row : all) {
     int day = static_cast<int>(std::find(dates.begin(), dates.end(), row.date) - dates.begin());
     if ((row.code == 8000 && day < 405) || (row.code == 1301 && day > 417)) continue;
+    if ((day == 390 || day == 411) && row.code != 1301) continue;
     if (row.code == 1301 && day == 415) row.bar = PriceRecord{};
     if (row.code == 2001 && day == 200) row.factor = 2;
     if (row.code == 7203 && day == 410) row.factor = 0.5;
+    if (row.code == 2001 && day == 403) row.factor = 0.0025;
+    if (row.code == 9984 && odd.count(day)) row.factor = odd.at(day);
+    if (row.code == 9984 && day == 412) row.bar = PriceRecord{};
     rows.push_back(row);
   }
   return rows;
@@ -33,7 +42,7 @@ std::vector<QuoteRow> UpdateMarket(const std::vector<int32_t>& dates) {
 
 void ImportOk(const std::string& dir, const std::string& file, const std::vector<QuoteRow>& rows) {
   testing::WriteText(file, testing::QuotesCsv(rows, QuoteForm::kVersion2));
-  testing::CliRun run = testing::Import(dir, {file});
+  testing::CliRun run = testing::Import(dir, {file}, {"--allow-partial-days"});
   ASSERT_EQ(run.code, 0) << run.err;
 }
 

@@ -1,0 +1,54 @@
+#include "importing/quote_checks.h"
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kNeighbours = 10;
+constexpr double kJump = 2.5;
+
+// The median of the stock counts of the days nearest to `at`, itself left out.
+int UsualCount(const std::vector<int>& counts, int at) {
+  int size = static_cast<int>(counts.size());
+  std::vector<int> around;
+  for (int left = at - 1, right = at + 1; static_cast<int>(around.size()) < kNeighbours && (left >= 0 || right < size);) {
+    bool takeLeft = left >= 0 && (right >= size || at - left <= right - at);
+    around.push_back(counts[takeLeft ? left-- : right++]);
+  }
+  if (around.empty()) return 0;
+  std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+  return around[around.size() / 2];
+}
+
+}  // namespace
+
+std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const std::vector<int>& stocks,
+                                        const std::vector<bool>& imported) {
+  // Days of the index file before or after the stocks' are not days of the stocks.
+  auto first = std::find_if(stocks.begin(), stocks.end(), [](int count) { return count > 0; });
+  auto last = std::find_if(stocks.rbegin(), stocks.rend(), [](int count) { return count > 0; }).base();
+  std::vector<int> counts(first, std::max(first, last));
+  std::size_t offset = static_cast<std::size_t>(first - stocks.begin());
+  std::vector<PartialDay> partial;
+  for (int i = 0; i < static_cast<int>(counts.size()); ++i) {
+    int usual = UsualCount(counts, i);
+    std::size_t day = offset + static_cast<std::size_t>(i);
+    if (imported[day] && counts[i] * 2 < usual) partial.push_back({dates[day], counts[i], usual});
+  }
+  return partial;
+}
+
+void FindPriceJumps(int code, const std::vector<int32_t>& dates, const std::vector<PriceRecord>& dayBars,
+                    const std::vector<double>& factors, int firstDay, std::vector<PriceJump>& jumps) {
+  float previous = LastCloseBefore(dayBars, firstDay);
+  for (int day = firstDay; day < static_cast<int>(dayBars.size()); ++day) {
+    if (dayBars[day].open == 0) continue;
+    double ratio = previous > 0 ? dayBars[day].close / double(previous) : 1;
+    if (factors[day] == 1 && (ratio >= kJump || ratio * kJump <= 1)) jumps.push_back({code, dates[day], ratio});
+    previous = dayBars[day].close;
+  }
+}
+
+}  // namespace kestrova

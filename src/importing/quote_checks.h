@@ -1,0 +1,36 @@
+#pragma once
+// Checks of the quotes as a whole, beyond any one row: days on which only part of the market is
+// quoted, and price jumps that look like a consolidation or split without its factor.
+
+#include <cstdint>
+#include <vector>
+
+#include "data/data_writer.h"
+#include "demo/period_bars.h"
+
+namespace kestrova {
+
+struct PartialDay {
+  int32_t date = 0;
+  int stocks = 0;  // quoted that day
+  int usual = 0;   // the median of the days around it
+};
+
+// The imported days, between the first and the last day with stocks, on which fewer than half as
+// many stocks are quoted as the median of the ten days nearest to it. `stocks` and `imported` hold
+// the count and whether the quotes bring it for each of the `dates`.
+std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const std::vector<int>& stocks,
+                                        const std::vector<bool>& imported);
+
+struct PriceJump {
+  int code = 0;
+  int32_t date = 0;
+  double ratio = 0;  // the close over the previous traded close
+};
+
+// Adds the days from `firstDay` on whose close is at least 2.5 times the previous traded close, or
+// at most 1/2.5 of it, without a factor.
+void FindPriceJumps(int code, const std::vector<int32_t>& dates, const std::vector<PriceRecord>& dayBars,
+                    const std::vector<double>& factors, int firstDay, std::vector<PriceJump>& jumps);
+
+}  // namespace kestrova

@@ -1,0 +1,261 @@
+#include "importing/quote_rows.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "data/data_writer.h"
+#include "demo/stock_path.h"
+#include "demo/trading_calendar.h"
+
+namespace kestrova {
+
+namespace {
+
+// Prices from here on are beyond what a single-precision field holds to the tick.
+constexpr float kPriceLimit = 10000000;
+// Factors beyond this one and its inverse would take the stored prices out of a float's range.
+constexpr double kLowestFactor = 1e-6;
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The value of a run of decimal digits; nullopt when it holds anything else.
+std::optional<int32_t> DigitsValue(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseDate(std::string_view text) {
+  std::optional<int32_t> date;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    std::optional<int32_t> year = DigitsValue(text.substr(0, 4)), month = DigitsValue(text.substr(5, 2)),
+                           day = DigitsValue(text.substr(8, 2));
+    if (year && month && day) date = *year * 10000 + *month * 100 + *day;
+  } else if (text.size() == 8) {
+    date = DigitsValue(text);
+  }
+  // Calendar files store yymmdd, which holds 1970 to 2069.
+  if (!date || !IsValidDate(*date) || *date < 19700101 || *date > 20691231) return std::nullopt;
+  return date;
+}
+
+namespace {
+
+// Plain decimals ("1234", "1234.5"), as nearly every quote is written: their digits and the power
+// of ten are both exact in T, so one division gives the correctly rounded value, the same value as
+// from_chars. nullopt for any other text.
+template <typename T>
+std::optional<T> ParsePlainDecimal(std::string_view text) {
+  constexpr bool kFloat = std::is_same_v<T, float>;
+  constexpr uint64_t kExactDigits = kFloat ? uint64_t{1} << 24 : uint64_t{1} << 53;
+  constexpr int kExactPowers = kFloat ? 10 : 22;
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  uint64_t digits = 0;
+  int decimals = -1;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (c != '.' || decimals >= 0) {
+      return std::nullopt;
+    } else {
+      decimals = 0;
+    }
+  }
+  if (digits > kExactDigits || decimals > kExactPowers || text == ".") return std::nullopt;
+  T power = 1;
+  for (int i = 0; i < decimals; ++i) power *= 10;
+  return static_cast<T>(digits) / power;
+}
+
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+  if (std::optional<T> plain = ParsePlainDecimal<T>(text)) return plain;
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+Status ReadPrice(const CsvReader& csv, const std::vector<std::string_view>& fields, int column, float& value) {
+  if (column < 0) return Status::Ok();
+  std::optional<float> parsed = ParseNumber<float>(fields[column]);
+  if (!parsed) return RowError(csv, column).Fail("数値ではありません", fields[column]);
+  if (*parsed < 0) return RowError(csv, column).Fail("負の値です", fields[column]);
+  if (*parsed >= kPriceLimit) return RowError(csv, column).Fail("値が大きすぎます", fields[column]);
+  value = *parsed;
+  return Status::Ok();
+}
+
+// A traded bar has all four prices, each of them inside the day's range.
+Status CheckPrices(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
+                   const PriceRecord& bar) {
+  const float prices[4] = {bar.open, bar.high, bar.low, bar.close};
+  for (int i = 0; i < 4; ++i) {
+    if (prices[i] == 0) return RowError(csv, columns.prices[i]).Fail("ほかの値があるのに 0 です", fields[columns.prices[i]]);
+  }
+  if (bar.high < bar.low) return RowError(csv, columns.prices[1]).Fail("高値が安値より低いです", fields[columns.prices[1]]);
+  for (int i : {0, 3}) {
+    if (prices[i] < bar.low || prices[i] > bar.high) {
+      return RowError(csv, columns.prices[i]).Fail("安値から高値の間にありません", fields[columns.prices[i]]);
+    }
+  }
+  return Status::Ok();
+}
+
+// The multiplier of the earlier prices that a row states; 1 when it states none.
+Status ReadFactor(const CsvReader& csv, int column, const std::vector<std::string_view>& fields, double& factor) {
+  factor = 1;
+  // A factor of 1, as on nearly every row, changes nothing.
+  if (column < 0 || fields[column].empty() || fields[column] == "1" || fields[column] == "1.0") return Status::Ok();
+  std::string_view text = fields[column];
+  std::optional<double> parsed = ParseNumber<double>(text);
+  if (!parsed) return RowError(csv, column).Fail("数値ではありません", text);
+  if (!(*parsed >= kLowestFactor && *parsed <= 1 / kLowestFactor)) return RowError(csv, column).Fail("調整係数が範囲外です", text);
+  factor = *parsed;
+  return Status::Ok();
+}
+
+// The four prices, volume and factor of a row; all prices empty is a day without trading.
+Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
+               PriceRecord& bar, double& factor) {
+  bar = PriceRecord{};
+  bool noTrade = std::all_of(std::begin(columns.prices), std::end(columns.prices),
+                             [&](int column) { return fields[column].empty(); });
+  if (!noTrade) {
+    float* targets[4] = {&bar.open, &bar.high, &bar.low, &bar.close};
+    for (int i = 0; i < 4; ++i) {
+      if (Status status = ReadPrice(csv, fields, columns.prices[i], *targets[i]); !status) return status;
+    }
+    if (Status status = CheckPrices(csv, columns, fields, bar); !status) return status;
+  }
+  if (columns.volume >= 0 && !fields[columns.volume].empty()) {
+    std::optional<double> volume = ParseNumber<double>(fields[columns.volume]);
+    if (!volume) return RowError(csv, columns.volume).Fail("数値ではありません", fields[columns.volume]);
+    if (*volume < 0) return RowError(csv, columns.volume).Fail("負の値です", fields[columns.volume]);
+    bar.volume = *volume;
+  }
+  if (Status status = ReadFactor(csv, columns.factor, fields, factor); !status) return status;
+  // The bar where the factor is not 1 carries the change in the number of shares as a percentage.
+  bar.adjustPct = factor == 1 ? 0 : NearestAdjustPct(factor);
+  return Status::Ok();
+}
+
+// The volume as a DayQuote holds it; a volume that is not a small whole number is added to `wide`.
+uint32_t PackVolume(double volume, std::vector<double>& wide) {
+  if (volume < kWideVolume && volume == std::floor(volume) && !std::signbit(volume)) {
+    return static_cast<uint32_t>(volume);
+  }
+  wide.push_back(volume);
+  return kWideVolume + static_cast<uint32_t>(wide.size() - 1);
+}
+
+}  // namespace
+
+Status CheckRowFields(const CsvReader& csv, const std::vector<std::string_view>& fields) {
+  int unclosed = csv.unclosedField();
+  if (unclosed >= 0) {
+    int column = unclosed < static_cast<int>(csv.header().size()) ? unclosed : -1;
+    return RowError(csv, column).Fail("引用符が閉じていません", fields[unclosed]);
+  }
+  if (fields.size() == csv.header().size()) return Status::Ok();
+  return RowError(csv, -1).Fail("列の数が見出しの " + std::to_string(csv.header().size()) + " 列と違います",
+                                std::to_string(fields.size()) + " 列");
+}
+
+DayReader::DayReader() : today_(DayNumber(TodayInTokyo())) {}
+
+std::optional<uint16_t> DayReader::Day(std::string_view text) {
+  if (!known_ || text != text_) {
+    std::optional<int32_t> date = ParseDate(text);
+    if (!date) return std::nullopt;
+    text_.assign(text);
+    day_ = DayNumber(*date);
+    known_ = true;
+  }
+  return day_;
+}
+
+Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
+                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote,
+                    double& factor) {
+  std::optional<uint16_t> day = days.Day(fields[columns.date]);
+  if (!day) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
+  // Day 0, 1 January 1970, was a Thursday.
+  if ((*day + 3) % 7 >= 5) return RowError(csv, columns.date).Fail("土曜日か日曜日の日付です", fields[columns.date]);
+  if (*day > days.today()) return RowError(csv, columns.date).Fail("今日より後の日付です", fields[columns.date]);
+  quote.day = *day;
+  quote.row = base + static_cast<uint32_t>(csv.line());
+  PriceRecord bar;
+  if (Status status = ReadBar(csv, columns, fields, bar, factor); !status) return status;
+  quote.open = bar.open, quote.high = bar.high, quote.low = bar.low, quote.close = bar.close;
+  quote.volume = PackVolume(bar.volume, wideVolumes);
+  quote.adjustPct = bar.adjustPct;
+  return Status::Ok();
+}
+
+uint16_t DayNumber(int32_t yyyymmdd) {
+  using namespace std::chrono;
+  sys_days day = year_month_day{year{yyyymmdd / 10000}, month{static_cast<unsigned>(yyyymmdd / 100 % 100)},
+                                std::chrono::day{static_cast<unsigned>(yyyymmdd % 100)}};
+  return static_cast<uint16_t>(day.time_since_epoch().count());
+}
+
+int32_t DayQuote::date() const {
+  using namespace std::chrono;
+  year_month_day ymd{sys_days{days{day}}};
+  return static_cast<int32_t>(int(ymd.year()) * 10000 + unsigned(ymd.month()) * 100 + unsigned(ymd.day()));
+}
+
+std::optional<int> ParseStockCode(std::string_view field) {
+  if (field.size() != 4 && field.size() != 5) return std::nullopt;
+  int code = 0;
+  bool letters = false;
+  for (char c : field.substr(0, 4)) {
+    if (c >= '0' && c <= '9') {
+      code = code * 10 + (c - '0');
+    } else if (IsAsciiLetter(c)) {
+      letters = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  // A fifth character tells share classes apart: 0 marks the common shares.
+  if (field.size() == 5) {
+    char share = field[4];
+    if (!IsAsciiLetter(share) && (share < '0' || share > '9')) return std::nullopt;
+    if (share != '0') return 0;
+  }
+  return letters || code < kFirstStockCode ? 0 : code;
+}
+
+std::optional<int> ParseFileNameCode(std::string_view name) {
+  constexpr std::string_view kExtension = ".csv";
+  constexpr std::size_t kLongestSuffix = 4;
+  if (name.size() <= kExtension.size()) return std::nullopt;
+  std::string extension(name.substr(name.size() - kExtension.size()));
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (extension != kExtension) return std::nullopt;
+  std::string_view stem = name.substr(0, name.size() - kExtension.size());
+  std::size_t dot = stem.find('.');
+  if (dot != std::string_view::npos) {
+    std::string_view suffix = stem.substr(dot + 1);
+    if (suffix.empty() || suffix.size() > kLongestSuffix || !std::all_of(suffix.begin(), suffix.end(), IsAsciiLetter)) {
+      return std::nullopt;
+    }
+  }
+  return ParseStockCode(stem.substr(0, dot));
+}
+
+}  // namespace kestrova
