@@ -92,13 +92,17 @@ std::string LevelBlocks(const StudyResult& result, const char* separator) {
 }
 
 std::string PassLines(const StudyResult& result) {
-  std::string text = "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars\n";
+  std::string text = "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars";
+  for (int bars : kHorizonBars) text += ",Return" + std::to_string(bars);
+  text += ",Drop\n";
   for (const StudyPass& pass : result.passes) {
     if (!result.PassesAt(pass, result.SearchLevelIndex())) continue;
     ResultRow row = StudyPassRow(pass, result.calendar);
     text += std::to_string(pass.slot) + "," + FormatDateSlashes(result.calendar.CalendarDate[pass.slot]) + "," +
             PhaseName(pass.phase) + "," + row[1] + ",\"" + row[2] + "\"," + row[3] + "," + row[4] + "," + row[5] +
-            "," + row[6] + "," + row[7] + "\n";
+            "," + row[6] + "," + row[7];
+    for (const std::string& move : StudyPassMoveTexts(pass)) text += "," + move;
+    text += "\n";
   }
   return text;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -23,7 +25,7 @@ std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to) {
   for (int s = from; s <= to; ++s) {
     MarketPhase phase = IsBottomZone(ws, s) ? MarketPhase::kBottomZone : MarketPhase::kTechnicalRebound;
     int32_t date = ws.calendar.CalendarDate[s];
-    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, {}});
+    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, {}, {}});
   }
   return days;
 }
@@ -35,7 +37,7 @@ std::vector<StudyLevel> MakeLevels(const std::vector<float>& oversold, std::size
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   std::vector<StudyLevel> levels;
-  for (float level : sorted) levels.push_back({level, std::vector<StudyDayCount>(dayCount)});
+  for (float level : sorted) levels.push_back({level, std::vector<StudyDayCount>(dayCount), {}});
   return levels;
 }
 
@@ -49,13 +51,28 @@ void AddPass(std::vector<StudyLevel>& levels, std::vector<StudyPass>& dayPasses,
   pass.entry = {static_cast<int>(dayPasses.size()), static_cast<int>(code), name, course.close};
   pass.listedSlot = day.listedSlot;
   pass.oscillator = osc;
-  if (pass.HasLater()) pass.later = course.later;
+  if (pass.HasLater()) {
+    pass.later = course.later;
+    pass.moves = course.moves;
+  }
   bool success = pass.HasLater() && pass.later.high > pass.entry.close;
   for (StudyLevel& level : levels) {
     if (!(osc <= level.oversold)) continue;
     ++level.counts[d].passes;
     level.counts[d].successes += success;
   }
+}
+
+// The moves after slot l up to the later high, over the bars the stock has: a stock whose bars end
+// before a horizon is taken at its last close.
+LaterMoves MovesAfter(const BarSeries& bars, int l, const LaterHigh& later) {
+  LaterMoves moves;
+  int end = std::min(kSlots, static_cast<int>(bars.LastBar));
+  if (end <= l) return moves;
+  for (std::size_t h = 0; h < kHorizons; ++h) moves.closeAfter[h] = bars.AdjClose[std::min(l + kHorizonBars[h], end)];
+  moves.lowest = bars.AdjLow[l + 1];
+  for (int j = l + 2; j <= std::min(later.slot, end); ++j) moves.lowest = std::min(moves.lowest, bars.AdjLow[j]);
+  return moves;
 }
 
 // Judges the loaded stock on every day: each day whose search would judge it gains its course, and
@@ -70,8 +87,11 @@ void JudgeStockOnEveryDay(const BarSeries& bars, const std::string& name, std::v
     StudyDay& day = days[d];
     int s = day.slot;
     if (!HasHistoryFor(s, bars)) continue;
-    LaterCourse course{bars.AdjClose[s], day.HasLater() ? later[day.listedSlot] : LaterHigh{}};
-    day.judged.push_back(course);
+    LaterCourse& course = day.judged.emplace_back(LaterCourse{bars.AdjClose[s], {}, {}});
+    if (day.HasLater()) {
+      course.later = later[day.listedSlot];
+      course.moves = MovesAfter(bars, day.listedSlot, course.later);
+    }
     if (!ClosedUpAboveFloor(s, bars)) continue;
     float osc = CappedComboOsc(s, bars, ceiling);
     if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
@@ -94,67 +114,206 @@ std::vector<StudyPass> JoinDays(std::vector<std::vector<StudyPass>>& passesByDay
   for (const std::vector<StudyPass>& day : passesByDay) total += day.size();
   std::vector<StudyPass> joined;
   joined.reserve(total);
-  for (std::vector<StudyPass>& day : passesByDay) std::move(day.begin(), day.end(), std::back_inserter(joined));
+  for (std::vector<StudyPass>& day : passesByDay) {
+    std::move(day.begin(), day.end(), std::back_inserter(joined));
+    std::vector<StudyPass>().swap(day);
+  }
   return joined;
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::size_t middle = values.size() / 2;
-  std::nth_element(values.begin(), values.begin() + middle, values.end());
-  if (values.size() % 2 == 1) return values[middle];
-  double upper = values[middle];
-  return (upper + *std::max_element(values.begin(), values.begin() + middle)) / 2;
-}
-
-double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
-
-// The figures of a set of stocks that went on from their close to a later high. A stock without a
-// later high, or whose gain is no number (a close of 0 in a broken file), counts but shows no gain.
-class CourseTally {
+// The median of a set of values that is handed over twice in the same order: the first time every
+// value is counted in the bucket of its leading bits, the second time only the values in the buckets
+// of the middle ranks are kept. A large set thus needs no copy of its values.
+class MedianFinder {
  public:
-  void Add(bool hasLater, const LaterCourse& course, int listedSlot) {
-    ++count_;
-    if (!hasLater) return;
-    double close = course.close;
-    double gainPct = (course.later.high - close) / close * 100;
-    successes_ += course.later.high > course.close;
-    if (!std::isfinite(gainPct)) return;
-    reach5_ += gainPct >= 5;
-    reach10_ += gainPct >= 10;
-    gains_.push_back(gainPct);
-    bars_.push_back(course.later.slot - listedSlot - 1);
+  explicit MedianFinder(int bucketBits) : shift_(64 - bucketBits), counts_(std::size_t{1} << bucketBits) {}
+
+  void Count(double value) {
+    ++counts_[Bucket(value)];
+    ++total_;
   }
-  // Every stock the search judged on the day.
-  void AddDay(const StudyDay& day) {
-    for (const LaterCourse& course : day.judged) Add(day.HasLater(), course, day.listedSlot);
+  // Between the two handings over: finds the buckets of the middle ranks.
+  void Aim() {
+    std::size_t seen = 0;
+    lowBucket_ = highBucket_ = counts_.size();
+    for (std::size_t i = 0; i < counts_.size() && highBucket_ == counts_.size(); ++i) {
+      if (lowBucket_ == counts_.size() && seen + counts_[i] > (total_ - 1) / 2) {
+        lowBucket_ = i;
+        below_ = seen;
+      }
+      seen += counts_[i];
+      if (seen > total_ / 2) highBucket_ = i;
+    }
   }
-  StudySummary Summary(int days) const {
-    return {days,
-            count_,
-            Percent(successes_, count_),
-            Percent(reach5_, count_),
-            Percent(reach10_, count_),
-            Median(gains_),
-            Median(bars_)};
+  void Keep(double value) {
+    std::size_t bucket = Bucket(value);
+    if (bucket >= lowBucket_ && bucket <= highBucket_) kept_.push_back(value);
+  }
+  // The middle value, or the mean of the two middle values; 0 of no values.
+  double Median() {
+    if (total_ == 0) return 0;
+    auto upper = kept_.begin() + static_cast<std::ptrdiff_t>(total_ / 2 - below_);
+    std::nth_element(kept_.begin(), upper, kept_.end());
+    if (total_ % 2 == 1) return *upper;
+    return (*upper + *std::max_element(kept_.begin(), upper)) / 2;
   }
 
  private:
-  int count_ = 0, successes_ = 0, reach5_ = 0, reach10_ = 0;
-  std::vector<double> gains_, bars_;
+  // The leading bits of a key that orders as the values do.
+  std::size_t Bucket(double value) const {
+    auto bits = std::bit_cast<uint64_t>(value == 0 ? 0.0 : value);
+    uint64_t key = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+    return static_cast<std::size_t>(key >> shift_);
+  }
+
+  int shift_;
+  std::vector<uint32_t> counts_;
+  std::size_t total_ = 0, below_ = 0, lowBucket_ = 0, highBucket_ = 0;
+  std::vector<double> kept_;
 };
+
+// Buckets for the market of many days, and for one day's stocks or a set of passes.
+constexpr int kManyBuckets = 16;
+constexpr int kFewBuckets = 11;
+
+// The bars to the later high, 0..60, counted per value.
+class BarsCount {
+ public:
+  void Add(int bars) {
+    ++counts_[static_cast<std::size_t>(bars)];
+    ++total_;
+  }
+  double Median() const {
+    if (total_ == 0) return 0;
+    int upper = ValueAt(total_ / 2);
+    return total_ % 2 == 1 ? upper : (upper + ValueAt(total_ / 2 - 1)) / 2.0;
+  }
+
+ private:
+  // The value at `rank` (from 0) in ascending order.
+  int ValueAt(int rank) const {
+    int seen = 0;
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+      seen += counts_[i];
+      if (seen > rank) return static_cast<int>(i);
+    }
+    return 0;
+  }
+  std::array<int, kLaterHighBars> counts_{};
+  int total_ = 0;
+};
+
+double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
+
+// The change from the day's close to a later price, in percent; no number when either is missing.
+double ChangePct(float later, double close) { return (later - close) / close * 100; }
+
+// The medians of a summary: the gain to the later high, the change to each later close and to the
+// lowest low.
+constexpr std::size_t kMedians = kHorizons + 2;
+constexpr std::size_t kDropMedian = kMedians - 1;
+
+// What one judged stock or pass adds to a tally.
+struct CourseFigures {
+  bool hasLater = false;
+  bool success = false;
+  std::array<bool, kHorizons> above{};
+  std::array<double, kMedians> changes{};  // no number where the stock has none
+  int bars = 0;
+};
+
+CourseFigures FiguresOf(bool hasLater, const LaterCourse& course, int listedSlot) {
+  CourseFigures figures;
+  if (!(figures.hasLater = hasLater)) return figures;
+  double close = course.close;
+  figures.success = course.later.high > course.close;
+  figures.changes[0] = ChangePct(course.later.high, close);
+  for (std::size_t h = 0; h < kHorizons; ++h) {
+    figures.above[h] = course.moves.closeAfter[h] > course.close;
+    figures.changes[1 + h] = ChangePct(course.moves.closeAfter[h], close);
+  }
+  figures.changes[kDropMedian] = ChangePct(course.moves.lowest, close);
+  figures.bars = course.later.slot - listedSlot - 1;
+  return figures;
+}
+
+// The figures of a set of stocks that went on from their close to a later high, handed over twice
+// (Count, then Aim, then Keep). A stock without a later high, or whose gain is no number (a close of
+// 0 in a broken file), counts but shows no gain; the same holds for each later close and the lowest
+// low.
+class CourseTally {
+ public:
+  explicit CourseTally(int bucketBits) : medians_(MakeFinders(bucketBits)) {}
+
+  void Count(const CourseFigures& figures) {
+    ++count_;
+    if (!figures.hasLater) return;
+    successes_ += figures.success;
+    for (std::size_t m = 0; m < kMedians; ++m) {
+      if (std::isfinite(figures.changes[m])) medians_[m].Count(figures.changes[m]);
+    }
+    for (std::size_t h = 0; h < kHorizons; ++h) above_[h] += figures.above[h] && std::isfinite(figures.changes[1 + h]);
+    double gainPct = figures.changes[0];
+    if (!std::isfinite(gainPct)) return;
+    reach5_ += gainPct >= 5;
+    reach10_ += gainPct >= 10;
+    bars_.Add(figures.bars);
+  }
+  void Aim() {
+    for (MedianFinder& median : medians_) median.Aim();
+  }
+  void Keep(const CourseFigures& figures) {
+    if (!figures.hasLater) return;
+    for (std::size_t m = 0; m < kMedians; ++m) {
+      if (std::isfinite(figures.changes[m])) medians_[m].Keep(figures.changes[m]);
+    }
+  }
+  StudySummary Summary(int days) {
+    StudySummary summary{days,
+                         count_,
+                         Percent(successes_, count_),
+                         Percent(reach5_, count_),
+                         Percent(reach10_, count_),
+                         medians_[0].Median(),
+                         bars_.Median()};
+    for (std::size_t h = 0; h < kHorizons; ++h) {
+      summary.medianReturnPct[h] = medians_[1 + h].Median();
+      summary.aboveShare[h] = Percent(above_[h], count_);
+    }
+    summary.medianDropPct = medians_[kDropMedian].Median();
+    return summary;
+  }
+
+ private:
+  static std::vector<MedianFinder> MakeFinders(int bucketBits) {
+    return std::vector<MedianFinder>(kMedians, MedianFinder(bucketBits));
+  }
+
+  int count_ = 0, successes_ = 0, reach5_ = 0, reach10_ = 0;
+  std::array<int, kHorizons> above_{};
+  std::vector<MedianFinder> medians_;
+  BarsCount bars_;
+};
+
+// The summary of a small set, handed over twice from memory.
+StudySummary Summarize(const std::vector<CourseFigures>& figures, int days) {
+  CourseTally tally(kFewBuckets);
+  for (const CourseFigures& f : figures) tally.Count(f);
+  tally.Aim();
+  for (const CourseFigures& f : figures) tally.Keep(f);
+  return tally.Summary(days);
+}
+
+// The figures of every judged stock of a day.
+void FiguresOfDay(const StudyDay& day, std::vector<CourseFigures>& figures) {
+  figures.clear();
+  for (const LaterCourse& course : day.judged) figures.push_back(FiguresOf(day.HasLater(), course, day.listedSlot));
+}
 
 struct SlotOrder {
   bool operator()(const StudyPass& pass, int slot) const { return pass.slot < slot; }
   bool operator()(int slot, const StudyPass& pass) const { return slot < pass.slot; }
 };
-
-bool InPhase(MarketPhase dayPhase, const MarketPhase* phase) { return !phase || dayPhase == *phase; }
-
-int CountDays(const StudyResult& result, const MarketPhase* phase) {
-  return static_cast<int>(std::count_if(result.days.begin(), result.days.end(),
-                                        [phase](const StudyDay& day) { return InPhase(day.phase, phase); }));
-}
 
 std::string Fixed(double value, int decimals) {
   char text[64];
@@ -169,31 +328,106 @@ std::string Signed(double value, int decimals) {
   return value > 0 ? "+" + text : text;
 }
 
+// A figure of a summary as its table shows it.
+struct Figure {
+  double value;
+  int decimals;
+};
+
+// The figures after the counts, in the columns' order: shares with one decimal, changes with two.
+std::vector<Figure> Figures(const StudySummary& s) {
+  std::vector<Figure> figures = {
+      {s.successShare, 1}, {s.reach5Share, 1}, {s.reach10Share, 1}, {s.medianGainPct, 2}, {s.medianBars, 1}};
+  for (std::size_t h = 0; h < kHorizons; ++h) {
+    figures.push_back({s.medianReturnPct[h], 2});
+    figures.push_back({s.aboveShare[h], 1});
+  }
+  figures.push_back({s.medianDropPct, 2});
+  return figures;
+}
+
+// Where the figures of the later closes and the lowest low begin.
+constexpr std::size_t kLaterFiguresFrom = 5;
+
 std::vector<std::string> FigureRow(const char* phase, const char* kind, const StudySummary& s) {
-  return {phase,
-          kind,
-          std::to_string(s.days),
-          std::to_string(s.count),
-          Fixed(s.successShare, 1),
-          Fixed(s.reach5Share, 1),
-          Fixed(s.reach10Share, 1),
-          Fixed(s.medianGainPct, 2),
-          Fixed(s.medianBars, 1)};
+  std::vector<std::string> row = {phase, kind, std::to_string(s.days), std::to_string(s.count)};
+  for (Figure figure : Figures(s)) row.push_back(Fixed(figure.value, figure.decimals));
+  return row;
 }
 
 std::vector<std::string> EdgeRow(const char* phase, const StudySummary& passes, const StudySummary& base) {
-  return {phase,
-          "差",
-          "",
-          "",
-          Signed(passes.successShare - base.successShare, 1),
-          Signed(passes.reach5Share - base.reach5Share, 1),
-          Signed(passes.reach10Share - base.reach10Share, 1),
-          Signed(passes.medianGainPct - base.medianGainPct, 2),
-          Signed(passes.medianBars - base.medianBars, 1)};
+  std::vector<std::string> row = {phase, "差", "", ""};
+  std::vector<Figure> of = Figures(passes), over = Figures(base);
+  for (std::size_t i = 0; i < of.size(); ++i) row.push_back(Signed(of[i].value - over[i].value, of[i].decimals));
+  return row;
+}
+
+// The tallies of the bottom-zone days, the rebound days and all days.
+class PhaseTallies {
+ public:
+  explicit PhaseTallies(int bucketBits) : sets_(3, CourseTally(bucketBits)) {}
+
+  void Count(MarketPhase phase, const CourseFigures& figures) {
+    sets_[Index(phase)].Count(figures);
+    sets_[2].Count(figures);
+  }
+  void Aim() {
+    for (CourseTally& set : sets_) set.Aim();
+  }
+  void Keep(MarketPhase phase, const CourseFigures& figures) {
+    sets_[Index(phase)].Keep(figures);
+    sets_[2].Keep(figures);
+  }
+  PhaseSummaries Summaries(const std::vector<StudyDay>& days) {
+    std::array<int, 2> count{};
+    for (const StudyDay& day : days) ++count[Index(day.phase)];
+    return {sets_[0].Summary(count[0]), sets_[1].Summary(count[1]), sets_[2].Summary(count[0] + count[1])};
+  }
+
+ private:
+  static std::size_t Index(MarketPhase phase) { return PhaseIndex(&phase); }
+  std::vector<CourseTally> sets_;
+};
+
+// Each day's judged stocks are tallied for the day and counted for its phase; a second walk keeps
+// the middle values of the phases.
+void SummarizeBaseline(StudyResult& result) {
+  PhaseTallies tallies(kManyBuckets);
+  std::vector<CourseFigures> figures;
+  for (StudyDay& day : result.days) {
+    FiguresOfDay(day, figures);
+    day.baseline = Summarize(figures, 1);
+    for (const CourseFigures& f : figures) tallies.Count(day.phase, f);
+  }
+  tallies.Aim();
+  for (const StudyDay& day : result.days) {
+    FiguresOfDay(day, figures);
+    for (const CourseFigures& f : figures) tallies.Keep(day.phase, f);
+  }
+  result.baseline = tallies.Summaries(result.days);
+}
+
+// The passes at the level per phase, walked twice.
+void SummarizePasses(const StudyResult& result, StudyLevel& level) {
+  PhaseTallies tallies(kFewBuckets);
+  auto walk = [&result, &level](auto handOver) {
+    for (const StudyPass& pass : result.passes) {
+      if (!(pass.oscillator <= level.oversold)) continue;
+      handOver(pass.phase, FiguresOf(pass.HasLater(), {pass.entry.close, pass.later, pass.moves}, pass.listedSlot));
+    }
+  };
+  walk([&tallies](MarketPhase phase, const CourseFigures& figures) { tallies.Count(phase, figures); });
+  tallies.Aim();
+  walk([&tallies](MarketPhase phase, const CourseFigures& figures) { tallies.Keep(phase, figures); });
+  level.summary = tallies.Summaries(result.days);
 }
 
 }  // namespace
+
+void SummarizeStudy(StudyResult& result) {
+  SummarizeBaseline(result);
+  for (StudyLevel& level : result.levels) SummarizePasses(result, level);
+}
 
 const std::vector<float>& DefaultOversoldLevels() {
   static const std::vector<float> levels = {10, 15, 20, 25, 30};
@@ -260,6 +494,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
     JudgeStockOnEveryDay(bars, name, result.days, firstListed, result.levels, passesByDay);
   }
   result.passes = JoinDays(passesByDay);
+  SummarizeStudy(result);
   return Status::Ok();
 }
 
@@ -286,33 +521,21 @@ Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, 
   return WriteResultFileAt(StudyDayFilePath(dataDir), day->date, entries);
 }
 
+std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass) {
+  std::vector<std::string> texts;
+  auto add = [&texts, &pass](float price) {
+    double pct = ChangePct(price, pass.entry.close);
+    texts.push_back(pass.HasLater() && std::isfinite(pct) ? Fixed(pct, 2) : "");
+  };
+  for (float close : pass.moves.closeAfter) add(close);
+  add(pass.moves.lowest);
+  return texts;
+}
+
 ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar) {
   ResultRow row = FileColumns(pass.entry);
   if (pass.HasLater()) FillLaterHighColumns(row, pass.later, calendar, pass.listedSlot);
   return row;
-}
-
-StudySummary SummarizePasses(const StudyResult& result, int levelIndex, const MarketPhase* phase) {
-  CourseTally tally;
-  for (const StudyPass& pass : result.passes) {
-    if (!result.PassesAt(pass, levelIndex) || !InPhase(pass.phase, phase)) continue;
-    tally.Add(pass.HasLater(), {pass.entry.close, pass.later}, pass.listedSlot);
-  }
-  return tally.Summary(CountDays(result, phase));
-}
-
-StudySummary SummarizeBaseline(const StudyResult& result, const MarketPhase* phase) {
-  CourseTally tally;
-  for (const StudyDay& day : result.days) {
-    if (InPhase(day.phase, phase)) tally.AddDay(day);
-  }
-  return tally.Summary(CountDays(result, phase));
-}
-
-StudySummary SummarizeBaselineDay(const StudyDay& day) {
-  CourseTally tally;
-  tally.AddDay(day);
-  return tally.Summary(1);
 }
 
 const char* PhaseName(MarketPhase phase) { return phase == MarketPhase::kBottomZone ? "底値圏" : "技術的反発"; }
@@ -320,10 +543,15 @@ const char* PhaseName(MarketPhase phase) { return phase == MarketPhase::kBottomZ
 std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result, int levelIndex) {
   std::vector<std::vector<std::string>> table = {{"局面", "対象", "日数", "銘柄数", "成功率(%)", "+5%到達(%)",
                                                   "+10%到達(%)", "損益中央値(%)", "日柄中央値"}};
+  for (int bars : kHorizonBars) {
+    table[0].push_back(std::to_string(bars) + "日後騰落中央値(%)");
+    table[0].push_back(std::to_string(bars) + "日後上昇(%)");
+  }
+  table[0].push_back("高値前下落中央値(%)");
   const MarketPhase bottom = MarketPhase::kBottomZone, rebound = MarketPhase::kTechnicalRebound;
   for (auto [label, phase] : {std::pair{PhaseName(bottom), &bottom}, {PhaseName(rebound), &rebound}, {"全体", nullptr}}) {
-    StudySummary passes = SummarizePasses(result, levelIndex, phase);
-    StudySummary base = SummarizeBaseline(result, phase);
+    const StudySummary& passes = result.Passes(levelIndex, phase);
+    const StudySummary& base = result.Baseline(phase);
     table.push_back(FigureRow(label, "合格", passes));
     table.push_back(FigureRow(label, "市場全体", base));
     table.push_back(EdgeRow(label, passes, base));
@@ -334,10 +562,20 @@ std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& resul
 std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& result) {
   std::vector<std::vector<std::string>> rows = {
       {"Slot", "Date", "Phase", "Judged", "BaselineSuccess", "BaselineMedianGain"}};
+  for (int bars : kHorizonBars) {
+    rows[0].push_back("BaselineMedianReturn" + std::to_string(bars));
+    rows[0].push_back("BaselineAbove" + std::to_string(bars));
+  }
+  rows[0].push_back("BaselineMedianDrop");
   for (const StudyDay& day : result.days) {
-    StudySummary base = SummarizeBaselineDay(day);
-    rows.push_back({std::to_string(day.slot), FormatDateSlashes(day.date), PhaseName(day.phase),
-                    std::to_string(base.count), Fixed(base.successShare, 1), Fixed(base.medianGainPct, 2)});
+    const StudySummary& base = day.baseline;
+    std::vector<std::string>& row = rows.emplace_back(std::vector<std::string>{
+        std::to_string(day.slot), FormatDateSlashes(day.date), PhaseName(day.phase), std::to_string(base.count),
+        Fixed(base.successShare, 1), Fixed(base.medianGainPct, 2)});
+    std::vector<Figure> figures = Figures(base);
+    for (std::size_t i = kLaterFiguresFrom; i < figures.size(); ++i) {
+      row.push_back(Fixed(figures[i].value, figures[i].decimals));
+    }
   }
   return rows;
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QToolTip>
 #include <algorithm>
 #include <array>
@@ -25,14 +26,18 @@ constexpr int kLevelTop = 720;
 constexpr int kSummaryTop = 1140;
 constexpr int kRowHeight = 300;
 constexpr int kSummaryRows = 10;
-constexpr int kChartTop = kSummaryTop + kSummaryRows * kRowHeight + 120;
-constexpr std::array<int, 9> kColumnWidths = {1200, 1000, 600, 900, 1100, 1200, 1300, 1500, 1100};
+// The table scrolls sideways within the window: its bar lies below the rows.
+constexpr int kScrollBarHeight = 300;
+constexpr int kChartTop = kSummaryTop + kSummaryRows * kRowHeight + kScrollBarHeight + 120;
+constexpr std::array<int, 16> kColumnWidths = {1200, 1000, 600, 900,  1100, 1200, 1300, 1500,
+                                               1100, 1900, 1300, 2000, 1400, 2000, 1400, 2000};
 constexpr float kShareTop = 110;
 constexpr float kShareBottom = -8;
 const QColor kBottomZoneColor(255, 96, 0);
 const QColor kReboundColor(0, 112, 255);
 const QColor kPassCountColor(96, 96, 96);
 const QColor kBaselineColor(0, 160, 64);
+const QColor kWindowColor(255, 255, 224);
 
 // The header row green, the market's rows grey, the edge rows yellow.
 QColor SummaryRowColor(int row) {
@@ -44,13 +49,19 @@ QColor SummaryRowColor(int row) {
   }
 }
 
-std::vector<std::vector<QLabel*>> MakeSummaryLabels(QWidget* parent) {
+// The labels of the table on a sheet as wide as all its columns, inside `area`.
+std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
+  auto* sheet = new QWidget;
+  SetBackColor(sheet, kWindowColor);
+  int sheetWidth = 120;
+  for (int width : kColumnWidths) sheetWidth += width;
+  sheet->resize(TwipSize(sheetWidth + 120, kSummaryRows * kRowHeight));
   std::vector<std::vector<QLabel*>> rows(kSummaryRows);
   for (int row = 0; row < kSummaryRows; ++row) {
     int left = 120;
     for (int width : kColumnWidths) {
-      QLabel* label = new QLabel(parent);
-      label->setGeometry(TwipRect(left, kSummaryTop + row * kRowHeight, width - 30, kRowHeight - 30));
+      QLabel* label = new QLabel(sheet);
+      label->setGeometry(TwipRect(left, row * kRowHeight, width - 30, kRowHeight - 30));
       label->setAlignment((left < 120 + kColumnWidths[0] + kColumnWidths[1] ? Qt::AlignLeft : Qt::AlignRight) |
                           Qt::AlignVCenter);
       SetBackColor(label, SummaryRowColor(row));
@@ -58,6 +69,9 @@ std::vector<std::vector<QLabel*>> MakeSummaryLabels(QWidget* parent) {
       left += width;
     }
   }
+  area->setWidget(sheet);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return rows;
 }
 
@@ -68,7 +82,8 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
       Label1(new QLabel(this)),
       Label2(new QLabel("売られ過ぎ水準：", this)),
       Combo1(new QComboBox(this)),
-      Summary(MakeSummaryLabels(this)),
+      SummaryArea(new QScrollArea(this)),
+      Summary(MakeSummaryLabels(SummaryArea)),
       Picture1(new PictureBox(this)),
       SummaryCopy(new QAction("コピー", this)),
       ws_(ws) {
@@ -76,7 +91,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
   setWindowTitle("検証結果");
   setFont(GothicFont(9.75));
   resize(TwipSize(10260, 9900));
-  SetBackColor(this, QColor(255, 255, 224));
+  SetBackColor(this, kWindowColor);
   Label1->move(Twips(120), Twips(120));
   SetBackColor(Label1, QColor(255, 255, 192));
   Label2->move(Twips(120), Twips(kLevelTop + 60));
@@ -153,6 +168,7 @@ void frmKensho::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmKensho::resizeEvent(QResizeEvent*) {
+  SummaryArea->setGeometry(0, Twips(kSummaryTop), width(), Twips(kSummaryRows * kRowHeight + kScrollBarHeight));
   int top = Twips(kChartTop);
   Picture1->setGeometry(0, top, width(), std::max(1, height() - top));
   if (!result_.days.empty()) DrawChart();

@@ -15,6 +15,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 
 namespace kestrova {
 
@@ -35,6 +36,7 @@ class frmKensho : public QWidget {
   QLabel* Label1;                               // progress while the study runs, then the legend
   QLabel* Label2;                               // the caption of Combo1
   QComboBox* Combo1;                            // the oversold level, the search's own at first
+  QScrollArea* SummaryArea;                     // the summary table, scrolled sideways
   std::vector<std::vector<QLabel*>> Summary;    // the summary table, header row first
   PictureBox* Picture1;
   QAction* SummaryCopy;                         // "コピー" in the right-button menu, as Ctrl+C
