@@ -10,9 +10,14 @@
 
 namespace kestrova {
 
+// How often the stocks of a bench market pass the search: as the demo market's, or about three times
+// as often (every stock's daily bars ride a wave of its own, so that each one dips into the oversold
+// zone every few weeks).
+enum class PassDensity { kDemo, kDense };
+
 class BenchMarket {
  public:
-  BenchMarket(const std::string& name, int stocks);
+  BenchMarket(const std::string& name, int stocks, PassDensity density = PassDensity::kDemo);
   ~BenchMarket();
   BenchMarket(const BenchMarket&) = delete;
   BenchMarket& operator=(const BenchMarket&) = delete;

@@ -1,5 +1,5 @@
-// The whole `kestrova-cli screen --slot N` against the floor of its file reads (screen_floor.h) on a
-// 4000-stock demo market, on the day after the breadth ratio's lowest point (many passes, a long list).
+// The whole `kestrova-cli screen --slot N`, and the whole `kestrova-cli study`, against the floor of
+// the search's file reads (screen_floor.h) on a 4000-stock demo market, on the day after the breadth ratio's lowest point (many passes, a long list).
 // In this process: RunCli against ReadScreenFiles. As whole processes: the kestrova-cli program
 // against the screen_read_floor program, both started by posix_spawn with their output to /dev/null,
 // so that both pay for a process start. The ratio benchmarks take the two in turns, so that a machine
@@ -32,7 +32,7 @@ namespace kestrova {
 namespace {
 
 struct Market {
-  Market() {
+  explicit Market(const std::string& name, PassDensity density = PassDensity::kDemo) : files(name, 4000, density) {
     Workspace ws;
     ws.DataDir = files.dir();
     if (!LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar)) std::abort();
@@ -47,13 +47,18 @@ struct Market {
     return RunCli({"screen", "--slot", slot, "--data-dir", files.dir()}, out, err);
   }
 
-  BenchMarket files{"cli", 4000};
+  BenchMarket files;
   std::string slot;
   bool readsMarket = true;
 };
 
 Market& DemoMarket() {
-  static Market market;
+  static Market market("cli");
+  return market;
+}
+
+Market& PassDenseMarket() {
+  static Market market("cli-dense", PassDensity::kDense);
   return market;
 }
 
@@ -107,6 +112,10 @@ Cost AsProcess(std::vector<std::string> words) {
 
 Cost RunCliProcess(const Market& market) {
   return AsProcess({KESTROVA_CLI_PROGRAM, "screen", "--slot", market.slot, "--data-dir", market.files.dir()});
+}
+
+Cost RunStudyProcess(const Market& market) {
+  return AsProcess({KESTROVA_CLI_PROGRAM, "study", "--data-dir", market.files.dir()});
 }
 
 Cost RunFloorProcess(const Market& market) {
@@ -165,6 +174,23 @@ void BM_ScreenProcessRatio(benchmark::State& state) {
       state, [&market] { return RunCliProcess(market); }, [&market] { return RunFloorProcess(market); });
 }
 BENCHMARK(BM_ScreenProcessRatio)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole `kestrova-cli study` (every day 101..299 at five oversold levels, with the summaries) as
+// a process against the read floor of one search, on the demo market and on a market whose stocks
+// pass about three times as often.
+void BM_StudyProcessRatio(benchmark::State& state) {
+  const Market& market = DemoMarket();
+  MeasureRatio(
+      state, [&market] { return RunStudyProcess(market); }, [&market] { return RunFloorProcess(market); });
+}
+BENCHMARK(BM_StudyProcessRatio)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StudyProcessRatioPassDense(benchmark::State& state) {
+  const Market& market = PassDenseMarket();
+  MeasureRatio(
+      state, [&market] { return RunStudyProcess(market); }, [&market] { return RunFloorProcess(market); });
+}
+BENCHMARK(BM_StudyProcessRatioPassDense)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrova

@@ -91,18 +91,23 @@ std::string LevelBlocks(const StudyResult& result, const char* separator) {
   return text;
 }
 
+// A pass as the csv lists it: its day, its result list row without the number, its later closes
+// and lowest low.
+std::string PassLine(const StudyResult& result, const StudyPass& pass) {
+  ResultRow row = StudyPassRow(pass, result.calendar);
+  std::string text = std::to_string(pass.slot) + "," + FormatDateSlashes(result.calendar.CalendarDate[pass.slot]) +
+                     "," + PhaseName(pass.phase) + "," + row[1] + ",\"" + row[2] + "\"," + row[3] + "," + row[4] +
+                     "," + row[5] + "," + row[6] + "," + row[7];
+  for (const std::string& move : StudyPassMoveTexts(pass)) text += "," + move;
+  return text + "\n";
+}
+
 std::string PassLines(const StudyResult& result) {
   std::string text = "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars";
   for (int bars : kHorizonBars) text += ",Return" + std::to_string(bars);
   text += ",Drop\n";
-  for (const StudyPass& pass : result.passes) {
-    if (!result.PassesAt(pass, result.SearchLevelIndex())) continue;
-    ResultRow row = StudyPassRow(pass, result.calendar);
-    text += std::to_string(pass.slot) + "," + FormatDateSlashes(result.calendar.CalendarDate[pass.slot]) + "," +
-            PhaseName(pass.phase) + "," + row[1] + ",\"" + row[2] + "\"," + row[3] + "," + row[4] + "," + row[5] +
-            "," + row[6] + "," + row[7];
-    for (const std::string& move : StudyPassMoveTexts(pass)) text += "," + move;
-    text += "\n";
+  for (const StudyDay& day : result.days) {
+    for (const StudyPass& pass : DayPasses(result, result.SearchLevelIndex(), day.slot)) text += PassLine(result, pass);
   }
   return text;
 }

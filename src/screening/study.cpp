@@ -25,7 +25,7 @@ std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to) {
   for (int s = from; s <= to; ++s) {
     MarketPhase phase = IsBottomZone(ws, s) ? MarketPhase::kBottomZone : MarketPhase::kTechnicalRebound;
     int32_t date = ws.calendar.CalendarDate[s];
-    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, {}, {}});
+    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, {}, 0});
   }
   return days;
 }
@@ -44,11 +44,12 @@ std::vector<StudyLevel> MakeLevels(const std::vector<float>& oversold, std::size
 // The pass as the result file and the result list of a search on day.slot at the highest level hold
 // it, counted at every level it holds at.
 void AddPass(std::vector<StudyLevel>& levels, std::vector<StudyPass>& dayPasses, std::size_t d,
-             const StudyDay& day, const std::string& name, float code, const LaterCourse& course, float osc) {
+             const StudyDay& day, int stock, float code, const LaterCourse& course, float osc) {
   StudyPass& pass = dayPasses.emplace_back();
   pass.slot = day.slot;
   pass.phase = day.phase;
-  pass.entry = {static_cast<int>(dayPasses.size()), static_cast<int>(code), name, course.close};
+  pass.stock = stock;
+  pass.entry = {static_cast<int>(dayPasses.size()), static_cast<int>(code), {}, course.close};
   pass.listedSlot = day.listedSlot;
   pass.oscillator = osc;
   if (pass.HasLater()) {
@@ -77,10 +78,11 @@ LaterMoves MovesAfter(const BarSeries& bars, int l, const LaterHigh& later) {
 
 // Judges the loaded stock on every day: each day whose search would judge it gains its course, and
 // the day's passes gain the stock when it passes at the highest level. The criterion's tests run
-// cheapest rejection first: few days are oversold, most stocks trade enough.
-void JudgeStockOnEveryDay(const BarSeries& bars, const std::string& name, std::vector<StudyDay>& days,
-                          int firstListed, std::vector<StudyLevel>& levels,
-                          std::vector<std::vector<StudyPass>>& passesByDay) {
+// cheapest rejection first: few days are oversold, most stocks trade enough. Tells whether the
+// stock passed on a day.
+bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay>& days, int firstListed,
+                          std::vector<StudyLevel>& levels, std::vector<std::vector<StudyPass>>& passesByDay) {
+  bool passed = false;
   std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
   float ceiling = levels.back().oversold;
   for (std::size_t d = 0; d < days.size(); ++d) {
@@ -91,12 +93,15 @@ void JudgeStockOnEveryDay(const BarSeries& bars, const std::string& name, std::v
     if (day.HasLater()) {
       course.later = later[day.listedSlot];
       course.moves = MovesAfter(bars, day.listedSlot, course.later);
+      day.successes += course.later.high > course.close;
     }
     if (!ClosedUpAboveFloor(s, bars)) continue;
     float osc = CappedComboOsc(s, bars, ceiling);
     if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
-    AddPass(levels, passesByDay[d], d, day, name, bars.CurrentCode, course, osc);
+    AddPass(levels, passesByDay[d], d, day, stock, bars.CurrentCode, course, osc);
+    passed = true;
   }
+  return passed;
 }
 
 // The earliest slot whose later high a day needs; 300 when none does.
@@ -389,14 +394,12 @@ class PhaseTallies {
   std::vector<CourseTally> sets_;
 };
 
-// Each day's judged stocks are tallied for the day and counted for its phase; a second walk keeps
-// the middle values of the phases.
+// Each day's judged stocks are counted for its phase; a second walk keeps the middle values.
 void SummarizeBaseline(StudyResult& result) {
   PhaseTallies tallies(kManyBuckets);
   std::vector<CourseFigures> figures;
-  for (StudyDay& day : result.days) {
+  for (const StudyDay& day : result.days) {
     FiguresOfDay(day, figures);
-    day.baseline = Summarize(figures, 1);
     for (const CourseFigures& f : figures) tallies.Count(day.phase, f);
   }
   tallies.Aim();
@@ -407,26 +410,37 @@ void SummarizeBaseline(StudyResult& result) {
   result.baseline = tallies.Summaries(result.days);
 }
 
-// The passes at the level per phase, walked twice.
-void SummarizePasses(const StudyResult& result, StudyLevel& level) {
-  PhaseTallies tallies(kFewBuckets);
-  auto walk = [&result, &level](auto handOver) {
+// The passes of every level per phase, walked twice: each pass counts at every level it holds at,
+// from the highest level down.
+void SummarizePasses(StudyResult& result) {
+  std::vector<PhaseTallies> tallies(result.levels.size(), PhaseTallies(kFewBuckets));
+  auto walk = [&result, &tallies](auto handOver) {
     for (const StudyPass& pass : result.passes) {
-      if (!(pass.oscillator <= level.oversold)) continue;
-      handOver(pass.phase, FiguresOf(pass.HasLater(), {pass.entry.close, pass.later, pass.moves}, pass.listedSlot));
+      CourseFigures figures = FiguresOf(pass.HasLater(), {pass.entry.close, pass.later, pass.moves}, pass.listedSlot);
+      for (std::size_t l = tallies.size(); l-- > 0 && result.PassesAt(pass, static_cast<int>(l));) {
+        handOver(tallies[l], pass.phase, figures);
+      }
     }
   };
-  walk([&tallies](MarketPhase phase, const CourseFigures& figures) { tallies.Count(phase, figures); });
-  tallies.Aim();
-  walk([&tallies](MarketPhase phase, const CourseFigures& figures) { tallies.Keep(phase, figures); });
-  level.summary = tallies.Summaries(result.days);
+  walk([](PhaseTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Count(phase, figures); });
+  for (PhaseTallies& tally : tallies) tally.Aim();
+  walk([](PhaseTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Keep(phase, figures); });
+  for (std::size_t l = 0; l < tallies.size(); ++l) result.levels[l].summary = tallies[l].Summaries(result.days);
 }
 
 }  // namespace
 
+double StudyDay::SuccessShare() const { return Percent(successes, static_cast<int>(judged.size())); }
+
+StudySummary SummarizeBaselineDay(const StudyDay& day) {
+  std::vector<CourseFigures> figures;
+  FiguresOfDay(day, figures);
+  return Summarize(figures, 1);
+}
+
 void SummarizeStudy(StudyResult& result) {
   SummarizeBaseline(result);
-  for (StudyLevel& level : result.levels) SummarizePasses(result, level);
+  SummarizePasses(result);
 }
 
 const std::vector<float>& DefaultOversoldLevels() {
@@ -491,7 +505,10 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
     if (!names.Lookup(daily->DataDir, bars.CurrentCode, name)) continue;
     LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
     AdjustBarSeries(bars);
-    JudgeStockOnEveryDay(bars, name, result.days, firstListed, result.levels, passesByDay);
+    int stock = static_cast<int>(result.names.size());
+    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, passesByDay)) {
+      result.names.push_back(name);
+    }
   }
   result.passes = JoinDays(passesByDay);
   SummarizeStudy(result);
@@ -507,6 +524,7 @@ std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int 
     if (!result.PassesAt(*pass, levelIndex)) continue;
     passes.push_back(*pass);
     passes.back().entry.number = static_cast<int>(passes.size());
+    if (pass->stock >= 0) passes.back().entry.name = result.names[static_cast<std::size_t>(pass->stock)];
   }
   return passes;
 }
@@ -568,7 +586,7 @@ std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& re
   }
   rows[0].push_back("BaselineMedianDrop");
   for (const StudyDay& day : result.days) {
-    const StudySummary& base = day.baseline;
+    StudySummary base = SummarizeBaselineDay(day);
     std::vector<std::string>& row = rows.emplace_back(std::vector<std::string>{
         std::to_string(day.slot), FormatDateSlashes(day.date), PhaseName(day.phase), std::to_string(base.count),
         Fixed(base.successShare, 1), Fixed(base.medianGainPct, 2)});

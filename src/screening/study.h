@@ -52,7 +52,8 @@ struct LaterCourse {
 struct StudyPass {
   int slot = 0;
   MarketPhase phase = MarketPhase::kTechnicalRebound;
-  ResultEntry entry;       // as the result file of that day would hold it
+  ResultEntry entry;       // as the result file of that day would hold it, but for the name
+  int stock = -1;          // the index of the name in StudyResult::names
   int listedSlot = -1;     // the slot the result list finds for the day's date; -1 or 300: no later high
   LaterHigh later;         // the later high after listedSlot
   LaterMoves moves;        // the moves after listedSlot
@@ -81,9 +82,11 @@ struct StudyDay {
   int listedSlot = -1;  // the slot the result list finds for the date
   MarketPhase phase = MarketPhase::kTechnicalRebound;
   std::vector<LaterCourse> judged;  // every stock a search on the day judges, in stock table order
-  StudySummary baseline;            // the figures of judged (SummarizeStudy)
+  int successes = 0;                // judged stocks whose later high lies above the day's close
 
   bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
+  // The percent of judged stocks whose later high lies above the day's close; 0 without one.
+  double SuccessShare() const;
 };
 
 struct StudyDayCount {
@@ -110,6 +113,7 @@ struct StudyResult {
   std::vector<StudyDay> days;
   std::vector<StudyLevel> levels;  // ascending; always holds the search's own level
   std::vector<StudyPass> passes;   // at the highest level, ordered by slot, then by stock table order
+  std::vector<std::string> names;  // of the stocks that pass on a day, once each
   PhaseSummaries baseline;  // every judged stock of the days of each phase (SummarizeStudy)
 
   // The passes at level `levelIndex` over the days of one phase, or over all days when phase is null.
@@ -140,7 +144,8 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
 // it; the slots before `first` are left empty.
 std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first = 1);
 
-// The passes of the day on `slot` at level `levelIndex`, numbered as that day's result file numbers them.
+// The passes of the day on `slot` at level `levelIndex`, numbered and named as that day's result file
+// numbers and names them.
 std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot);
 
 // The eight cell texts that the result list of the pass's day shows for it.
@@ -157,9 +162,11 @@ std::string StudyDayFilePath(const std::string& dataDir);
 // that day would have written its result file.
 Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int levelIndex, int slot);
 
-// Sets the figures of the passes of every level and phase, and the baseline of every day and phase;
-// RunStudy ends with it.
+// Sets the figures of the passes of every level and phase, and the baseline of every phase; RunStudy
+// ends with it.
 void SummarizeStudy(StudyResult& result);
+// The baseline of one day.
+StudySummary SummarizeBaselineDay(const StudyDay& day);
 
 // "底値圏" or "技術的反発".
 const char* PhaseName(MarketPhase phase);

@@ -23,7 +23,7 @@ std::vector<StudyBar> StudyBars(const StudyResult& result, int levelIndex) {
     const StudyDay& day = result.days[d];
     const StudyDayCount& count = result.levels[levelIndex].counts[d];
     float share = count.passes == 0 ? 0 : static_cast<float>(100.0 * count.successes / count.passes);
-    float baseline = static_cast<float>(day.baseline.successShare);
+    float baseline = static_cast<float>(day.SuccessShare());
     bars.push_back({static_cast<float>(day.slot - 20), share, baseline, day.phase == MarketPhase::kBottomZone,
                     count.passes});
   }
@@ -46,8 +46,7 @@ std::string StudyDayTip(const StudyDay& day, const StudyDayCount& count) {
     tip += "合格 " + std::to_string(count.passes) + " 成功 " + std::to_string(count.successes) + " (" +
            OneDecimal(100.0 * count.successes / count.passes) + "%)";
   }
-  const StudySummary& base = day.baseline;
-  return tip + " 市場全体 " + std::to_string(base.count) + " 成功率 " + OneDecimal(base.successShare) + "%";
+  return tip + " 市場全体 " + std::to_string(day.judged.size()) + " 成功率 " + OneDecimal(day.SuccessShare()) + "%";
 }
 
 }  // namespace kestrova

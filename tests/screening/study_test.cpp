@@ -131,6 +131,8 @@ TEST_F(StudyTest, BaselineAndSweepMatchEveryStockJudgedOneByOne) {
       EXPECT_EQ(day.judged[i].later.high, expected[i].later.high) << "slot " << s << " stock " << i;
       EXPECT_EQ(day.judged[i].later.slot, expected[i].later.slot) << "slot " << s << " stock " << i;
     }
+    EXPECT_EQ(day.successes, std::count_if(expected.begin(), expected.end(),
+                                           [](const LaterCourse& c) { return c.later.high > c.close; }));
     judgedTotal += static_cast<int>(expected.size());
     for (std::size_t l = 0; l < study.levels.size(); ++l) {
       std::vector<int> codes;
@@ -195,7 +197,7 @@ TEST_F(StudyTest, SummarisesPerPhase) {
 // One day whose later high is known for four passes and five judged stocks.
 StudyResult HandMadeStudy() {
   StudyResult study;
-  StudyDay day{101, 20050601, 101, MarketPhase::kBottomZone, {}, {}};
+  StudyDay day{101, 20050601, 101, MarketPhase::kBottomZone, {}, 0};
   StudyLevel level{20, {{4, 3}}, {}};
   for (auto [close, high, bars] : {std::tuple{100.0f, 110.0f, 3}, {100.0f, 90.0f, 0}, {100.0f, 104.0f, 10},
                                    {100.0f, 130.0f, 20}}) {
@@ -224,7 +226,7 @@ TEST(SummarizeStudy, TakesMediansOfGainAndBars) {
   EXPECT_DOUBLE_EQ(summary.reach10Share, 50);
   EXPECT_DOUBLE_EQ(summary.medianGainPct, 7);
   EXPECT_DOUBLE_EQ(summary.medianBars, 6.5);
-  const StudySummary& base = study.days[0].baseline;
+  StudySummary base = SummarizeBaselineDay(study.days[0]);
   EXPECT_EQ(base.count, 5);
   EXPECT_DOUBLE_EQ(base.successShare, 80);
   EXPECT_DOUBLE_EQ(base.medianGainPct, 4);
@@ -302,7 +304,7 @@ TEST(StudyMoves, TakesLaterClosesAndTheLowestLowBeforeTheHigh) {
     EXPECT_EQ(day.judged[i].moves.closeAfter, expected[i].closeAfter) << "stock " << i;
     EXPECT_EQ(day.judged[i].moves.lowest, expected[i].lowest) << "stock " << i;
   }
-  const StudySummary& base = day.baseline;
+  StudySummary base = SummarizeBaselineDay(day);
   EXPECT_DOUBLE_EQ(base.medianReturnPct[0], (2 + 50.0 / 1005 * 100) / 2);
   EXPECT_DOUBLE_EQ(base.medianReturnPct[1], -2.5);
   EXPECT_DOUBLE_EQ(base.medianReturnPct[2], 10);
