@@ -18,6 +18,7 @@
 #include "demo/trading_calendar.h"
 #include "importing/background_writer.h"
 #include "importing/directory_switch.h"
+#include "importing/quote_history.h"
 
 namespace kestrova {
 
@@ -164,6 +165,7 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
 }
 
 // A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day.
+// The quotes are ordered by date; those after the last merged day are left out.
 void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
                  const QuoteRows& quotes, std::vector<PriceRecord>& dayBars) {
   dayBars.assign(days.dates.size(), PriceRecord{});
@@ -172,7 +174,10 @@ void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldReco
     dayBars[days.oldDaily[entry]] = oldRecords[oldFirstSlot + entry];
   }
   for (const DayQuote& quote : quotes) {
-    if (quote.day >= days.cutoffDay) dayBars[days.indexOfDay[quote.day]] = set.Bar(quote);
+    if (quote.day < days.cutoffDay) continue;
+    int index = days.indexOfDay[quote.day];
+    if (index < 0) break;  // a day after the last one built: every later row is too
+    dayBars[index] = set.Bar(quote);
   }
 }
 
@@ -259,17 +264,24 @@ Status CheckTarget(const std::string& dir, DirectoryState state, bool force) {
 // Writes the whole new directory into `out`.
 class DirectoryBuilder {
  public:
+  // Writes the time frames from daily up to `lastFrame`.
   DirectoryBuilder(const std::string& oldDir, const std::string& out, const OldDirectory& old, const QuoteSet& quotes,
-                   const MergedDays& days, bool indexFromFile)
-      : oldDir_(oldDir), out_(out), old_(old), quotes_(quotes), days_(days), indexFromFile_(indexFromFile) {
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
+                   const MergedDays& days, bool indexFromFile, int16_t lastFrame = kMonthly)
+      : oldDir_(oldDir),
+        out_(out),
+        old_(old),
+        quotes_(quotes),
+        days_(days),
+        indexFromFile_(indexFromFile),
+        frames_(static_cast<std::size_t>(lastFrame)) {
+    for (std::size_t i = 0; i < frames_; ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
     std::size_t n = days.dates.size();
     counts_.open.assign(n, 0), counts_.high.assign(n, 0), counts_.low.assign(n, 0), counts_.close.assign(n, 0);
     counts_.volume.assign(n, 0), counts_.traded.assign(n, 0);
   }
 
   Status WriteCalendars() const {
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<float> stored(plans_[i].firstSlot(), 0.0f);
       for (int32_t date : plans_[i].slotDates) stored.push_back(StoredCalendarDate(date));
       if (Status status = WriteCalendar(out_, kTimeFrames[i], stored); !status) return status;
@@ -281,7 +293,7 @@ class DirectoryBuilder {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, code, old_.present);
     FillDayBars(days_, oldDaily, quotes_, quotes_.rowsOf(code), dayBars_);
     if (!indexFromFile_) AddToComposite(dayBars_, days_.firstChanged, counts_);
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<PriceRecord> records = CodeRecords(code, i, i == 0 ? &oldDaily : nullptr);
       const FramePlan& plan = plans_[i];
       float closeBefore =
@@ -296,11 +308,11 @@ class DirectoryBuilder {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, kCompositeCode, old_.present);
     FillDayBars(days_, oldDaily, quotes_, quotes_.indexRows(), dayBars_);
     if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, i == 0 ? &oldDaily : nullptr);
       if (Status status = WriteLater(kTimeFrames[i], kCompositeCode, std::move(records)); !status) return status;
     }
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    for (std::size_t i = 0; i < frames_; ++i) {
       const BreadthCounts& breadth = counts_.breadth[i];
       if (Status status = WriteCountSeries(kRisingCode, i, CountBars(breadth.rising, breadth.risingVolume)); !status) {
         return status;
@@ -351,6 +363,7 @@ class DirectoryBuilder {
   const QuoteSet& quotes_;
   const MergedDays& days_;
   bool indexFromFile_;
+  std::size_t frames_;
   std::array<FramePlan, 3> plans_;
   MarketCounts counts_;
   std::vector<PriceRecord> dayBars_;
@@ -435,6 +448,48 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     return Status::Fail("ファイルを書き込めません: " + staging.path() + kImportMarkerName);
   }
   return staging.SwitchIn();
+}
+
+struct QuoteHistory::Quotes {
+  QuoteSet set;
+  std::map<int, std::string> names;
+  std::vector<int32_t> dates;
+  bool indexFromFile = false;
+};
+
+QuoteHistory::QuoteHistory() : quotes_(std::make_unique<Quotes>()) {}
+QuoteHistory::~QuoteHistory() = default;
+
+Status QuoteHistory::Read(const QuoteHistoryFiles& files) {
+  ImportOptions options;
+  options.quoteFiles = files.quoteFiles;
+  options.namesFile = files.namesFile;
+  options.indexFile = files.indexFile;
+  if (Status status = ReadInputs(options, quotes_->set, quotes_->names); !status) return status;
+  quotes_->dates = quotes_->set.dates();
+  quotes_->indexFromFile = !options.indexFile.empty();
+  return Status::Ok();
+}
+
+const std::vector<int32_t>& QuoteHistory::dates() const { return quotes_->dates; }
+
+Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const {
+  const std::vector<int32_t>& dates = quotes_->dates;
+  OldDirectory none;
+  MergedDays days = MergeDays(none, {dates.begin(), dates.begin() + static_cast<std::ptrdiff_t>(last) + 1});
+  std::vector<int> stocks;
+  for (int code : quotes_->set.codes()) {
+    const QuoteRows& rows = quotes_->set.rowsOf(code);
+    if (!rows.empty() && days.indexOfDay[(*rows.begin()).day] >= 0) stocks.push_back(code);
+  }
+  DirectoryBuilder builder(dir, dir, none, quotes_->set, days, quotes_->indexFromFile, kDaily);
+  if (Status status = builder.WriteCalendars(); !status) return status;
+  for (int code : stocks) {
+    if (Status status = builder.WriteStock(code); !status) return status;
+  }
+  if (Status status = builder.WriteMarketSeries(); !status) return status;
+  if (Status status = builder.Finish(); !status) return status;
+  return WriteTableAndNames(dir, stocks, none, quotes_->names);
 }
 
 }  // namespace kestrova

@@ -14,6 +14,7 @@
 #include "data/result_file.h"
 #include "data/stock_table.h"
 #include "indicators/breadth.h"
+#include "screening/study_tally.h"
 
 namespace kestrova {
 
@@ -126,195 +127,6 @@ std::vector<StudyPass> JoinDays(std::vector<std::vector<StudyPass>>& passesByDay
   return joined;
 }
 
-// The median of a set of values that is handed over twice in the same order: the first time every
-// value is counted in the bucket of its leading bits, the second time only the values in the buckets
-// of the middle ranks are kept. A large set thus needs no copy of its values.
-class MedianFinder {
- public:
-  explicit MedianFinder(int bucketBits) : shift_(64 - bucketBits), counts_(std::size_t{1} << bucketBits) {}
-
-  void Count(double value) {
-    ++counts_[Bucket(value)];
-    ++total_;
-  }
-  // Between the two handings over: finds the buckets of the middle ranks.
-  void Aim() {
-    std::size_t seen = 0;
-    lowBucket_ = highBucket_ = counts_.size();
-    for (std::size_t i = 0; i < counts_.size() && highBucket_ == counts_.size(); ++i) {
-      if (lowBucket_ == counts_.size() && seen + counts_[i] > (total_ - 1) / 2) {
-        lowBucket_ = i;
-        below_ = seen;
-      }
-      seen += counts_[i];
-      if (seen > total_ / 2) highBucket_ = i;
-    }
-  }
-  void Keep(double value) {
-    std::size_t bucket = Bucket(value);
-    if (bucket >= lowBucket_ && bucket <= highBucket_) kept_.push_back(value);
-  }
-  // The middle value, or the mean of the two middle values; 0 of no values.
-  double Median() {
-    if (total_ == 0) return 0;
-    auto upper = kept_.begin() + static_cast<std::ptrdiff_t>(total_ / 2 - below_);
-    std::nth_element(kept_.begin(), upper, kept_.end());
-    if (total_ % 2 == 1) return *upper;
-    return (*upper + *std::max_element(kept_.begin(), upper)) / 2;
-  }
-
- private:
-  // The leading bits of a key that orders as the values do.
-  std::size_t Bucket(double value) const {
-    auto bits = std::bit_cast<uint64_t>(value == 0 ? 0.0 : value);
-    uint64_t key = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
-    return static_cast<std::size_t>(key >> shift_);
-  }
-
-  int shift_;
-  std::vector<uint32_t> counts_;
-  std::size_t total_ = 0, below_ = 0, lowBucket_ = 0, highBucket_ = 0;
-  std::vector<double> kept_;
-};
-
-// Buckets for the market of many days, and for one day's stocks or a set of passes.
-constexpr int kManyBuckets = 16;
-constexpr int kFewBuckets = 11;
-
-// The bars to the later high, 0..60, counted per value.
-class BarsCount {
- public:
-  void Add(int bars) {
-    ++counts_[static_cast<std::size_t>(bars)];
-    ++total_;
-  }
-  double Median() const {
-    if (total_ == 0) return 0;
-    int upper = ValueAt(total_ / 2);
-    return total_ % 2 == 1 ? upper : (upper + ValueAt(total_ / 2 - 1)) / 2.0;
-  }
-
- private:
-  // The value at `rank` (from 0) in ascending order.
-  int ValueAt(int rank) const {
-    int seen = 0;
-    for (std::size_t i = 0; i < counts_.size(); ++i) {
-      seen += counts_[i];
-      if (seen > rank) return static_cast<int>(i);
-    }
-    return 0;
-  }
-  std::array<int, kLaterHighBars> counts_{};
-  int total_ = 0;
-};
-
-double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
-
-// The change from the day's close to a later price, in percent; no number when either is missing.
-double ChangePct(float later, double close) { return (later - close) / close * 100; }
-
-// The medians of a summary: the gain to the later high, the change to each later close and to the
-// lowest low.
-constexpr std::size_t kMedians = kHorizons + 2;
-constexpr std::size_t kDropMedian = kMedians - 1;
-
-// What one judged stock or pass adds to a tally.
-struct CourseFigures {
-  bool hasLater = false;
-  bool success = false;
-  std::array<bool, kHorizons> above{};
-  std::array<double, kMedians> changes{};  // no number where the stock has none
-  int bars = 0;
-};
-
-CourseFigures FiguresOf(bool hasLater, const LaterCourse& course, int listedSlot) {
-  CourseFigures figures;
-  if (!(figures.hasLater = hasLater)) return figures;
-  double close = course.close;
-  figures.success = course.later.high > course.close;
-  figures.changes[0] = ChangePct(course.later.high, close);
-  for (std::size_t h = 0; h < kHorizons; ++h) {
-    figures.above[h] = course.moves.closeAfter[h] > course.close;
-    figures.changes[1 + h] = ChangePct(course.moves.closeAfter[h], close);
-  }
-  figures.changes[kDropMedian] = ChangePct(course.moves.lowest, close);
-  figures.bars = course.later.slot - listedSlot - 1;
-  return figures;
-}
-
-// The figures of a set of stocks that went on from their close to a later high, handed over twice
-// (Count, then Aim, then Keep). A stock without a later high, or whose gain is no number (a close of
-// 0 in a broken file), counts but shows no gain; the same holds for each later close and the lowest
-// low.
-class CourseTally {
- public:
-  explicit CourseTally(int bucketBits) : medians_(MakeFinders(bucketBits)) {}
-
-  void Count(const CourseFigures& figures) {
-    ++count_;
-    if (!figures.hasLater) return;
-    successes_ += figures.success;
-    for (std::size_t m = 0; m < kMedians; ++m) {
-      if (std::isfinite(figures.changes[m])) medians_[m].Count(figures.changes[m]);
-    }
-    for (std::size_t h = 0; h < kHorizons; ++h) above_[h] += figures.above[h] && std::isfinite(figures.changes[1 + h]);
-    double gainPct = figures.changes[0];
-    if (!std::isfinite(gainPct)) return;
-    reach5_ += gainPct >= 5;
-    reach10_ += gainPct >= 10;
-    bars_.Add(figures.bars);
-  }
-  void Aim() {
-    for (MedianFinder& median : medians_) median.Aim();
-  }
-  void Keep(const CourseFigures& figures) {
-    if (!figures.hasLater) return;
-    for (std::size_t m = 0; m < kMedians; ++m) {
-      if (std::isfinite(figures.changes[m])) medians_[m].Keep(figures.changes[m]);
-    }
-  }
-  StudySummary Summary(int days) {
-    StudySummary summary{days,
-                         count_,
-                         Percent(successes_, count_),
-                         Percent(reach5_, count_),
-                         Percent(reach10_, count_),
-                         medians_[0].Median(),
-                         bars_.Median()};
-    for (std::size_t h = 0; h < kHorizons; ++h) {
-      summary.medianReturnPct[h] = medians_[1 + h].Median();
-      summary.aboveShare[h] = Percent(above_[h], count_);
-    }
-    summary.medianDropPct = medians_[kDropMedian].Median();
-    return summary;
-  }
-
- private:
-  static std::vector<MedianFinder> MakeFinders(int bucketBits) {
-    return std::vector<MedianFinder>(kMedians, MedianFinder(bucketBits));
-  }
-
-  int count_ = 0, successes_ = 0, reach5_ = 0, reach10_ = 0;
-  std::array<int, kHorizons> above_{};
-  std::vector<MedianFinder> medians_;
-  BarsCount bars_;
-};
-
-// The summary of a small set, handed over twice from memory.
-StudySummary Summarize(const std::vector<CourseFigures>& figures, int days) {
-  CourseTally tally(kFewBuckets);
-  for (const CourseFigures& f : figures) tally.Count(f);
-  tally.Aim();
-  for (const CourseFigures& f : figures) tally.Keep(f);
-  return tally.Summary(days);
-}
-
-// The figures of every judged stock of a day.
-void FiguresOfDay(const StudyDay& day, std::vector<CourseFigures>& figures) {
-  figures.clear();
-  for (const LaterCourse& course : day.judged) figures.push_back(FiguresOf(day.HasLater(), course, day.listedSlot));
-}
-
 struct SlotOrder {
   bool operator()(const StudyPass& pass, int slot) const { return pass.slot < slot; }
   bool operator()(int slot, const StudyPass& pass) const { return slot < pass.slot; }
@@ -356,47 +168,21 @@ constexpr std::size_t kLaterFiguresFrom = 5;
 
 std::vector<std::string> FigureRow(const char* phase, const char* kind, const StudySummary& s) {
   std::vector<std::string> row = {phase, kind, std::to_string(s.days), std::to_string(s.count)};
-  for (Figure figure : Figures(s)) row.push_back(Fixed(figure.value, figure.decimals));
+  for (std::string& text : StudyFigureTexts(s)) row.push_back(std::move(text));
   return row;
 }
 
 std::vector<std::string> EdgeRow(const char* phase, const StudySummary& passes, const StudySummary& base) {
   std::vector<std::string> row = {phase, "差", "", ""};
-  std::vector<Figure> of = Figures(passes), over = Figures(base);
-  for (std::size_t i = 0; i < of.size(); ++i) row.push_back(Signed(of[i].value - over[i].value, of[i].decimals));
+  for (std::string& text : StudyEdgeTexts(passes, base)) row.push_back(std::move(text));
   return row;
 }
 
-// The tallies of the bottom-zone days, the rebound days and all days.
-class PhaseTallies {
- public:
-  explicit PhaseTallies(int bucketBits) : sets_(3, CourseTally(bucketBits)) {}
-
-  void Count(MarketPhase phase, const CourseFigures& figures) {
-    sets_[Index(phase)].Count(figures);
-    sets_[2].Count(figures);
-  }
-  void Aim() {
-    for (CourseTally& set : sets_) set.Aim();
-  }
-  void Keep(MarketPhase phase, const CourseFigures& figures) {
-    sets_[Index(phase)].Keep(figures);
-    sets_[2].Keep(figures);
-  }
-  PhaseSummaries Summaries(const std::vector<StudyDay>& days) {
-    std::array<int, 2> count{};
-    for (const StudyDay& day : days) ++count[Index(day.phase)];
-    return {sets_[0].Summary(count[0]), sets_[1].Summary(count[1]), sets_[2].Summary(count[0] + count[1])};
-  }
-
- private:
-  static std::size_t Index(MarketPhase phase) { return PhaseIndex(&phase); }
-  std::vector<CourseTally> sets_;
-};
+using ExactTallies = PhaseTallies<MedianFinder>;
 
 // Each day's judged stocks are counted for its phase; a second walk keeps the middle values.
 void SummarizeBaseline(StudyResult& result) {
-  PhaseTallies tallies(kManyBuckets);
+  ExactTallies tallies(MedianFinder{kManyBuckets});
   std::vector<CourseFigures> figures;
   for (const StudyDay& day : result.days) {
     FiguresOfDay(day, figures);
@@ -407,13 +193,13 @@ void SummarizeBaseline(StudyResult& result) {
     FiguresOfDay(day, figures);
     for (const CourseFigures& f : figures) tallies.Keep(day.phase, f);
   }
-  result.baseline = tallies.Summaries(result.days);
+  result.baseline = tallies.Summaries(CountPhaseDays(result.days));
 }
 
 // The passes of every level per phase, walked twice: each pass counts at every level it holds at,
 // from the highest level down.
 void SummarizePasses(StudyResult& result) {
-  std::vector<PhaseTallies> tallies(result.levels.size(), PhaseTallies(kFewBuckets));
+  std::vector<ExactTallies> tallies(result.levels.size(), ExactTallies(MedianFinder{kFewBuckets}));
   auto walk = [&result, &tallies](auto handOver) {
     for (const StudyPass& pass : result.passes) {
       CourseFigures figures = FiguresOf(pass.HasLater(), {pass.entry.close, pass.later, pass.moves}, pass.listedSlot);
@@ -422,10 +208,11 @@ void SummarizePasses(StudyResult& result) {
       }
     }
   };
-  walk([](PhaseTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Count(phase, figures); });
-  for (PhaseTallies& tally : tallies) tally.Aim();
-  walk([](PhaseTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Keep(phase, figures); });
-  for (std::size_t l = 0; l < tallies.size(); ++l) result.levels[l].summary = tallies[l].Summaries(result.days);
+  walk([](ExactTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Count(phase, figures); });
+  for (ExactTallies& tally : tallies) tally.Aim();
+  walk([](ExactTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Keep(phase, figures); });
+  std::array<int, 2> days = CountPhaseDays(result.days);
+  for (std::size_t l = 0; l < tallies.size(); ++l) result.levels[l].summary = tallies[l].Summaries(days);
 }
 
 }  // namespace
@@ -556,23 +343,45 @@ ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar) {
   return row;
 }
 
+std::vector<std::string> StudyFigureHeaders() {
+  std::vector<std::string> headers = {"成功率(%)", "+5%到達(%)", "+10%到達(%)", "損益中央値(%)", "日柄中央値"};
+  for (int bars : kHorizonBars) {
+    headers.push_back(std::to_string(bars) + "日後騰落中央値(%)");
+    headers.push_back(std::to_string(bars) + "日後上昇(%)");
+  }
+  headers.push_back("高値前下落中央値(%)");
+  return headers;
+}
+
+std::vector<std::string> StudyFigureTexts(const StudySummary& summary) {
+  std::vector<std::string> texts;
+  for (Figure figure : Figures(summary)) texts.push_back(Fixed(figure.value, figure.decimals));
+  return texts;
+}
+
+std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base) {
+  std::vector<Figure> of = Figures(passes), over = Figures(base);
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < of.size(); ++i) texts.push_back(Signed(of[i].value - over[i].value, of[i].decimals));
+  return texts;
+}
+
 const char* PhaseName(MarketPhase phase) { return phase == MarketPhase::kBottomZone ? "底値圏" : "技術的反発"; }
 
 std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result, int levelIndex) {
-  std::vector<std::vector<std::string>> table = {{"局面", "対象", "日数", "銘柄数", "成功率(%)", "+5%到達(%)",
-                                                  "+10%到達(%)", "損益中央値(%)", "日柄中央値"}};
-  for (int bars : kHorizonBars) {
-    table[0].push_back(std::to_string(bars) + "日後騰落中央値(%)");
-    table[0].push_back(std::to_string(bars) + "日後上昇(%)");
-  }
-  table[0].push_back("高値前下落中央値(%)");
+  return PhaseSummaryTable(result.levels[static_cast<std::size_t>(levelIndex)].summary, result.baseline);
+}
+
+std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& passes, const PhaseSummaries& baseline) {
+  std::vector<std::vector<std::string>> table = {{"局面", "対象", "日数", "銘柄数"}};
+  for (std::string& header : StudyFigureHeaders()) table[0].push_back(std::move(header));
   const MarketPhase bottom = MarketPhase::kBottomZone, rebound = MarketPhase::kTechnicalRebound;
   for (auto [label, phase] : {std::pair{PhaseName(bottom), &bottom}, {PhaseName(rebound), &rebound}, {"全体", nullptr}}) {
-    const StudySummary& passes = result.Passes(levelIndex, phase);
-    const StudySummary& base = result.Baseline(phase);
-    table.push_back(FigureRow(label, "合格", passes));
-    table.push_back(FigureRow(label, "市場全体", base));
-    table.push_back(EdgeRow(label, passes, base));
+    const StudySummary& of = passes[PhaseIndex(phase)];
+    const StudySummary& over = baseline[PhaseIndex(phase)];
+    table.push_back(FigureRow(label, "合格", of));
+    table.push_back(FigureRow(label, "市場全体", over));
+    table.push_back(EdgeRow(label, of, over));
   }
   return table;
 }

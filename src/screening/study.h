@@ -175,6 +175,17 @@ const char* PhaseName(MarketPhase phase);
 // in percentage points). Shares with one decimal, the median gain with two.
 std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result, int levelIndex);
 
+// The headers of a summary's figures after its counts, and the figures as the summary table shows
+// them: shares with one decimal, changes with two.
+std::vector<std::string> StudyFigureHeaders();
+std::vector<std::string> StudyFigureTexts(const StudySummary& summary);
+// The passes' figures minus the market's (shares in percentage points), signed; "0.0" where the
+// difference rounds to zero.
+std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base);
+
+// The same table from the figures of the passes and of the market per phase.
+std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& passes, const PhaseSummaries& baseline);
+
 // One row per studied day: slot, date, phase, judged stocks, the baseline's success share and median
 // gain; a header row first.
 std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& result);
