@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,10 @@
 #include "bench_market.h"
 #include "cli/cli.h"
 #include "data/calendar.h"
+#include "data/data_writer.h"
+#include "data/stock_table.h"
+#include "demo/trading_calendar.h"
+#include "importing/quote_export.h"
 #include "indicators/breadth.h"
 #include "screen_floor.h"
 #include "screening/market_phase.h"
@@ -67,6 +73,7 @@ Market& PassDenseMarket() {
 struct Cost {
   double wallMs = 0;
   double cpuMs = 0;
+  double peakMb = 0;  // the peak resident set of a process
 };
 
 double Milliseconds(const timespec& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6; }
@@ -107,7 +114,7 @@ Cost AsProcess(std::vector<std::string> words) {
   }
   wall = WallNow() - wall;
   posix_spawn_file_actions_destroy(&actions);
-  return {wall, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};
+  return {wall, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024};
 }
 
 Cost RunCliProcess(const Market& market) {
@@ -125,10 +132,12 @@ Cost RunFloorProcess(const Market& market) {
 // Takes the command and its floor in turns and reports their medians and the medians of the ratios.
 template <typename Command, typename Floor>
 void MeasureRatio(benchmark::State& state, Command command, Floor floor) {
-  std::vector<double> commandWall, floorWall, wallRatios, commandCpu, floorCpu, cpuRatios;
+  std::vector<double> commandWall, floorWall, wallRatios, commandCpu, floorCpu, cpuRatios, commandPeak, floorPeak;
   for (auto _ : state) {
     Cost base = floor();
     Cost cost = command();
+    commandPeak.push_back(cost.peakMb);
+    floorPeak.push_back(base.peakMb);
     floorWall.push_back(base.wallMs);
     commandWall.push_back(cost.wallMs);
     wallRatios.push_back(cost.wallMs / base.wallMs);
@@ -142,6 +151,10 @@ void MeasureRatio(benchmark::State& state, Command command, Floor floor) {
   state.counters["command_cpu_ms"] = Median(commandCpu);
   state.counters["floor_cpu_ms"] = Median(floorCpu);
   state.counters["cpu_ratio"] = Median(cpuRatios);
+  if (commandPeak.front() > 0) {
+    state.counters["command_peak_mb"] = Median(commandPeak);
+    state.counters["floor_peak_mb"] = Median(floorPeak);
+  }
 }
 
 void BM_ScreenCommand(benchmark::State& state) {
@@ -191,6 +204,57 @@ void BM_StudyProcessRatioPassDense(benchmark::State& state) {
       state, [&market] { return RunStudyProcess(market); }, [&market] { return RunFloorProcess(market); });
 }
 BENCHMARK(BM_StudyProcessRatioPassDense)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A seven-year quote history of the 4000-stock demo market (about 6.9 million rows): its 300 daily
+// bars repeated over the trading days of seven years; where a repetition starts over the prices jump.
+class QuoteHistoryFile {
+ public:
+  QuoteHistoryFile()
+      : market_("history", 4000),
+        dir_((std::filesystem::temp_directory_path() / "kestrova-bench-history-files").string() + "/") {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::vector<std::pair<int, std::vector<PriceRecord>>> stocks;
+    StockTableReader table;
+    NameBook names;
+    if (!table.Open(market_.dir())) std::abort();
+    while (!table.AtEnd()) {
+      float code = table.NextCode();
+      std::string name;
+      if (code >= 1301 && names.Lookup(market_.dir(), code, name)) {
+        stocks.emplace_back(static_cast<int>(code), ReadPriceRecords(market_.dir(), kDaily, static_cast<int>(code)));
+      }
+    }
+    std::vector<int32_t> days = TradingDaysBetween(20191211, 20261211);
+    std::ofstream out(quotes_ = dir_ + "quotes.csv", std::ios::binary);
+    out << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      for (const auto& [code, bars] : stocks) out << QuoteCsvRow(days[i], code, bars[i % kSlots]);
+    }
+  }
+  ~QuoteHistoryFile() { std::filesystem::remove_all(dir_); }
+
+  const std::string& quotes() const { return quotes_; }
+  std::string out() const { return dir_ + "data"; }
+
+ private:
+  BenchMarket market_;
+  std::string dir_, quotes_;
+};
+
+// The walk-forward study over the seven years (`study --history`) against importing the same file
+// into a fresh directory, both as processes; with the peak memory of each.
+void BM_HistoryStudyToImportRatio(benchmark::State& state) {
+  static QuoteHistoryFile history;
+  MeasureRatio(
+      state,
+      [] { return AsProcess({KESTROVA_CLI_PROGRAM, "study", "--history", "--quotes", history.quotes()}); },
+      [] {
+        std::filesystem::remove_all(history.out());
+        return AsProcess({KESTROVA_CLI_PROGRAM, "import", history.out(), "--quotes", history.quotes()});
+      });
+}
+BENCHMARK(BM_HistoryStudyToImportRatio)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrova

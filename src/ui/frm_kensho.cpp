@@ -16,6 +16,7 @@
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/platform/picture_box.h"
+#include "screening/walk_forward.h"
 #include "ui/study_chart.h"
 
 namespace kestrova {
@@ -29,6 +30,8 @@ constexpr int kSummaryRows = 10;
 // The table scrolls sideways within the window: its bar lies below the rows.
 constexpr int kScrollBarHeight = 300;
 constexpr int kChartTop = kSummaryTop + kSummaryRows * kRowHeight + kScrollBarHeight + 120;
+constexpr int kYearLabelWidth = 1300;
+constexpr int kYearWidth = 1000;
 constexpr std::array<int, 16> kColumnWidths = {1200, 1000, 600, 900,  1100, 1200, 1300, 1500,
                                                1100, 1900, 1300, 2000, 1400, 2000, 1400, 2000};
 constexpr float kShareTop = 110;
@@ -49,13 +52,22 @@ QColor SummaryRowColor(int row) {
   }
 }
 
-// The labels of the table on a sheet as wide as all its columns, inside `area`.
-std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
+// A sheet inside `area` that scrolls sideways only.
+QWidget* MakeSheet(QScrollArea* area, int widthTwips, int heightTwips) {
   auto* sheet = new QWidget;
   SetBackColor(sheet, kWindowColor);
+  sheet->resize(TwipSize(widthTwips, heightTwips));
+  area->setWidget(sheet);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return sheet;
+}
+
+// The labels of the table on a sheet as wide as all its columns, inside `area`.
+std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
   int sheetWidth = 120;
   for (int width : kColumnWidths) sheetWidth += width;
-  sheet->resize(TwipSize(sheetWidth + 120, kSummaryRows * kRowHeight));
+  QWidget* sheet = MakeSheet(area, sheetWidth + 120, kSummaryRows * kRowHeight);
   std::vector<std::vector<QLabel*>> rows(kSummaryRows);
   for (int row = 0; row < kSummaryRows; ++row) {
     int left = 120;
@@ -69,10 +81,30 @@ std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
       left += width;
     }
   }
-  area->setWidget(sheet);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return rows;
+}
+
+// One column of labels per column of cells; the first column holds the row labels, in the header's
+// green.
+std::vector<std::vector<QLabel*>> MakeYearLabels(QScrollArea* area, const std::vector<std::vector<std::string>>& cells) {
+  int rows = static_cast<int>(cells.front().size());
+  QWidget* sheet = MakeSheet(area, 120 + kYearLabelWidth + static_cast<int>(cells.size() - 1) * kYearWidth + 120,
+                             rows * kRowHeight);
+  std::vector<std::vector<QLabel*>> columns;
+  int left = 120;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    int width = c == 0 ? kYearLabelWidth : kYearWidth;
+    std::vector<QLabel*>& column = columns.emplace_back();
+    for (int row = 0; row < rows; ++row) {
+      QLabel* label = new QLabel(QString::fromStdString(cells[c][static_cast<std::size_t>(row)]), sheet);
+      label->setGeometry(TwipRect(left, row * kRowHeight, width - 30, kRowHeight - 30));
+      label->setAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+      SetBackColor(label, c == 0 || row == 0 ? SummaryRowColor(0) : SummaryRowColor(1));
+      column.push_back(label);
+    }
+    left += width;
+  }
+  return columns;
 }
 
 }  // namespace
@@ -84,6 +116,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
       Combo1(new QComboBox(this)),
       SummaryArea(new QScrollArea(this)),
       Summary(MakeSummaryLabels(SummaryArea)),
+      YearArea(new QScrollArea(this)),
       Picture1(new PictureBox(this)),
       SummaryCopy(new QAction("コピー", this)),
       ws_(ws) {
@@ -98,6 +131,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent)
   Label2->adjustSize();
   Combo1->setGeometry(TwipRect(120 + 1800, kLevelTop, 900, 330));
   Combo1->setToolTip("合格とする合成オシレーターの上限（検索は20）");
+  YearArea->setVisible(false);
   Picture1->setMouseTracking(true);
   Picture1->installEventFilter(this);
   connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double) { ShowTip(x); });
@@ -123,8 +157,22 @@ Status frmKensho::Run() {
                                          "棒：合格の成功率(%)　緑線：市場全体の成功率(%)　灰線：合格数"));
   Label1->adjustSize();
   FillLevels();
+  ShowYears();
   ShowLevel();
   return status;
+}
+
+void frmKensho::ShowYears() {
+  std::vector<std::vector<std::string>> cells = YearStripCells(ReadHistoryYearFile(ws_.DataDir));
+  YearArea->setVisible(!cells.empty());
+  if (cells.empty()) return;
+  YearStrip = MakeYearLabels(YearArea, cells);
+  resize(width(), height() + ChartTop() - Twips(kChartTop));  // the chart keeps its height
+}
+
+int frmKensho::ChartTop() const {
+  if (YearStrip.empty()) return Twips(kChartTop);
+  return Twips(kChartTop + static_cast<int>(YearStrip.front().size()) * kRowHeight + kScrollBarHeight + 120);
 }
 
 int frmKensho::LevelIndex() const { return std::max(0, Combo1->currentIndex()); }
@@ -169,7 +217,11 @@ void frmKensho::keyPressEvent(QKeyEvent* event) {
 
 void frmKensho::resizeEvent(QResizeEvent*) {
   SummaryArea->setGeometry(0, Twips(kSummaryTop), width(), Twips(kSummaryRows * kRowHeight + kScrollBarHeight));
-  int top = Twips(kChartTop);
+  if (!YearStrip.empty()) {
+    YearArea->setGeometry(0, Twips(kChartTop), width(),
+                          Twips(static_cast<int>(YearStrip.front().size()) * kRowHeight + kScrollBarHeight));
+  }
+  int top = ChartTop();
   Picture1->setGeometry(0, top, width(), std::max(1, height() - top));
   if (!result_.days.empty()) DrawChart();
 }
