@@ -24,6 +24,11 @@ class MedianFinder {
     ++counts_[Bucket(value)];
     ++total_;
   }
+  // Adds the counts of a finder of as many buckets.
+  void Merge(const MedianFinder& other) {
+    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
+    total_ += other.total_;
+  }
   // Between the two handings over: finds the buckets of the middle ranks.
   void Aim() {
     std::size_t seen = 0;
@@ -65,7 +70,7 @@ class MedianFinder {
 };
 
 // Buckets for the market of many days, and for one day's stocks or a set of passes.
-constexpr int kManyBuckets = 16;
+constexpr int kManyBuckets = 14;
 constexpr int kFewBuckets = 11;
 
 // The median of values counted in steps of 0.01 (a value in the step of its nearest hundredth, one
@@ -79,6 +84,10 @@ class BinnedMedian {
   void Count(double value) {
     ++counts_[static_cast<std::size_t>(std::clamp(std::lround(value * 100), kLowestStep, kHighestStep) - kLowestStep)];
     ++total_;
+  }
+  void Merge(const BinnedMedian& other) {
+    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
+    total_ += other.total_;
   }
   void Aim() {}
   void Keep(double) {}
@@ -108,6 +117,10 @@ class BarsCount {
   void Add(int bars) {
     ++counts_[static_cast<std::size_t>(bars)];
     ++total_;
+  }
+  void Merge(const BarsCount& other) {
+    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
+    total_ += other.total_;
   }
   double Median() const {
     if (total_ == 0) return 0;
@@ -186,6 +199,16 @@ class CourseTally {
     reach10_ += gainPct >= 10;
     bars_.Add(figures.bars);
   }
+  // Adds what another tally counted; before Aim.
+  void Merge(const CourseTally& other) {
+    count_ += other.count_;
+    successes_ += other.successes_;
+    reach5_ += other.reach5_;
+    reach10_ += other.reach10_;
+    for (std::size_t h = 0; h < kHorizons; ++h) above_[h] += other.above_[h];
+    for (std::size_t m = 0; m < kMedians; ++m) medians_[m].Merge(other.medians_[m]);
+    bars_.Merge(other.bars_);
+  }
   void Aim() {
     for (Median& median : medians_) median.Aim();
   }
@@ -246,18 +269,18 @@ class PhaseTallies {
  public:
   explicit PhaseTallies(const Median& median) : sets_(3, CourseTally<Median>(median)) {}
 
-  void Count(MarketPhase phase, const CourseFigures& figures) {
-    sets_[Index(phase)].Count(figures);
-    sets_[2].Count(figures);
-  }
+  void Count(MarketPhase phase, const CourseFigures& figures) { sets_[Index(phase)].Count(figures); }
+  // After the counting: all days are the two phases together.
   void Aim() {
+    sets_[2] = sets_[0];
+    sets_[2].Merge(sets_[1]);
     for (CourseTally<Median>& set : sets_) set.Aim();
   }
   void Keep(MarketPhase phase, const CourseFigures& figures) {
     sets_[Index(phase)].Keep(figures);
     sets_[2].Keep(figures);
   }
-  // `days` counts the bottom-zone days, then the rebound days.
+  // After Aim and the second handing over; `days` counts the bottom-zone days, then the rebound days.
   PhaseSummaries Summaries(const std::array<int, 2>& days) {
     return {sets_[0].Summary(days[0]), sets_[1].Summary(days[1]), sets_[2].Summary(days[0] + days[1])};
   }

@@ -1,6 +1,8 @@
 #include "screening/walk_forward.h"
 
 #include <algorithm>
+#include <array>
+#include <future>
 #include <memory>
 
 #include "data/cp932.h"
@@ -67,8 +69,12 @@ class HistoryPool {
   void Finish(HistoryStudy& study) {
     study.levels = levels_;
     for (Year& year : years_) study.years.push_back({year.year, year.pool.Figures()});
+    baseline_.Aim();
     study.baseline = baseline_.Summaries(days_);
-    for (PooledPhases& level : passes_) study.passes.push_back(level.Summaries(days_));
+    for (PooledPhases& level : passes_) {
+      level.Aim();
+      study.passes.push_back(level.Summaries(days_));
+    }
     const StudySummary& all = study.baseline[PhaseIndex(nullptr)];
     study.whole = {study.windows.front().firstDate, study.windows.back().lastDate, days_[0], days_[1],
                    study.passes[static_cast<std::size_t>(study.SearchLevelIndex())][PhaseIndex(nullptr)], all};
@@ -151,19 +157,29 @@ int HistoryStudy::SearchLevelIndex() const {
   return static_cast<int>(found - levels.begin());
 }
 
+// The next window's market is built on a thread beside the study of the current one, each in a
+// memory folder of its own.
 Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vector<float>& levels,
                        const HistoryMarketBuilder& buildMarket, HistoryStudy& study,
                        const std::function<void(std::size_t window)>& progress) {
   study = HistoryStudy{};
   if (windows.empty()) return Status::Fail("検証できる日がありません（300日以上の相場が必要です）");
-  MemoryFolder folder;
+  std::array<MemoryFolder, 2> folders;
+  auto build = [&](std::size_t i) {
+    MemoryFolder& folder = folders[i % 2];
+    folder.Clear();
+    return std::async(std::launch::async, [&buildMarket, &folder, last = windows[i].last] {
+      return buildMarket(last, folder.path());
+    });
+  };
+  std::future<Status> next = build(0);
   std::unique_ptr<HistoryPool> pool;
   for (std::size_t i = 0; i < windows.size(); ++i) {
     if (progress) progress(i);
-    folder.Clear();
-    if (Status status = buildMarket(windows[i].last, folder.path()); !status) return status;
+    if (Status status = next.get(); !status) return status;
+    if (i + 1 < windows.size()) next = build(i + 1);
     Workspace ws;
-    ws.DataDir = folder.path();
+    ws.DataDir = folders[i % 2].path();
     StudyResult result;
     if (Status status = RunStudy(ws, windows[i].from, windows[i].to, levels, result); !status) return status;
     if (!pool) pool = std::make_unique<HistoryPool>(result.levels);

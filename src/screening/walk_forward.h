@@ -55,7 +55,8 @@ struct HistoryStudy {
 using HistoryMarketBuilder = std::function<Status(std::size_t last, const std::string& dataDir)>;
 
 // Builds each window's market in a memory folder, studies it at the levels `levels` and the search's
-// own, and pools the windows' figures. A window's figures are exactly those of the study of its
+// own, and pools the windows' figures. The next window's market is built on a thread of its own
+// meanwhile, so `buildMarket` must allow that; `progress` is called on the caller's thread. A window's figures are exactly those of the study of its
 // market; the years and the whole history take their medians to within the 0.01 that they show.
 Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vector<float>& levels,
                        const HistoryMarketBuilder& buildMarket, HistoryStudy& study,
