@@ -45,6 +45,21 @@ BenchMarket::BenchMarket(const std::string& name, int stocks, PassDensity densit
 
 BenchMarket::~BenchMarket() { std::filesystem::remove_all(dir_); }
 
+std::vector<std::pair<int, std::vector<PriceRecord>>> NamedStockBars(const std::string& dir) {
+  std::vector<std::pair<int, std::vector<PriceRecord>>> stocks;
+  StockTableReader table;
+  NameBook names;
+  if (!table.Open(dir)) std::abort();
+  while (!table.AtEnd()) {
+    float code = table.NextCode();
+    std::string name;
+    if (code >= 1301 && names.Lookup(dir, code, name)) {
+      stocks.emplace_back(static_cast<int>(code), ReadPriceRecords(dir, kDaily, static_cast<int>(code)));
+    }
+  }
+  return stocks;
+}
+
 int DayAfterBreadthLow(const Series& breadth) {
   auto lowest = std::min_element(breadth.begin() + 101, breadth.begin() + 300);
   return static_cast<int>(lowest - breadth.begin()) + 1;

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/data_writer.h"
 #include "data/workspace.h"
 
 namespace kestrova {
@@ -27,6 +29,9 @@ class BenchMarket {
  private:
   std::string dir_;
 };
+
+// The 300 daily records of every stock of the market's table that has a name record, by code.
+std::vector<std::pair<int, std::vector<PriceRecord>>> NamedStockBars(const std::string& dir);
 
 // The slot after the breadth ratio's lowest point among the slots 101..299: a day with many oversold
 // stocks and later bars to follow them.

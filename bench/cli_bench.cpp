@@ -25,7 +25,6 @@
 #include "cli/cli.h"
 #include "data/calendar.h"
 #include "data/data_writer.h"
-#include "data/stock_table.h"
 #include "demo/trading_calendar.h"
 #include "importing/quote_export.h"
 #include "indicators/breadth.h"
@@ -191,19 +190,16 @@ BENCHMARK(BM_ScreenProcessRatio)->Iterations(30)->Unit(benchmark::kMillisecond)-
 // The whole `kestrova-cli study` (every day 101..299 at five oversold levels, with the summaries) as
 // a process against the read floor of one search, on the demo market and on a market whose stocks
 // pass about three times as often.
-void BM_StudyProcessRatio(benchmark::State& state) {
-  const Market& market = DemoMarket();
+void BM_StudyProcessRatio(benchmark::State& state, Market& (*marketOf)()) {
+  const Market& market = marketOf();
   MeasureRatio(
       state, [&market] { return RunStudyProcess(market); }, [&market] { return RunFloorProcess(market); });
 }
-BENCHMARK(BM_StudyProcessRatio)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_StudyProcessRatioPassDense(benchmark::State& state) {
-  const Market& market = PassDenseMarket();
-  MeasureRatio(
-      state, [&market] { return RunStudyProcess(market); }, [&market] { return RunFloorProcess(market); });
-}
-BENCHMARK(BM_StudyProcessRatioPassDense)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StudyProcessRatio, demo, &DemoMarket)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StudyProcessRatio, pass_dense, &PassDenseMarket)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A seven-year quote history of the 4000-stock demo market (about 6.9 million rows): its 300 daily
 // bars repeated over the trading days of seven years; where a repetition starts over the prices jump.
@@ -214,17 +210,7 @@ class QuoteHistoryFile {
         dir_((std::filesystem::temp_directory_path() / "kestrova-bench-history-files").string() + "/") {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    std::vector<std::pair<int, std::vector<PriceRecord>>> stocks;
-    StockTableReader table;
-    NameBook names;
-    if (!table.Open(market_.dir())) std::abort();
-    while (!table.AtEnd()) {
-      float code = table.NextCode();
-      std::string name;
-      if (code >= 1301 && names.Lookup(market_.dir(), code, name)) {
-        stocks.emplace_back(static_cast<int>(code), ReadPriceRecords(market_.dir(), kDaily, static_cast<int>(code)));
-      }
-    }
+    std::vector<std::pair<int, std::vector<PriceRecord>>> stocks = NamedStockBars(market_.dir());
     std::vector<int32_t> days = TradingDaysBetween(20191211, 20261211);
     std::ofstream out(quotes_ = dir_ + "quotes.csv", std::ios::binary);
     out << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
