@@ -148,7 +148,8 @@ std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, in
 // numbers and names them.
 std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot);
 
-// The eight cell texts that the result list of the pass's day shows for it.
+// The eight cell texts that the result list of the pass's day shows for it; the name is the pass's
+// own, which DayPasses gives it.
 ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
 
 // The pass's close after each horizon and its lowest low up to the later high, as changes from the
