@@ -52,22 +52,26 @@ QColor SummaryRowColor(int row) {
   }
 }
 
-// A sheet inside `area` that scrolls sideways only.
-QWidget* MakeSheet(QScrollArea* area, int widthTwips, int heightTwips) {
+// A sheet for labels, to be put into a scroll area once they are on it (so that they show with it).
+QWidget* MakeSheet(int widthTwips, int heightTwips) {
   auto* sheet = new QWidget;
   SetBackColor(sheet, kWindowColor);
   sheet->resize(TwipSize(widthTwips, heightTwips));
+  return sheet;
+}
+
+// Puts the sheet into `area`, which scrolls it sideways only.
+void PutSheet(QScrollArea* area, QWidget* sheet) {
   area->setWidget(sheet);
   area->setFrameShape(QFrame::NoFrame);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  return sheet;
 }
 
 // The labels of the table on a sheet as wide as all its columns, inside `area`.
 std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
   int sheetWidth = 120;
   for (int width : kColumnWidths) sheetWidth += width;
-  QWidget* sheet = MakeSheet(area, sheetWidth + 120, kSummaryRows * kRowHeight);
+  QWidget* sheet = MakeSheet(sheetWidth + 120, kSummaryRows * kRowHeight);
   std::vector<std::vector<QLabel*>> rows(kSummaryRows);
   for (int row = 0; row < kSummaryRows; ++row) {
     int left = 120;
@@ -81,6 +85,7 @@ std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
       left += width;
     }
   }
+  PutSheet(area, sheet);
   return rows;
 }
 
@@ -88,7 +93,7 @@ std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
 // green.
 std::vector<std::vector<QLabel*>> MakeYearLabels(QScrollArea* area, const std::vector<std::vector<std::string>>& cells) {
   int rows = static_cast<int>(cells.front().size());
-  QWidget* sheet = MakeSheet(area, 120 + kYearLabelWidth + static_cast<int>(cells.size() - 1) * kYearWidth + 120,
+  QWidget* sheet = MakeSheet(120 + kYearLabelWidth + static_cast<int>(cells.size() - 1) * kYearWidth + 120,
                              rows * kRowHeight);
   std::vector<std::vector<QLabel*>> columns;
   int left = 120;
@@ -104,6 +109,7 @@ std::vector<std::vector<QLabel*>> MakeYearLabels(QScrollArea* area, const std::v
     }
     left += width;
   }
+  PutSheet(area, sheet);
   return columns;
 }
 

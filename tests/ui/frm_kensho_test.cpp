@@ -208,6 +208,7 @@ TEST_F(YearStripTest, ShowsTheYearsOfTheLastHistoryStudy) {
   EXPECT_EQ(texts, (std::vector<std::string>{"年", "合格数", "成功率差", "損益中央値差", "20日後騰落差", "高値前下落差",
                                              "2024", "812", "+1.5", "+0.40", "+0.25", "-0.50", "全期間", "1500",
                                              "+1.5", "+0.40", "+0.25", "-0.50"}));
+  EXPECT_TRUE(study->YearStrip[1][0]->isVisible());
   EXPECT_GE(study->Picture1->y(), study->YearArea->geometry().bottom());
   EXPECT_TRUE(YearStripCells({{"年", "合格数"}, {"2024", "812"}}).empty());  // a table of another make
 }
