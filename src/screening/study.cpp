@@ -235,39 +235,20 @@ std::vector<std::string> EdgeRow(const char* phase, const StudySummary& passes, 
 
 using ExactTallies = PhaseTallies<MedianFinder>;
 
-// Hands the judged stocks of the days first..last - 1 over to `handOver` with their day's phase.
-template <typename HandOver>
-void WalkJudged(const std::vector<StudyDay>& days, std::size_t first, std::size_t last, HandOver handOver) {
-  std::vector<CourseFigures> figures;
-  for (std::size_t d = first; d < last; ++d) {
-    FiguresOfDay(days[d], figures);
-    for (const CourseFigures& f : figures) handOver(days[d].phase, f);
-  }
-}
-
-// Each day's judged stocks are counted for its phase; a second walk keeps the middle values. Both
-// walks take the later half of the days on a thread of its own, into tallies of its own.
+// Each day's judged stocks are counted for its phase; a second walk keeps the middle values.
 void SummarizeBaseline(StudyResult& result) {
-  const std::vector<StudyDay>& days = result.days;
-  std::size_t middle = days.size() / 2;
-  ExactTallies tallies(MedianFinder{kManyBuckets}), later(MedianFinder{kManyBuckets});
-  auto count = [&days](std::size_t first, std::size_t last, ExactTallies& into) {
-    WalkJudged(days, first, last, [&into](MarketPhase phase, const CourseFigures& f) { into.Count(phase, f); });
-  };
-  auto keep = [&days](std::size_t first, std::size_t last, ExactTallies& into) {
-    WalkJudged(days, first, last, [&into](MarketPhase phase, const CourseFigures& f) { into.Keep(phase, f); });
-  };
-  std::future<void> laterHalf = std::async(std::launch::async, [&] { count(middle, days.size(), later); });
-  count(0, middle, tallies);
-  laterHalf.get();
-  tallies.Merge(later);
+  ExactTallies tallies(MedianFinder{kManyBuckets});
+  std::vector<CourseFigures> figures;
+  for (const StudyDay& day : result.days) {
+    FiguresOfDay(day, figures);
+    for (const CourseFigures& f : figures) tallies.Count(day.phase, f);
+  }
   tallies.Aim();
-  later = tallies;
-  laterHalf = std::async(std::launch::async, [&] { keep(middle, days.size(), later); });
-  keep(0, middle, tallies);
-  laterHalf.get();
-  tallies.MergeKept(later);
-  result.baseline = tallies.Summaries(CountPhaseDays(days));
+  for (const StudyDay& day : result.days) {
+    FiguresOfDay(day, figures);
+    for (const CourseFigures& f : figures) tallies.Keep(day.phase, f);
+  }
+  result.baseline = tallies.Summaries(CountPhaseDays(result.days));
 }
 
 // The passes of every level per phase, walked twice: each pass counts at every level it holds at,

@@ -46,8 +46,6 @@ class MedianFinder {
     std::size_t bucket = Bucket(value);
     if (bucket >= lowBucket_ && bucket <= highBucket_) kept_.push_back(value);
   }
-  // Adds the values that a finder of the same counts kept.
-  void MergeKept(const MedianFinder& other) { kept_.insert(kept_.end(), other.kept_.begin(), other.kept_.end()); }
   // The middle value, or the mean of the two middle values; 0 of no values.
   double Median() {
     if (total_ == 0) return 0;
@@ -214,10 +212,6 @@ class CourseTally {
   void Aim() {
     for (Median& median : medians_) median.Aim();
   }
-  // Adds the values that a tally of the same counts kept.
-  void MergeKept(const CourseTally& other) {
-    for (std::size_t m = 0; m < kMedians; ++m) medians_[m].MergeKept(other.medians_[m]);
-  }
   void Keep(const CourseFigures& figures) {
     if (!figures.hasLater) return;
     for (std::size_t m = 0; m < kMedians; ++m) {
@@ -276,11 +270,6 @@ class PhaseTallies {
   explicit PhaseTallies(const Median& median) : sets_(3, CourseTally<Median>(median)) {}
 
   void Count(MarketPhase phase, const CourseFigures& figures) { sets_[Index(phase)].Count(figures); }
-  // Adds the counts of tallies of other days; before Aim.
-  void Merge(const PhaseTallies& other) {
-    sets_[0].Merge(other.sets_[0]);
-    sets_[1].Merge(other.sets_[1]);
-  }
   // After the counting: all days are the two phases together.
   void Aim() {
     sets_[2] = sets_[0];
@@ -290,10 +279,6 @@ class PhaseTallies {
   void Keep(MarketPhase phase, const CourseFigures& figures) {
     sets_[Index(phase)].Keep(figures);
     sets_[2].Keep(figures);
-  }
-  // Adds the values that a copy of these tallies, made after Aim, kept from other days.
-  void MergeKept(const PhaseTallies& other) {
-    for (std::size_t i = 0; i < sets_.size(); ++i) sets_[i].MergeKept(other.sets_[i]);
   }
   // After Aim and the second handing over; `days` counts the bottom-zone days, then the rebound days.
   PhaseSummaries Summaries(const std::array<int, 2>& days) {
