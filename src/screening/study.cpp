@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <future>
 #include <memory>
 
 #include "data/bar_series.h"
@@ -113,60 +112,6 @@ int FirstListedSlot(const std::vector<StudyDay>& days) {
     if (day.HasLater()) first = std::min(first, day.listedSlot);
   }
   return first;
-}
-
-// What the stocks of one run of the stock table add to a study.
-struct StudyShare {
-  std::vector<StudyDay> days;  // judged and successes hold this run's stocks
-  std::vector<StudyLevel> levels;
-  std::vector<std::vector<StudyPass>> passesByDay;
-  std::vector<std::string> names;
-};
-
-// Judges the stocks of items first + 1 .. last of the table on every day. Fails when a name file
-// that a listed code needs is missing or cut short.
-Status JudgeStocks(Workspace& daily, const std::vector<float>& codes, std::size_t first, std::size_t last,
-                   StudyShare& share, const std::function<void(int item, float code)>& progress) {
-  int firstListed = FirstListedSlot(share.days);
-  BarSeries& bars = daily.bars;
-  std::string name;
-  NameFileCheck nameFiles;
-  NameBook names;
-  for (std::size_t item = first + 1; item <= last; ++item) {
-    bars.CurrentCode = codes[item - 1];
-    if (progress) progress(static_cast<int>(item), bars.CurrentCode);
-    if (bars.CurrentCode < kFirstStockCode) continue;
-    if (Status status = nameFiles.ForCode(daily.DataDir, bars.CurrentCode); !status) return status;
-    if (!names.Lookup(daily.DataDir, bars.CurrentCode, name)) continue;
-    LoadBarSeries(daily.DataDir, daily.TimeFrame, bars);
-    AdjustBarSeries(bars);
-    int stock = static_cast<int>(share.names.size());
-    if (JudgeStockOnEveryDay(bars, stock, share.days, firstListed, share.levels, share.passesByDay)) {
-      share.names.push_back(name);
-    }
-  }
-  return Status::Ok();
-}
-
-// Adds what a later run of the table found after what an earlier one found.
-void AppendShare(StudyShare& earlier, StudyShare& later) {
-  for (std::size_t d = 0; d < earlier.days.size(); ++d) {
-    std::vector<LaterCourse>& judged = earlier.days[d].judged;
-    judged.insert(judged.end(), later.days[d].judged.begin(), later.days[d].judged.end());
-    earlier.days[d].successes += later.days[d].successes;
-    for (std::size_t l = 0; l < earlier.levels.size(); ++l) {
-      earlier.levels[l].counts[d].passes += later.levels[l].counts[d].passes;
-      earlier.levels[l].counts[d].successes += later.levels[l].counts[d].successes;
-    }
-    std::vector<StudyPass>& passes = earlier.passesByDay[d];
-    int before = static_cast<int>(passes.size());
-    for (StudyPass& pass : later.passesByDay[d]) {
-      pass.entry.number += before;
-      pass.stock += static_cast<int>(earlier.names.size());
-      passes.push_back(std::move(pass));
-    }
-  }
-  earlier.names.insert(earlier.names.end(), later.names.begin(), later.names.end());
 }
 
 // The passes by day, then by stock table order.
@@ -280,11 +225,9 @@ StudySummary SummarizeBaselineDay(const StudyDay& day) {
   return Summarize(figures, 1);
 }
 
-// The passes' figures are tallied on a thread beside the market's; each writes figures of its own.
 void SummarizeStudy(StudyResult& result) {
-  std::future<void> passes = std::async(std::launch::async, [&result] { SummarizePasses(result); });
   SummarizeBaseline(result);
-  passes.get();
+  SummarizePasses(result);
 }
 
 const std::vector<float>& DefaultOversoldLevels() {
@@ -330,28 +273,31 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   if (Status status = table.Open(daily->DataDir); !status) return status;
   ComputeBreadthRatio(daily->DataDir, daily->TimeFrame, daily->BreadthRatio, daily->bars);
   result.calendar = daily->calendar;
+  result.days = JudgeDays(*daily, from, to);
+  result.levels = MakeLevels(levels, result.days.size());
+  std::vector<std::vector<StudyPass>> passesByDay(result.days.size());
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
-  // The first half of the table is judged here, the second on a thread of its own, each on its own
-  // bars; the second half's finds then follow the first's, as in one walk down the table.
-  std::vector<StudyDay> days = JudgeDays(*daily, from, to);
-  StudyShare first{days, MakeLevels(levels, days.size()), std::vector<std::vector<StudyPass>>(days.size()), {}};
-  StudyShare second = first;
-  std::size_t middle = codes.size() / 2;
-  for (StudyDay& day : first.days) day.judged.reserve(codes.size());
-  for (StudyDay& day : second.days) day.judged.reserve(codes.size() - middle);
-  auto secondDaily = std::make_unique<Workspace>(*daily);
-  std::future<Status> secondHalf = std::async(std::launch::async, [&] {
-    return JudgeStocks(*secondDaily, codes, middle, codes.size(), second, {});
-  });
-  Status status = JudgeStocks(*daily, codes, 0, middle, first, progress);
-  if (Status later = secondHalf.get(); status && !later) status = later;
-  if (!status) return status;
-  AppendShare(first, second);
-  result.days = std::move(first.days);
-  result.levels = std::move(first.levels);
-  result.names = std::move(first.names);
-  result.passes = JoinDays(first.passesByDay);
+  for (StudyDay& day : result.days) day.judged.reserve(codes.size());
+  int firstListed = FirstListedSlot(result.days);
+  BarSeries& bars = daily->bars;
+  std::string name;
+  NameFileCheck nameFiles;
+  NameBook names;
+  for (std::size_t item = 1; item <= codes.size(); ++item) {
+    bars.CurrentCode = codes[item - 1];
+    if (progress) progress(static_cast<int>(item), bars.CurrentCode);
+    if (bars.CurrentCode < kFirstStockCode) continue;
+    if (Status status = nameFiles.ForCode(daily->DataDir, bars.CurrentCode); !status) return status;
+    if (!names.Lookup(daily->DataDir, bars.CurrentCode, name)) continue;
+    LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
+    AdjustBarSeries(bars);
+    int stock = static_cast<int>(result.names.size());
+    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, passesByDay)) {
+      result.names.push_back(name);
+    }
+  }
+  result.passes = JoinDays(passesByDay);
   SummarizeStudy(result);
   return Status::Ok();
 }
