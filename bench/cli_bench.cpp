@@ -201,7 +201,7 @@ BENCHMARK_CAPTURE(BM_StudyProcessRatio, pass_dense, &PassDenseMarket)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A seven-year quote history of the 4000-stock demo market (about 6.9 million rows): its 300 daily
+// A seven-year quote history of the 4000-stock demo market (about 6.8 million rows): its 300 daily
 // bars repeated over the trading days of seven years; where a repetition starts over the prices jump.
 class QuoteHistoryFile {
  public:
