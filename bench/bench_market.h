@@ -4,15 +4,22 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/data_writer.h"
 #include "data/workspace.h"
 
 namespace kestrova {
 
+// How often the stocks of a bench market pass the search: as the demo market's, or about three times
+// as often (every stock's daily bars ride a wave of its own, so that each one dips into the oversold
+// zone every few weeks).
+enum class PassDensity { kDemo, kDense };
+
 class BenchMarket {
  public:
-  BenchMarket(const std::string& name, int stocks);
+  BenchMarket(const std::string& name, int stocks, PassDensity density = PassDensity::kDemo);
   ~BenchMarket();
   BenchMarket(const BenchMarket&) = delete;
   BenchMarket& operator=(const BenchMarket&) = delete;
@@ -22,6 +29,9 @@ class BenchMarket {
  private:
   std::string dir_;
 };
+
+// The 300 daily records of every stock of the market's table that has a name record, by code.
+std::vector<std::pair<int, std::vector<PriceRecord>>> NamedStockBars(const std::string& dir);
 
 // The slot after the breadth ratio's lowest point among the slots 101..299: a day with many oversold
 // stocks and later bars to follow them.

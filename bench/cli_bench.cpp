@@ -1,5 +1,5 @@
-// The whole `kestrova-cli screen --slot N` against the floor of its file reads (screen_floor.h) on a
-// 4000-stock demo market, on the day after the breadth ratio's lowest point (many passes, a long list).
+// The whole `kestrova-cli screen --slot N`, and the whole `kestrova-cli study`, against the floor of
+// the search's file reads (screen_floor.h) on a 4000-stock demo market, on the day after the breadth ratio's lowest point (many passes, a long list).
 // In this process: RunCli against ReadScreenFiles. As whole processes: the kestrova-cli program
 // against the screen_read_floor program, both started by posix_spawn with their output to /dev/null,
 // so that both pay for a process start. The ratio benchmarks take the two in turns, so that a machine
@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@
 #include "bench_market.h"
 #include "cli/cli.h"
 #include "data/calendar.h"
+#include "data/data_writer.h"
+#include "demo/trading_calendar.h"
+#include "importing/quote_export.h"
 #include "indicators/breadth.h"
 #include "process_runs.h"
 #include "screen_floor.h"
@@ -25,7 +30,7 @@ namespace kestrova {
 namespace {
 
 struct Market {
-  Market() {
+  explicit Market(const std::string& name, PassDensity density = PassDensity::kDemo) : files(name, 4000, density) {
     Workspace ws;
     ws.DataDir = files.dir();
     if (!LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar)) std::abort();
@@ -40,18 +45,27 @@ struct Market {
     return RunCli({"screen", "--slot", slot, "--data-dir", files.dir()}, out, err);
   }
 
-  BenchMarket files{"cli", 4000};
+  BenchMarket files;
   std::string slot;
   bool readsMarket = true;
 };
 
 Market& DemoMarket() {
-  static Market market;
+  static Market market("cli");
+  return market;
+}
+
+Market& PassDenseMarket() {
+  static Market market("cli-dense", PassDensity::kDense);
   return market;
 }
 
 Cost RunCliProcess(const Market& market) {
   return AsProcess({KESTROVA_CLI_PROGRAM, "screen", "--slot", market.slot, "--data-dir", market.files.dir()});
+}
+
+Cost RunStudyProcess(const Market& market) {
+  return AsProcess({KESTROVA_CLI_PROGRAM, "study", "--data-dir", market.files.dir()});
 }
 
 Cost RunFloorProcess(const Market& market) {
@@ -88,6 +102,61 @@ void BM_ScreenProcessRatio(benchmark::State& state) {
       state, [&market] { return RunCliProcess(market); }, [&market] { return RunFloorProcess(market); });
 }
 BENCHMARK(BM_ScreenProcessRatio)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole `kestrova-cli study` (every day 101..299 at five oversold levels, with the summaries) as
+// a process against the read floor of one search, on the demo market and on a market whose stocks
+// pass about three times as often.
+void BM_StudyProcessRatio(benchmark::State& state, Market& (*marketOf)()) {
+  const Market& market = marketOf();
+  MeasureRatio(
+      state, [&market] { return RunStudyProcess(market); }, [&market] { return RunFloorProcess(market); });
+}
+BENCHMARK_CAPTURE(BM_StudyProcessRatio, demo, &DemoMarket)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StudyProcessRatio, pass_dense, &PassDenseMarket)
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A seven-year quote history of the 4000-stock demo market (about 6.8 million rows): its 300 daily
+// bars repeated over the trading days of seven years; where a repetition starts over the prices jump.
+class QuoteHistoryFile {
+ public:
+  QuoteHistoryFile()
+      : market_("history", 4000),
+        dir_((std::filesystem::temp_directory_path() / "kestrova-bench-history-files").string() + "/") {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::vector<std::pair<int, std::vector<PriceRecord>>> stocks = NamedStockBars(market_.dir());
+    std::vector<int32_t> days = TradingDaysBetween(20191211, 20261211);
+    std::ofstream out(quotes_ = dir_ + "quotes.csv", std::ios::binary);
+    out << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      for (const auto& [code, bars] : stocks) out << QuoteCsvRow(days[i], code, bars[i % kSlots]);
+    }
+  }
+  ~QuoteHistoryFile() { std::filesystem::remove_all(dir_); }
+
+  const std::string& quotes() const { return quotes_; }
+  std::string out() const { return dir_ + "data"; }
+
+ private:
+  BenchMarket market_;
+  std::string dir_, quotes_;
+};
+
+// The walk-forward study over the seven years (`study --history`) against importing the same file
+// into a fresh directory, both as processes; with the peak memory of each.
+void BM_HistoryStudyToImportRatio(benchmark::State& state) {
+  static QuoteHistoryFile history;
+  MeasureRatio(
+      state,
+      [] { return AsProcess({KESTROVA_CLI_PROGRAM, "study", "--history", "--quotes", history.quotes()}); },
+      [] {
+        std::filesystem::remove_all(history.out());
+        return AsProcess({KESTROVA_CLI_PROGRAM, "import", history.out(), "--quotes", history.quotes()});
+      });
+}
+BENCHMARK(BM_HistoryStudyToImportRatio)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrova

@@ -25,7 +25,6 @@
 #include "bench_market.h"
 #include "data/data_writer.h"
 #include "data/file_io.h"
-#include "data/stock_table.h"
 #include "demo/trading_calendar.h"
 #include "importing/quote_export.h"
 #include "importing/quote_import.h"
@@ -67,17 +66,7 @@ class QuoteHistory {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     std::vector<int32_t> days = TradingDaysBetween(kFirstDay, kLastDay);
-    std::vector<std::pair<int, std::vector<PriceRecord>>> stocks;
-    StockTableReader table;
-    NameBook names;
-    if (!table.Open(market_.dir())) std::abort();
-    while (!table.AtEnd()) {
-      float code = table.NextCode();
-      std::string name;
-      if (code >= 1301 && names.Lookup(market_.dir(), code, name)) {
-        stocks.emplace_back(static_cast<int>(code), ReadPriceRecords(market_.dir(), kDaily, static_cast<int>(code)));
-      }
-    }
+    std::vector<std::pair<int, std::vector<PriceRecord>>> stocks = NamedStockBars(market_.dir());
     std::ofstream history(history_ = dir_ + "history.csv", std::ios::binary), day(lastDay_ = dir_ + "day.csv");
     history << kHeader;
     day << kHeader;

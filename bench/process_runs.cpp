@@ -47,7 +47,7 @@ Cost AsProcess(std::vector<std::string> words) {
   }
   wall = WallNow() - wall;
   posix_spawn_file_actions_destroy(&actions);
-  return {wall, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};
+  return {wall, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024};
 }
 
 }  // namespace kestrova

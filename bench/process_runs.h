@@ -16,6 +16,7 @@ namespace kestrova {
 struct Cost {
   double wallMs = 0;
   double cpuMs = 0;
+  double peakMb = 0;  // the peak resident set of a process
 };
 
 double WallNow();
@@ -34,10 +35,12 @@ Cost AsProcess(std::vector<std::string> words);
 // Takes the command and its floor in turns and reports their medians and the medians of the ratios.
 template <typename Command, typename Floor>
 void MeasureRatio(benchmark::State& state, Command command, Floor floor) {
-  std::vector<double> commandWall, floorWall, wallRatios, commandCpu, floorCpu, cpuRatios;
+  std::vector<double> commandWall, floorWall, wallRatios, commandCpu, floorCpu, cpuRatios, commandPeak, floorPeak;
   for (auto _ : state) {
     Cost base = floor();
     Cost cost = command();
+    commandPeak.push_back(cost.peakMb);
+    floorPeak.push_back(base.peakMb);
     floorWall.push_back(base.wallMs);
     commandWall.push_back(cost.wallMs);
     wallRatios.push_back(cost.wallMs / base.wallMs);
@@ -51,6 +54,10 @@ void MeasureRatio(benchmark::State& state, Command command, Floor floor) {
   state.counters["command_cpu_ms"] = Median(commandCpu);
   state.counters["floor_cpu_ms"] = Median(floorCpu);
   state.counters["cpu_ratio"] = Median(cpuRatios);
+  if (commandPeak.front() > 0) {
+    state.counters["command_peak_mb"] = Median(commandPeak);
+    state.counters["floor_peak_mb"] = Median(floorPeak);
+  }
 }
 
 }  // namespace kestrova

@@ -37,7 +37,10 @@ const std::map<std::string, Command>& Commands() {
       {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand}},
       {"results", {{"--data-dir"}, {}, RunResultsCommand}},
       {"fund", {{"--data-dir"}, {}, RunFundCommand}},
-      {"study", {{"--data-dir", "--from", "--to", "--oversold", "--format"}, {}, RunStudyCommand}},
+      {"study",
+       {{"--data-dir", "--from", "--to", "--oversold", "--format", "--quotes", "--names", "--index"},
+        {"--history", "--allow-partial-days", "--include-funds"},
+        RunStudyCommand}},
   };
   return commands;
 }

@@ -1,5 +1,9 @@
 #include "cli/study_command.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,7 +12,10 @@
 #include "cli/session.h"
 #include "data/calendar.h"
 #include "data/formats.h"
+#include "demo/trading_calendar.h"
+#include "importing/quote_history.h"
 #include "screening/study.h"
+#include "screening/walk_forward.h"
 
 namespace kestrova {
 
@@ -19,6 +26,9 @@ struct StudyOptions {
   int to = kStudyLastSlot;
   std::vector<float> levels = DefaultOversoldLevels();
   bool csv = false;
+  // With --history: the quotes to walk through and the first and last day to study.
+  std::optional<QuoteHistoryFiles> history;
+  int32_t firstDate = 0, lastDate = 99991231;
 };
 
 constexpr long kHighestOversold = 100;
@@ -50,9 +60,54 @@ bool ParseSlots(const CliArgs& args, StudyOptions& options, std::ostream& err) {
   return true;
 }
 
+// "2024-01-31": a date from 1970 to 2069.
+std::optional<int32_t> ParseIsoDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  std::optional<long> year = ParseWholeNumber(text.substr(0, 4), 1970, 2069);
+  std::optional<long> month = ParseWholeNumber(text.substr(5, 2), 1, 12);
+  std::optional<long> day = ParseWholeNumber(text.substr(8, 2), 1, 31);
+  if (!year || !month || !day) return std::nullopt;
+  auto date = static_cast<int32_t>(*year * 10000 + *month * 100 + *day);
+  return IsValidDate(date) ? std::optional<int32_t>(date) : std::nullopt;
+}
+
+bool ParseDates(const CliArgs& args, StudyOptions& options, std::ostream& err) {
+  for (auto [name, target] : {std::pair{"--from", &options.firstDate}, {"--to", &options.lastDate}}) {
+    std::optional<std::string> text = args.Value(name);
+    if (!text) continue;
+    std::optional<int32_t> date = ParseIsoDate(*text);
+    if (!date) {
+      err << "kestrova-cli: " << name << " must be a date YYYY-MM-DD with --history, not '" << *text << "'\n";
+      return false;
+    }
+    *target = *date;
+  }
+  return true;
+}
+
+bool ParseHistory(const CliArgs& args, StudyOptions& options, std::ostream& err) {
+  QuoteHistoryFiles history;
+  history.quoteFiles = args.Values("--quotes");
+  if (history.quoteFiles.empty()) {
+    err << "kestrova-cli: study --history needs at least one --quotes FILE\n";
+    return false;
+  }
+  history.namesFile = args.Value("--names").value_or("");
+  history.indexFile = args.Value("--index").value_or("");
+  history.allowPartialDays = args.Has("--allow-partial-days");
+  history.includeFunds = args.Has("--include-funds");
+  options.history = history;
+  return ParseDates(args, options, err);
+}
+
 std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream& err) {
   StudyOptions options;
-  if (!ParseSlots(args, options, err)) return std::nullopt;
+  bool history = args.Has("--history");
+  if (!(history ? ParseHistory(args, options, err) : ParseSlots(args, options, err))) return std::nullopt;
+  if (!history && (args.Value("--quotes") || args.Value("--names") || args.Value("--index"))) {
+    err << "kestrova-cli: --quotes, --names and --index go with --history\n";
+    return std::nullopt;
+  }
   if (std::optional<std::string> text = args.Value("--oversold")) {
     std::optional<std::vector<float>> levels = ParseLevels(*text);
     if (!levels) {
@@ -63,8 +118,9 @@ std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream&
     options.levels = *levels;
   }
   std::string format = args.Value("--format").value_or("table");
-  if ((format != "table" && format != "csv") || options.from > options.to || !args.positional.empty()) {
-    err << "kestrova-cli: study takes --from SLOT <= --to SLOT, --oversold LEVEL,... and --format table|csv\n";
+  if ((format != "table" && format != "csv") || options.from > options.to || options.firstDate > options.lastDate ||
+      !args.positional.empty()) {
+    err << "kestrova-cli: study takes --from <= --to, --oversold LEVEL,... and --format table|csv\n";
     return std::nullopt;
   }
   options.csv = format == "csv";
@@ -81,26 +137,86 @@ std::string TableText(const std::vector<std::vector<std::string>>& table, const 
 }
 
 // The passes and the edge of every level, without the baseline rows that the summary already shows.
-std::string LevelBlocks(const StudyResult& result, const char* separator) {
+std::string LevelBlocks(const std::vector<float>& levels,
+                        const std::function<std::vector<std::vector<std::string>>(int)>& tableAt,
+                        const char* separator) {
   std::string text;
-  for (std::size_t i = 0; i < result.levels.size(); ++i) {
-    std::vector<std::vector<std::string>> table = StudySummaryTable(result, static_cast<int>(i));
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    std::vector<std::vector<std::string>> table = tableAt(static_cast<int>(i));
     std::erase_if(table, [](const std::vector<std::string>& row) { return row[1] == "市場全体"; });
-    text += "\n# 売られ過ぎ水準 " + FormatShortestFloat(result.levels[i].oversold) + "\n" + TableText(table, separator);
+    text += "\n# 売られ過ぎ水準 " + FormatShortestFloat(levels[i]) + "\n" + TableText(table, separator);
   }
   return text;
 }
 
+// A pass as the csv lists it: its day, its result list row without the number, its later closes
+// and lowest low.
+std::string PassLine(const StudyResult& result, const StudyPass& pass) {
+  ResultRow row = StudyPassRow(pass, result.calendar);
+  std::string text = std::to_string(pass.slot) + "," + FormatDateSlashes(result.calendar.CalendarDate[pass.slot]) +
+                     "," + PhaseName(pass.phase) + "," + row[1] + ",\"" + row[2] + "\"," + row[3] + "," + row[4] +
+                     "," + row[5] + "," + row[6] + "," + row[7];
+  for (const std::string& move : StudyPassMoveTexts(pass)) text += "," + move;
+  return text + "\n";
+}
+
 std::string PassLines(const StudyResult& result) {
-  std::string text = "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars\n";
-  for (const StudyPass& pass : result.passes) {
-    if (!result.PassesAt(pass, result.SearchLevelIndex())) continue;
-    ResultRow row = StudyPassRow(pass, result.calendar);
-    text += std::to_string(pass.slot) + "," + FormatDateSlashes(result.calendar.CalendarDate[pass.slot]) + "," +
-            PhaseName(pass.phase) + "," + row[1] + ",\"" + row[2] + "\"," + row[3] + "," + row[4] + "," + row[5] +
-            "," + row[6] + "," + row[7] + "\n";
+  std::string text = "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars";
+  for (int bars : kHorizonBars) text += ",Return" + std::to_string(bars);
+  text += ",Drop\n";
+  for (const StudyDay& day : result.days) {
+    for (const StudyPass& pass : DayPasses(result, result.SearchLevelIndex(), day.slot)) text += PassLine(result, pass);
   }
   return text;
+}
+
+// The history's days from the first to the last date asked for, as indexes among its days.
+std::vector<HistoryWindow> PlanWindows(const std::vector<int32_t>& dates, const StudyOptions& options) {
+  auto first = std::lower_bound(dates.begin(), dates.end(), options.firstDate);
+  auto last = std::upper_bound(dates.begin(), dates.end(), options.lastDate);
+  if (first == last) return {};
+  return PlanHistoryWindows(dates.size(), static_cast<std::size_t>(first - dates.begin()),
+                            static_cast<std::size_t>(last - dates.begin()) - 1);
+}
+
+// Writes the year table where the study window finds it, when a data directory was named.
+void SaveYears(const CliArgs& args, const HistoryStudy& study, std::ostream& err) {
+  std::optional<std::string> dir = args.Value("--data-dir");
+  if (!dir) return;
+  if (dir->back() != '/') *dir += '/';
+  if (Status status = WriteHistoryYearFile(*dir, study); !status) {
+    err << "kestrova-cli: " << status.message() << "\n";
+    return;
+  }
+  err << "年ごとの結果を " << HistoryYearFilePath(*dir) << " に書きました（検証画面に表示されます）\n";
+}
+
+int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std::ostream& out, std::ostream& err) {
+  QuoteHistory quotes;
+  HistoryStudy study;
+  Status status = quotes.Read(*options.history);
+  std::vector<HistoryWindow> windows = PlanWindows(quotes.dates(), options);
+  bool terminal = ::isatty(STDERR_FILENO) == 1;
+  if (status) {
+    status = RunHistoryStudy(
+        windows, options.levels, [&quotes](std::size_t last, const std::string& dir) { return quotes.BuildDaily(last, dir); },
+        study, [&](std::size_t window) {
+          if (terminal) err << "\r検証中: 窓 " << window + 1 << "/" << windows.size() << std::flush;
+        });
+    if (terminal) err << "\n";
+  }
+  if (!status) {
+    err << "kestrova-cli: " << status.message() << "\n";
+    return kExitFailure;
+  }
+  const char* separator = options.csv ? "," : "\t";
+  out << "# 全期間検証 " << FormatDateSlashes(study.whole.firstDate) << "〜" << FormatDateSlashes(study.whole.lastDate)
+      << "　窓 " << study.windows.size() << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "\n";
+  out << TableText(HistoryWindowTable(study), separator) << "\n# 年ごと\n" << TableText(HistoryYearTable(study), separator);
+  out << "\n# 全期間\n" << TableText(HistorySummaryTable(study, study.SearchLevelIndex()), separator);
+  out << LevelBlocks(study.levels, [&study](int level) { return HistorySummaryTable(study, level); }, separator);
+  SaveYears(args, study, err);
+  return kExitOk;
 }
 
 }  // namespace
@@ -108,6 +224,7 @@ std::string PassLines(const StudyResult& result) {
 int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<StudyOptions> options = ParseStudyOptions(args, err);
   if (!options) return kExitBadArguments;
+  if (options->history) return RunHistoryStudyCommand(args, *options, out, err);
   Workspace ws;
   if (!OpenMarket(args, kDaily, ws, err)) return kExitFailure;
   StudyResult result;
@@ -119,7 +236,9 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   out << "# 検証 " << FormatDateSlashes(result.days.front().date) << "〜" << FormatDateSlashes(result.days.back().date)
       << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "\n";
   out << TableText(StudySummaryTable(result, result.SearchLevelIndex()), separator);
-  out << LevelBlocks(result, separator);
+  std::vector<float> levels;
+  for (const StudyLevel& level : result.levels) levels.push_back(level.oversold);
+  out << LevelBlocks(levels, [&result](int level) { return StudySummaryTable(result, level); }, separator);
   if (options->csv) out << "\n" << PassLines(result) << "\n" << TableText(StudyBaselineDayRows(result), ",");
   return kExitOk;
 }

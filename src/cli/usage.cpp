@@ -47,13 +47,22 @@ const std::map<std::string, Usage>& Usages() {
         "結果一覧をファンドリスト N の FIRST 番目から登録する（作業ディレクトリの INPTMP<N>）",
         {{"N", "ファンド番号 (1-50)"}, {"FIRST", "登録を始める番号 (1-999)"}, kDataDirLine}}},
       {"study",
-       {"study [--from SLOT] [--to SLOT] [--oversold T1,T2,...] [--format table|csv] [--data-dir DIR]",
+       {"study [--from SLOT] [--to SLOT] [--oversold T1,T2,...] [--format table|csv] [--data-dir DIR]\n"
+        "       kestrova-cli study --history --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE]\n"
+        "                          [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--oversold T1,T2,...] [--format table|csv]\n"
+        "                          [--allow-partial-days] [--include-funds] [--data-dir DIR]",
         "各日に検索していたら何が見つかったかを、その日に判定した全銘柄（市場全体）と並べて相場局面別に集計する",
-        {{"--from SLOT", "最初の日のスロット (101-299、省略時 101)"},
-         {"--to SLOT", "最後の日のスロット (101-299、省略時 299)"},
+        {{"--from SLOT", "最初の日のスロット (101-299、省略時 101)。--history では最初の日付"},
+         {"--to SLOT", "最後の日のスロット (101-299、省略時 299)。--history では最後の日付"},
+         {"--history", "株価 CSV の全期間を、各日に取り込んでいたら作られた300日の市場で順に検証する（窓・年・全期間）"},
+         {"--quotes FILE", "--history で読む株価 CSV（import と同じ。フォルダなら中の *.csv）"},
+         {"--names FILE", "--history で読む銘柄名 CSV"},
+         {"--index FILE", "--history で読む指数 CSV（1004 の系列）"},
+         {"--allow-partial-days", "--history で一部の銘柄しかない日も使う（import と同じ）"},
+         {"--include-funds", "--history でファンドも検索対象と騰落数に含める（import と同じ）"},
          {"--oversold T1,T2,...", "比べる売られ過ぎ水準 (0-100 の整数、省略時 10,15,20,25,30。検索の水準 20 は常に含む)"},
          {"--format F", "table（表、省略時）または csv（全合格銘柄と日ごとの市場全体も出力）"},
-         kDataDirLine}}},
+         {"--data-dir DIR", "データディレクトリ（省略時は driver ファイルの指定）。--history では年ごとの結果の書き先"}}}},
       {"import",
        {"import DIR --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE] [--force]\n"
         "       [--allow-partial-days] [--include-funds]",

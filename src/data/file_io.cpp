@@ -4,14 +4,60 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 
 namespace kestrova {
 
+struct MemoryFolder::Files {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::string> byPath;
+};
+
 namespace {
+
+// The memory folders that live, by path.
+struct MountedFolders {
+  std::mutex mutex;
+  std::map<std::string, MemoryFolder::Files*, std::less<>> byPath;
+};
+
+MountedFolders& Mounted() {
+  static MountedFolders mounted;
+  return mounted;
+}
+
+// The memory folder that holds `path`, or null for a path on disk.
+MemoryFolder::Files* MemoryFilesOf(const std::string& path) {
+  if (path.empty() || path[0] != '\0') return nullptr;
+  std::string_view folder(path.data(), std::min(path.size(), path.find('/') + 1));
+  MountedFolders& mounted = Mounted();
+  std::lock_guard lock(mounted.mutex);
+  auto found = mounted.byPath.find(folder);
+  return found == mounted.byPath.end() ? nullptr : found->second;
+}
+
+// The bytes of a file of a memory folder from `offset`, at most `length`; nullopt when it is not there.
+std::optional<std::string> ReadMemoryFile(MemoryFolder::Files& files, const std::string& path, std::size_t offset,
+                                          std::size_t length) {
+  std::lock_guard lock(files.mutex);
+  auto found = files.byPath.find(path);
+  if (found == files.byPath.end()) return std::nullopt;
+  const std::string& bytes = found->second;
+  return bytes.substr(std::min(offset, bytes.size()), length);
+}
+
+bool WriteMemoryFile(MemoryFolder::Files& files, const std::string& path, const std::string& bytes) {
+  std::lock_guard lock(files.mutex);
+  files.byPath[path] = bytes;
+  return true;
+}
 
 // Closes a descriptor when it goes out of scope.
 class FileDescriptor {
@@ -86,6 +132,7 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return ReadMemoryFile(*files, path, 0, std::string::npos);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
@@ -96,12 +143,17 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 std::optional<std::string> ReadFileRange(const std::string& path, std::size_t offset, std::size_t length) {
+  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return ReadMemoryFile(*files, path, offset, length);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::nullopt;
   return ReadAt(file.get(), offset, length);
 }
 
 std::optional<std::size_t> ReadableFileSize(const std::string& path) {
+  if (MemoryFolder::Files* files = MemoryFilesOf(path)) {
+    std::optional<std::string> bytes = ReadMemoryFile(*files, path, 0, std::string::npos);
+    return bytes ? std::optional<std::size_t>(bytes->size()) : std::nullopt;
+  }
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -109,11 +161,13 @@ std::optional<std::size_t> ReadableFileSize(const std::string& path) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return WriteMemoryFile(*files, path, bytes);
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   return file.get() >= 0 && WriteAll(file.get(), bytes) && file.Close();
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return WriteMemoryFile(*files, path, bytes);
   RemoveLeftoverTemporaries(path);
   std::string temp = path + ".XXXXXX";
   FileDescriptor file(::mkstemp(temp.data()));
@@ -122,6 +176,25 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   if (file.Close() && written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
   ::unlink(temp.c_str());
   return false;
+}
+
+MemoryFolder::MemoryFolder() : files_(std::make_unique<Files>()) {
+  static std::atomic<long> folders = 0;
+  path_ = std::string(1, '\0') + "kestrova-memory-" + std::to_string(++folders) + "/";
+  MountedFolders& mounted = Mounted();
+  std::lock_guard lock(mounted.mutex);
+  mounted.byPath[path_] = files_.get();
+}
+
+MemoryFolder::~MemoryFolder() {
+  MountedFolders& mounted = Mounted();
+  std::lock_guard lock(mounted.mutex);
+  mounted.byPath.erase(path_);
+}
+
+void MemoryFolder::Clear() {
+  std::lock_guard lock(files_->mutex);
+  files_->byPath.clear();
 }
 
 }  // namespace kestrova

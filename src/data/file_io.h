@@ -3,6 +3,7 @@
 // one call; nothing is cached between calls.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,5 +23,28 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // of the same file left behind are removed first. There is no flush to the device: what is
 // written this way can be written again, and the flush would cost more than the rest of a search.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+// A folder of files kept in memory instead of on disk: while it lives, every call above with a path
+// that begins with its path() reads or writes its files (a replaced file is written whole at once).
+// The path begins with a NUL character, so it names nothing on disk and nothing else reaches it.
+// Calls may come from several threads at once.
+class MemoryFolder {
+ public:
+  MemoryFolder();
+  ~MemoryFolder();
+  MemoryFolder(const MemoryFolder&) = delete;
+  MemoryFolder& operator=(const MemoryFolder&) = delete;
+
+  // Ends in '/'.
+  const std::string& path() const { return path_; }
+  // Removes every file.
+  void Clear();
+
+  struct Files;
+
+ private:
+  std::string path_;
+  std::unique_ptr<Files> files_;
+};
 
 }  // namespace kestrova

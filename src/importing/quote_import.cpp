@@ -24,6 +24,7 @@
 #include "importing/directory_switch.h"
 #include "importing/factor_folds.h"
 #include "importing/listed_names.h"
+#include "importing/quote_history.h"
 
 namespace kestrova {
 
@@ -202,6 +203,7 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
 // and each day's factor. The factors of old days are those their percentages state: what those do
 // not state was folded into the stored prices when they were imported, as it was for a day sent
 // again with the same percentage.
+// The quotes are ordered by date; those after the last merged day are left out.
 void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
                  const QuoteRows& quotes, std::vector<PriceRecord>& dayBars, std::vector<double>& factors) {
   dayBars.assign(days.dates.size(), PriceRecord{});
@@ -217,6 +219,7 @@ void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldReco
   for (const DayQuote& quote : quotes) {
     if (quote.day < days.cutoffDay) continue;
     int day = days.indexOfDay[quote.day];
+    if (day < 0) break;  // a day after the last one built: every later row is too
     bool foldedBefore = old[day] && dayBars[day].adjustPct == quote.adjustPct;
     dayBars[day] = set.Bar(quote);
     if (!foldedBefore) factors[day] = set.Factor(quote);
@@ -313,16 +316,19 @@ Status CheckTarget(const std::string& dir, DirectoryState state, bool force) {
 // Writes the whole new directory into `out`.
 class DirectoryBuilder {
  public:
+  // Writes the time frames from daily up to `lastFrame`.
   DirectoryBuilder(const std::string& oldDir, const std::string& out, const OldDirectory& old, const QuoteSet& quotes,
-                   const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted)
+                   const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted,
+                   int16_t lastFrame = kMonthly)
       : oldDir_(oldDir),
         out_(out),
         old_(old),
         quotes_(quotes),
         days_(days),
         indexFromFile_(indexFromFile),
-        uncounted_(uncounted) {
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
+        uncounted_(uncounted),
+        frames_(static_cast<std::size_t>(lastFrame)) {
+    for (std::size_t i = 0; i < frames_; ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
     std::size_t n = days.dates.size();
     counts_.open.assign(n, 0), counts_.high.assign(n, 0), counts_.low.assign(n, 0), counts_.close.assign(n, 0);
     counts_.volume.assign(n, 0), counts_.traded.assign(n, 0);
@@ -337,7 +343,7 @@ class DirectoryBuilder {
   }
 
   Status WriteCalendars() const {
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<float> stored(plans_[i].firstSlot(), 0.0f);
       for (int32_t date : plans_[i].slotDates) stored.push_back(StoredCalendarDate(date));
       if (Status status = WriteCalendar(out_, kTimeFrames[i], stored); !status) return status;
@@ -353,7 +359,7 @@ class DirectoryBuilder {
     if (!indexFromFile_) AddToComposite(dayBars_, dayFactors_, days_.firstChanged, counts_);
     std::vector<Fold> dayFolds = FoldDayFactors(dayBars_, dayFactors_, unfoldedDays_);
     if (old_.present) CountOldTrades();
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<PriceRecord> records = CodeRecords(code, i, dayFolds);
       const FramePlan& plan = plans_[i];
       float closeBefore =
@@ -368,11 +374,11 @@ class DirectoryBuilder {
     std::vector<PriceRecord> oldDaily = OldRecords(kDaily, kCompositeCode, old_.present);
     FillDayBars(days_, oldDaily, quotes_, quotes_.indexRows(), dayBars_, dayFactors_);
     if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, {});
       if (Status status = WriteLater(kTimeFrames[i], kCompositeCode, std::move(records)); !status) return status;
     }
-    for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    for (std::size_t i = 0; i < frames_; ++i) {
       const BreadthCounts& breadth = counts_.breadth[i];
       if (Status status = WriteCountSeries(kRisingCode, i, CountBars(breadth.rising, breadth.risingVolume)); !status) {
         return status;
@@ -501,6 +507,7 @@ class DirectoryBuilder {
   const MergedDays& days_;
   bool indexFromFile_;
   const std::set<int>& uncounted_;  // funds: not among the rising and falling stocks
+  std::size_t frames_;
   std::array<FramePlan, 3> plans_;
   MarketCounts counts_;
   std::vector<PriceRecord> dayBars_;
@@ -602,6 +609,54 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     return Status::Fail("ファイルを書き込めません: " + staging.path() + kImportMarkerName);
   }
   return staging.SwitchIn();
+}
+
+struct QuoteHistory::Quotes {
+  QuoteSet set;
+  Listing listing;
+  std::set<int> leftOut;  // funds, unless they are included
+  std::vector<int32_t> dates;
+  bool indexFromFile = false;
+  bool allowPartialDays = false;
+};
+
+QuoteHistory::QuoteHistory() : quotes_(std::make_unique<Quotes>()) {}
+QuoteHistory::~QuoteHistory() = default;
+
+Status QuoteHistory::Read(const QuoteHistoryFiles& files) {
+  ImportOptions options;
+  options.quoteFiles = files.quoteFiles;
+  options.namesFile = files.namesFile;
+  options.indexFile = files.indexFile;
+  if (Status status = ReadInputs(options, quotes_->set, quotes_->listing); !status) return status;
+  quotes_->dates = quotes_->set.dates();
+  quotes_->indexFromFile = !options.indexFile.empty();
+  quotes_->allowPartialDays = files.allowPartialDays;
+  if (!files.includeFunds) quotes_->leftOut = quotes_->listing.funds;
+  return Status::Ok();
+}
+
+const std::vector<int32_t>& QuoteHistory::dates() const { return quotes_->dates; }
+
+Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const {
+  const std::vector<int32_t>& dates = quotes_->dates;
+  OldDirectory none;
+  MergedDays days = MergeDays(none, {dates.begin(), dates.begin() + static_cast<std::ptrdiff_t>(last) + 1});
+  std::vector<int> stocks;
+  for (int code : quotes_->set.codes()) {
+    const QuoteRows& rows = quotes_->set.rowsOf(code);
+    if (!rows.empty() && days.indexOfDay[(*rows.begin()).day] >= 0) stocks.push_back(code);
+  }
+  DirectoryBuilder builder(dir, dir, none, quotes_->set, days, quotes_->indexFromFile, quotes_->leftOut, kDaily);
+  if (Status status = builder.WriteCalendars(); !status) return status;
+  for (int code : stocks) {
+    if (Status status = builder.WriteStock(code); !status) return status;
+  }
+  std::vector<PartialDay> partialDays = builder.PartialDays();
+  if (!partialDays.empty() && !quotes_->allowPartialDays) return RefusePartialDay(partialDays.front());
+  if (Status status = builder.WriteMarketSeries(); !status) return status;
+  if (Status status = builder.Finish(); !status) return status;
+  return WriteTableAndNames(dir, stocks, none, quotes_->listing.names, quotes_->leftOut);
 }
 
 }  // namespace kestrova

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +14,7 @@
 #include "data/result_file.h"
 #include "data/stock_table.h"
 #include "indicators/breadth.h"
+#include "screening/study_tally.h"
 
 namespace kestrova {
 
@@ -23,7 +26,7 @@ std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to) {
   for (int s = from; s <= to; ++s) {
     MarketPhase phase = IsBottomZone(ws, s) ? MarketPhase::kBottomZone : MarketPhase::kTechnicalRebound;
     int32_t date = ws.calendar.CalendarDate[s];
-    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, {}});
+    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, {}, 0});
   }
   return days;
 }
@@ -35,21 +38,25 @@ std::vector<StudyLevel> MakeLevels(const std::vector<float>& oversold, std::size
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   std::vector<StudyLevel> levels;
-  for (float level : sorted) levels.push_back({level, std::vector<StudyDayCount>(dayCount)});
+  for (float level : sorted) levels.push_back({level, std::vector<StudyDayCount>(dayCount), {}});
   return levels;
 }
 
 // The pass as the result file and the result list of a search on day.slot at the highest level hold
 // it, counted at every level it holds at.
 void AddPass(std::vector<StudyLevel>& levels, std::vector<StudyPass>& dayPasses, std::size_t d,
-             const StudyDay& day, const std::string& name, float code, const LaterCourse& course, float osc) {
+             const StudyDay& day, int stock, float code, const LaterCourse& course, float osc) {
   StudyPass& pass = dayPasses.emplace_back();
   pass.slot = day.slot;
   pass.phase = day.phase;
-  pass.entry = {static_cast<int>(dayPasses.size()), static_cast<int>(code), name, course.close};
+  pass.stock = stock;
+  pass.entry = {static_cast<int>(dayPasses.size()), static_cast<int>(code), {}, course.close};
   pass.listedSlot = day.listedSlot;
   pass.oscillator = osc;
-  if (pass.HasLater()) pass.later = course.later;
+  if (pass.HasLater()) {
+    pass.later = course.later;
+    pass.moves = course.moves;
+  }
   bool success = pass.HasLater() && pass.later.high > pass.entry.close;
   for (StudyLevel& level : levels) {
     if (!(osc <= level.oversold)) continue;
@@ -58,25 +65,44 @@ void AddPass(std::vector<StudyLevel>& levels, std::vector<StudyPass>& dayPasses,
   }
 }
 
+// The moves after slot l up to the later high, over the bars the stock has: a stock whose bars end
+// before a horizon is taken at its last close.
+LaterMoves MovesAfter(const BarSeries& bars, int l, const LaterHigh& later) {
+  LaterMoves moves;
+  int end = std::min(kSlots, static_cast<int>(bars.LastBar));
+  if (end <= l) return moves;
+  for (std::size_t h = 0; h < kHorizons; ++h) moves.closeAfter[h] = bars.AdjClose[std::min(l + kHorizonBars[h], end)];
+  moves.lowest = bars.AdjLow[l + 1];
+  for (int j = l + 2; j <= std::min(later.slot, end); ++j) moves.lowest = std::min(moves.lowest, bars.AdjLow[j]);
+  return moves;
+}
+
 // Judges the loaded stock on every day: each day whose search would judge it gains its course, and
 // the day's passes gain the stock when it passes at the highest level. The criterion's tests run
-// cheapest rejection first: few days are oversold, most stocks trade enough.
-void JudgeStockOnEveryDay(const BarSeries& bars, const std::string& name, std::vector<StudyDay>& days,
-                          int firstListed, std::vector<StudyLevel>& levels,
-                          std::vector<std::vector<StudyPass>>& passesByDay) {
+// cheapest rejection first: few days are oversold, most stocks trade enough. Tells whether the
+// stock passed on a day.
+bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay>& days, int firstListed,
+                          std::vector<StudyLevel>& levels, std::vector<std::vector<StudyPass>>& passesByDay) {
+  bool passed = false;
   std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
   float ceiling = levels.back().oversold;
   for (std::size_t d = 0; d < days.size(); ++d) {
     StudyDay& day = days[d];
     int s = day.slot;
     if (!HasHistoryFor(s, bars)) continue;
-    LaterCourse course{bars.AdjClose[s], day.HasLater() ? later[day.listedSlot] : LaterHigh{}};
-    day.judged.push_back(course);
+    LaterCourse& course = day.judged.emplace_back(LaterCourse{bars.AdjClose[s], {}, {}});
+    if (day.HasLater()) {
+      course.later = later[day.listedSlot];
+      course.moves = MovesAfter(bars, day.listedSlot, course.later);
+      day.successes += course.later.high > course.close;
+    }
     if (!ClosedUpAboveFloor(s, bars)) continue;
     float osc = CappedComboOsc(s, bars, ceiling);
     if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
-    AddPass(levels, passesByDay[d], d, day, name, bars.CurrentCode, course, osc);
+    AddPass(levels, passesByDay[d], d, day, stock, bars.CurrentCode, course, osc);
+    passed = true;
   }
+  return passed;
 }
 
 // The earliest slot whose later high a day needs; 300 when none does.
@@ -94,67 +120,17 @@ std::vector<StudyPass> JoinDays(std::vector<std::vector<StudyPass>>& passesByDay
   for (const std::vector<StudyPass>& day : passesByDay) total += day.size();
   std::vector<StudyPass> joined;
   joined.reserve(total);
-  for (std::vector<StudyPass>& day : passesByDay) std::move(day.begin(), day.end(), std::back_inserter(joined));
+  for (std::vector<StudyPass>& day : passesByDay) {
+    std::move(day.begin(), day.end(), std::back_inserter(joined));
+    std::vector<StudyPass>().swap(day);
+  }
   return joined;
 }
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::size_t middle = values.size() / 2;
-  std::nth_element(values.begin(), values.begin() + middle, values.end());
-  if (values.size() % 2 == 1) return values[middle];
-  double upper = values[middle];
-  return (upper + *std::max_element(values.begin(), values.begin() + middle)) / 2;
-}
-
-double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
-
-// The figures of a set of stocks that went on from their close to a later high. A stock without a
-// later high, or whose gain is no number (a close of 0 in a broken file), counts but shows no gain.
-class CourseTally {
- public:
-  void Add(bool hasLater, const LaterCourse& course, int listedSlot) {
-    ++count_;
-    if (!hasLater) return;
-    double close = course.close;
-    double gainPct = (course.later.high - close) / close * 100;
-    successes_ += course.later.high > course.close;
-    if (!std::isfinite(gainPct)) return;
-    reach5_ += gainPct >= 5;
-    reach10_ += gainPct >= 10;
-    gains_.push_back(gainPct);
-    bars_.push_back(course.later.slot - listedSlot - 1);
-  }
-  // Every stock the search judged on the day.
-  void AddDay(const StudyDay& day) {
-    for (const LaterCourse& course : day.judged) Add(day.HasLater(), course, day.listedSlot);
-  }
-  StudySummary Summary(int days) const {
-    return {days,
-            count_,
-            Percent(successes_, count_),
-            Percent(reach5_, count_),
-            Percent(reach10_, count_),
-            Median(gains_),
-            Median(bars_)};
-  }
-
- private:
-  int count_ = 0, successes_ = 0, reach5_ = 0, reach10_ = 0;
-  std::vector<double> gains_, bars_;
-};
 
 struct SlotOrder {
   bool operator()(const StudyPass& pass, int slot) const { return pass.slot < slot; }
   bool operator()(int slot, const StudyPass& pass) const { return slot < pass.slot; }
 };
-
-bool InPhase(MarketPhase dayPhase, const MarketPhase* phase) { return !phase || dayPhase == *phase; }
-
-int CountDays(const StudyResult& result, const MarketPhase* phase) {
-  return static_cast<int>(std::count_if(result.days.begin(), result.days.end(),
-                                        [phase](const StudyDay& day) { return InPhase(day.phase, phase); }));
-}
 
 std::string Fixed(double value, int decimals) {
   char text[64];
@@ -169,31 +145,90 @@ std::string Signed(double value, int decimals) {
   return value > 0 ? "+" + text : text;
 }
 
+// A figure of a summary as its table shows it.
+struct Figure {
+  double value;
+  int decimals;
+};
+
+// The figures after the counts, in the columns' order: shares with one decimal, changes with two.
+std::vector<Figure> Figures(const StudySummary& s) {
+  std::vector<Figure> figures = {
+      {s.successShare, 1}, {s.reach5Share, 1}, {s.reach10Share, 1}, {s.medianGainPct, 2}, {s.medianBars, 1}};
+  for (std::size_t h = 0; h < kHorizons; ++h) {
+    figures.push_back({s.medianReturnPct[h], 2});
+    figures.push_back({s.aboveShare[h], 1});
+  }
+  figures.push_back({s.medianDropPct, 2});
+  return figures;
+}
+
+// Where the figures of the later closes and the lowest low begin.
+constexpr std::size_t kLaterFiguresFrom = 5;
+
 std::vector<std::string> FigureRow(const char* phase, const char* kind, const StudySummary& s) {
-  return {phase,
-          kind,
-          std::to_string(s.days),
-          std::to_string(s.count),
-          Fixed(s.successShare, 1),
-          Fixed(s.reach5Share, 1),
-          Fixed(s.reach10Share, 1),
-          Fixed(s.medianGainPct, 2),
-          Fixed(s.medianBars, 1)};
+  std::vector<std::string> row = {phase, kind, std::to_string(s.days), std::to_string(s.count)};
+  for (std::string& text : StudyFigureTexts(s)) row.push_back(std::move(text));
+  return row;
 }
 
 std::vector<std::string> EdgeRow(const char* phase, const StudySummary& passes, const StudySummary& base) {
-  return {phase,
-          "差",
-          "",
-          "",
-          Signed(passes.successShare - base.successShare, 1),
-          Signed(passes.reach5Share - base.reach5Share, 1),
-          Signed(passes.reach10Share - base.reach10Share, 1),
-          Signed(passes.medianGainPct - base.medianGainPct, 2),
-          Signed(passes.medianBars - base.medianBars, 1)};
+  std::vector<std::string> row = {phase, "差", "", ""};
+  for (std::string& text : StudyEdgeTexts(passes, base)) row.push_back(std::move(text));
+  return row;
+}
+
+using ExactTallies = PhaseTallies<MedianFinder>;
+
+// Each day's judged stocks are counted for its phase; a second walk keeps the middle values.
+void SummarizeBaseline(StudyResult& result) {
+  ExactTallies tallies(MedianFinder{kManyBuckets});
+  std::vector<CourseFigures> figures;
+  for (const StudyDay& day : result.days) {
+    FiguresOfDay(day, figures);
+    for (const CourseFigures& f : figures) tallies.Count(day.phase, f);
+  }
+  tallies.Aim();
+  for (const StudyDay& day : result.days) {
+    FiguresOfDay(day, figures);
+    for (const CourseFigures& f : figures) tallies.Keep(day.phase, f);
+  }
+  result.baseline = tallies.Summaries(CountPhaseDays(result.days));
+}
+
+// The passes of every level per phase, walked twice: each pass counts at every level it holds at,
+// from the highest level down.
+void SummarizePasses(StudyResult& result) {
+  std::vector<ExactTallies> tallies(result.levels.size(), ExactTallies(MedianFinder{kFewBuckets}));
+  auto walk = [&result, &tallies](auto handOver) {
+    for (const StudyPass& pass : result.passes) {
+      CourseFigures figures = FiguresOf(pass.HasLater(), {pass.entry.close, pass.later, pass.moves}, pass.listedSlot);
+      for (std::size_t l = tallies.size(); l-- > 0 && result.PassesAt(pass, static_cast<int>(l));) {
+        handOver(tallies[l], pass.phase, figures);
+      }
+    }
+  };
+  walk([](ExactTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Count(phase, figures); });
+  for (ExactTallies& tally : tallies) tally.Aim();
+  walk([](ExactTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Keep(phase, figures); });
+  std::array<int, 2> days = CountPhaseDays(result.days);
+  for (std::size_t l = 0; l < tallies.size(); ++l) result.levels[l].summary = tallies[l].Summaries(days);
 }
 
 }  // namespace
+
+double StudyDay::SuccessShare() const { return Percent(successes, static_cast<int>(judged.size())); }
+
+StudySummary SummarizeBaselineDay(const StudyDay& day) {
+  std::vector<CourseFigures> figures;
+  FiguresOfDay(day, figures);
+  return Summarize(figures, 1);
+}
+
+void SummarizeStudy(StudyResult& result) {
+  SummarizeBaseline(result);
+  SummarizePasses(result);
+}
 
 const std::vector<float>& DefaultOversoldLevels() {
   static const std::vector<float> levels = {10, 15, 20, 25, 30};
@@ -257,9 +292,13 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
     if (!names.Lookup(daily->DataDir, bars.CurrentCode, name)) continue;
     LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
     AdjustBarSeries(bars);
-    JudgeStockOnEveryDay(bars, name, result.days, firstListed, result.levels, passesByDay);
+    int stock = static_cast<int>(result.names.size());
+    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, passesByDay)) {
+      result.names.push_back(name);
+    }
   }
   result.passes = JoinDays(passesByDay);
+  SummarizeStudy(result);
   return Status::Ok();
 }
 
@@ -272,6 +311,7 @@ std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int 
     if (!result.PassesAt(*pass, levelIndex)) continue;
     passes.push_back(*pass);
     passes.back().entry.number = static_cast<int>(passes.size());
+    if (pass->stock >= 0) passes.back().entry.name = result.names[static_cast<std::size_t>(pass->stock)];
   }
   return passes;
 }
@@ -286,47 +326,62 @@ Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, 
   return WriteResultFileAt(StudyDayFilePath(dataDir), day->date, entries);
 }
 
+std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass) {
+  std::vector<std::string> texts;
+  auto add = [&texts, &pass](float price) {
+    double pct = ChangePct(price, pass.entry.close);
+    texts.push_back(pass.HasLater() && std::isfinite(pct) ? Fixed(pct, 2) : "");
+  };
+  for (float close : pass.moves.closeAfter) add(close);
+  add(pass.moves.lowest);
+  return texts;
+}
+
 ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar) {
   ResultRow row = FileColumns(pass.entry);
   if (pass.HasLater()) FillLaterHighColumns(row, pass.later, calendar, pass.listedSlot);
   return row;
 }
 
-StudySummary SummarizePasses(const StudyResult& result, int levelIndex, const MarketPhase* phase) {
-  CourseTally tally;
-  for (const StudyPass& pass : result.passes) {
-    if (!result.PassesAt(pass, levelIndex) || !InPhase(pass.phase, phase)) continue;
-    tally.Add(pass.HasLater(), {pass.entry.close, pass.later}, pass.listedSlot);
+std::vector<std::string> StudyFigureHeaders() {
+  std::vector<std::string> headers = {"成功率(%)", "+5%到達(%)", "+10%到達(%)", "損益中央値(%)", "日柄中央値"};
+  for (int bars : kHorizonBars) {
+    headers.push_back(std::to_string(bars) + "日後騰落中央値(%)");
+    headers.push_back(std::to_string(bars) + "日後上昇(%)");
   }
-  return tally.Summary(CountDays(result, phase));
+  headers.push_back("高値前下落中央値(%)");
+  return headers;
 }
 
-StudySummary SummarizeBaseline(const StudyResult& result, const MarketPhase* phase) {
-  CourseTally tally;
-  for (const StudyDay& day : result.days) {
-    if (InPhase(day.phase, phase)) tally.AddDay(day);
-  }
-  return tally.Summary(CountDays(result, phase));
+std::vector<std::string> StudyFigureTexts(const StudySummary& summary) {
+  std::vector<std::string> texts;
+  for (Figure figure : Figures(summary)) texts.push_back(Fixed(figure.value, figure.decimals));
+  return texts;
 }
 
-StudySummary SummarizeBaselineDay(const StudyDay& day) {
-  CourseTally tally;
-  tally.AddDay(day);
-  return tally.Summary(1);
+std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base) {
+  std::vector<Figure> of = Figures(passes), over = Figures(base);
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < of.size(); ++i) texts.push_back(Signed(of[i].value - over[i].value, of[i].decimals));
+  return texts;
 }
 
 const char* PhaseName(MarketPhase phase) { return phase == MarketPhase::kBottomZone ? "底値圏" : "技術的反発"; }
 
 std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result, int levelIndex) {
-  std::vector<std::vector<std::string>> table = {{"局面", "対象", "日数", "銘柄数", "成功率(%)", "+5%到達(%)",
-                                                  "+10%到達(%)", "損益中央値(%)", "日柄中央値"}};
+  return PhaseSummaryTable(result.levels[static_cast<std::size_t>(levelIndex)].summary, result.baseline);
+}
+
+std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& passes, const PhaseSummaries& baseline) {
+  std::vector<std::vector<std::string>> table = {{"局面", "対象", "日数", "銘柄数"}};
+  for (std::string& header : StudyFigureHeaders()) table[0].push_back(std::move(header));
   const MarketPhase bottom = MarketPhase::kBottomZone, rebound = MarketPhase::kTechnicalRebound;
   for (auto [label, phase] : {std::pair{PhaseName(bottom), &bottom}, {PhaseName(rebound), &rebound}, {"全体", nullptr}}) {
-    StudySummary passes = SummarizePasses(result, levelIndex, phase);
-    StudySummary base = SummarizeBaseline(result, phase);
-    table.push_back(FigureRow(label, "合格", passes));
-    table.push_back(FigureRow(label, "市場全体", base));
-    table.push_back(EdgeRow(label, passes, base));
+    const StudySummary& of = passes[PhaseIndex(phase)];
+    const StudySummary& over = baseline[PhaseIndex(phase)];
+    table.push_back(FigureRow(label, "合格", of));
+    table.push_back(FigureRow(label, "市場全体", over));
+    table.push_back(EdgeRow(label, of, over));
   }
   return table;
 }
@@ -334,10 +389,20 @@ std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& resul
 std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& result) {
   std::vector<std::vector<std::string>> rows = {
       {"Slot", "Date", "Phase", "Judged", "BaselineSuccess", "BaselineMedianGain"}};
+  for (int bars : kHorizonBars) {
+    rows[0].push_back("BaselineMedianReturn" + std::to_string(bars));
+    rows[0].push_back("BaselineAbove" + std::to_string(bars));
+  }
+  rows[0].push_back("BaselineMedianDrop");
   for (const StudyDay& day : result.days) {
     StudySummary base = SummarizeBaselineDay(day);
-    rows.push_back({std::to_string(day.slot), FormatDateSlashes(day.date), PhaseName(day.phase),
-                    std::to_string(base.count), Fixed(base.successShare, 1), Fixed(base.medianGainPct, 2)});
+    std::vector<std::string>& row = rows.emplace_back(std::vector<std::string>{
+        std::to_string(day.slot), FormatDateSlashes(day.date), PhaseName(day.phase), std::to_string(base.count),
+        Fixed(base.successShare, 1), Fixed(base.medianGainPct, 2)});
+    std::vector<Figure> figures = Figures(base);
+    for (std::size_t i = kLaterFiguresFrom; i < figures.size(); ++i) {
+      row.push_back(Fixed(figures[i].value, figures[i].decimals));
+    }
   }
   return rows;
 }

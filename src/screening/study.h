@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,26 @@ constexpr int kStudyLastSlot = 299;
 // The oversold levels studied when the user names none.
 const std::vector<float>& DefaultOversoldLevels();
 
-// How a stock went on after a day: its close on the day and the later high after the day's listed slot.
+// The bars after a day at which its later close is taken.
+constexpr std::array<int, 3> kHorizonBars = {5, 20, 60};
+constexpr std::size_t kHorizons = kHorizonBars.size();
+
+// How a stock moved in the bars after a day's listed slot, as far as its own bars reach: its close
+// after each horizon (the last close it has when its bars end first) and the lowest low up to the
+// later high. NaN where it has no bar after the day.
+struct LaterMoves {
+  std::array<float, kHorizons> closeAfter = {kNoValue, kNoValue, kNoValue};
+  float lowest = kNoValue;
+
+  static constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
+};
+
+// How a stock went on after a day: its close on the day, the later high after the day's listed slot
+// and the moves up to it.
 struct LaterCourse {
   float close = 0;
   LaterHigh later;
+  LaterMoves moves;
 };
 
 // One stock that a search on `slot` would pass at the highest level studied, with what its result
@@ -35,13 +52,28 @@ struct LaterCourse {
 struct StudyPass {
   int slot = 0;
   MarketPhase phase = MarketPhase::kTechnicalRebound;
-  ResultEntry entry;       // as the result file of that day would hold it
+  ResultEntry entry;       // as the result file of that day would hold it, but for the name
+  int stock = -1;          // the index of the name in StudyResult::names
   int listedSlot = -1;     // the slot the result list finds for the day's date; -1 or 300: no later high
   LaterHigh later;         // the later high after listedSlot
+  LaterMoves moves;        // the moves after listedSlot
   float oscillator = 0;    // the combined oscillator on the day: the pass holds at every level from it up
 
   bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
   int BarsToHigh() const { return later.slot - listedSlot - 1; }
+};
+
+struct StudySummary {
+  int days = 0;
+  int count = 0;             // passes, or judged stocks for the baseline (counted once per day)
+  double successShare = 0;   // percent of count whose later high lies above the close
+  double reach5Share = 0;    // percent of count whose later high is at least 5 % above the close
+  double reach10Share = 0;
+  double medianGainPct = 0;
+  double medianBars = 0;
+  std::array<double, kHorizons> medianReturnPct{};  // the close after each horizon over the day's close
+  std::array<double, kHorizons> aboveShare{};       // percent of count closing above the day's close then
+  double medianDropPct = 0;  // the lowest low up to the later high over the day's close
 };
 
 struct StudyDay {
@@ -50,8 +82,11 @@ struct StudyDay {
   int listedSlot = -1;  // the slot the result list finds for the date
   MarketPhase phase = MarketPhase::kTechnicalRebound;
   std::vector<LaterCourse> judged;  // every stock a search on the day judges, in stock table order
+  int successes = 0;                // judged stocks whose later high lies above the day's close
 
   bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
+  // The percent of judged stocks whose later high lies above the day's close; 0 without one.
+  double SuccessShare() const;
 };
 
 struct StudyDayCount {
@@ -59,10 +94,18 @@ struct StudyDayCount {
   int successes = 0;  // passes whose later high lies above the search-day close
 };
 
+// The index of a phase's figures in a summary of the bottom-zone days, the rebound days and all days
+// (phase null).
+inline std::size_t PhaseIndex(const MarketPhase* phase) {
+  return phase ? static_cast<std::size_t>(*phase == MarketPhase::kTechnicalRebound) : 2;
+}
+using PhaseSummaries = std::array<StudySummary, 3>;
+
 // How many passed on every day at one oversold level.
 struct StudyLevel {
   float oversold = kOversoldLevel;
   std::vector<StudyDayCount> counts;  // one per studied day
+  PhaseSummaries summary;             // the passes at the level per phase (SummarizeStudy)
 };
 
 struct StudyResult {
@@ -70,6 +113,15 @@ struct StudyResult {
   std::vector<StudyDay> days;
   std::vector<StudyLevel> levels;  // ascending; always holds the search's own level
   std::vector<StudyPass> passes;   // at the highest level, ordered by slot, then by stock table order
+  std::vector<std::string> names;  // of the stocks that pass on a day, once each
+  PhaseSummaries baseline;  // every judged stock of the days of each phase (SummarizeStudy)
+
+  // The passes at level `levelIndex` over the days of one phase, or over all days when phase is null.
+  const StudySummary& Passes(int levelIndex, const MarketPhase* phase) const {
+    return levels[static_cast<std::size_t>(levelIndex)].summary[PhaseIndex(phase)];
+  }
+  // The same figures over every judged stock of those days.
+  const StudySummary& Baseline(const MarketPhase* phase) const { return baseline[PhaseIndex(phase)]; }
 
   // Whether `pass` holds at level `levelIndex`.
   bool PassesAt(const StudyPass& pass, int levelIndex) const { return pass.oscillator <= levels[levelIndex].oversold; }
@@ -92,11 +144,17 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
 // it; the slots before `first` are left empty.
 std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first = 1);
 
-// The passes of the day on `slot` at level `levelIndex`, numbered as that day's result file numbers them.
+// The passes of the day on `slot` at level `levelIndex`, numbered and named as that day's result file
+// numbers and names them.
 std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot);
 
-// The eight cell texts that the result list of the pass's day shows for it.
+// The eight cell texts that the result list of the pass's day shows for it; the name is the pass's
+// own, which DayPasses gives it.
 ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
+
+// The pass's close after each horizon and its lowest low up to the later high, as changes from the
+// day's close in percent with two decimals; empty where the pass has no bar after the day.
+std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass);
 
 // "KestrovaStudy.csv" in the data directory: the result list of one studied day, kept apart from the
 // result file of the last search.
@@ -105,20 +163,9 @@ std::string StudyDayFilePath(const std::string& dataDir);
 // that day would have written its result file.
 Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int levelIndex, int slot);
 
-struct StudySummary {
-  int days = 0;
-  int count = 0;             // passes, or judged stocks for the baseline (counted once per day)
-  double successShare = 0;   // percent of count whose later high lies above the close
-  double reach5Share = 0;    // percent of count whose later high is at least 5 % above the close
-  double reach10Share = 0;
-  double medianGainPct = 0;
-  double medianBars = 0;
-};
-
-// The passes at level `levelIndex` over the days of one phase, or over all days when phase is null.
-StudySummary SummarizePasses(const StudyResult& result, int levelIndex, const MarketPhase* phase);
-// The same figures over every judged stock of those days.
-StudySummary SummarizeBaseline(const StudyResult& result, const MarketPhase* phase);
+// Sets the figures of the passes of every level and phase, and the baseline of every phase; RunStudy
+// ends with it.
+void SummarizeStudy(StudyResult& result);
 // The baseline of one day.
 StudySummary SummarizeBaselineDay(const StudyDay& day);
 
@@ -128,6 +175,17 @@ const char* PhaseName(MarketPhase phase);
 // the passes, a row of the market baseline and a row of the edge (passes minus baseline, the shares
 // in percentage points). Shares with one decimal, the median gain with two.
 std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result, int levelIndex);
+
+// The headers of a summary's figures after its counts, and the figures as the summary table shows
+// them: shares with one decimal, changes with two.
+std::vector<std::string> StudyFigureHeaders();
+std::vector<std::string> StudyFigureTexts(const StudySummary& summary);
+// The passes' figures minus the market's (shares in percentage points), signed; "0.0" where the
+// difference rounds to zero.
+std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base);
+
+// The same table from the figures of the passes and of the market per phase.
+std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& passes, const PhaseSummaries& baseline);
 
 // One row per studied day: slot, date, phase, judged stocks, the baseline's success share and median
 // gain; a header row first.

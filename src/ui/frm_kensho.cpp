@@ -5,11 +5,13 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QToolTip>
 #include <algorithm>
 #include <array>
 
 #include "data/formats.h"
+#include "screening/walk_forward.h"
 #include "ui/breadth_chart.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
@@ -25,14 +27,20 @@ constexpr int kLevelTop = 720;
 constexpr int kSummaryTop = 1140;
 constexpr int kRowHeight = 300;
 constexpr int kSummaryRows = 10;
-constexpr int kChartTop = kSummaryTop + kSummaryRows * kRowHeight + 120;
-constexpr std::array<int, 9> kColumnWidths = {1200, 1000, 600, 900, 1100, 1200, 1300, 1500, 1100};
+// The table scrolls sideways within the window: its bar lies below the rows.
+constexpr int kScrollBarHeight = 300;
+constexpr int kChartTop = kSummaryTop + kSummaryRows * kRowHeight + kScrollBarHeight + 120;
+constexpr int kYearLabelWidth = 1300;
+constexpr int kYearWidth = 1000;
+constexpr std::array<int, 16> kColumnWidths = {1200, 1000, 600, 900,  1100, 1200, 1300, 1500,
+                                               1100, 1900, 1300, 2000, 1400, 2000, 1400, 2000};
 constexpr float kShareTop = 110;
 constexpr float kShareBottom = -8;
 const QColor kBottomZoneColor(255, 96, 0);
 const QColor kReboundColor(0, 112, 255);
 const QColor kPassCountColor(96, 96, 96);
 const QColor kBaselineColor(0, 160, 64);
+const QColor kWindowColor(255, 255, 224);
 
 // The header row green, the market's rows grey, the edge rows yellow.
 QColor SummaryRowColor(int row) {
@@ -44,13 +52,32 @@ QColor SummaryRowColor(int row) {
   }
 }
 
-std::vector<std::vector<QLabel*>> MakeSummaryLabels(QWidget* parent) {
+// A sheet for labels, to be put into a scroll area once they are on it (so that they show with it).
+QWidget* MakeSheet(int widthTwips, int heightTwips) {
+  auto* sheet = new QWidget;
+  SetBackColor(sheet, kWindowColor);
+  sheet->resize(TwipSize(widthTwips, heightTwips));
+  return sheet;
+}
+
+// Puts the sheet into `area`, which scrolls it sideways only.
+void PutSheet(QScrollArea* area, QWidget* sheet) {
+  area->setWidget(sheet);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+// The labels of the table on a sheet as wide as all its columns, inside `area`.
+std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
+  int sheetWidth = 120;
+  for (int width : kColumnWidths) sheetWidth += width;
+  QWidget* sheet = MakeSheet(sheetWidth + 120, kSummaryRows * kRowHeight);
   std::vector<std::vector<QLabel*>> rows(kSummaryRows);
   for (int row = 0; row < kSummaryRows; ++row) {
     int left = 120;
     for (int width : kColumnWidths) {
-      QLabel* label = new QLabel(parent);
-      label->setGeometry(TwipRect(left, kSummaryTop + row * kRowHeight, width - 30, kRowHeight - 30));
+      QLabel* label = new QLabel(sheet);
+      label->setGeometry(TwipRect(left, row * kRowHeight, width - 30, kRowHeight - 30));
       label->setAlignment((left < 120 + kColumnWidths[0] + kColumnWidths[1] ? Qt::AlignLeft : Qt::AlignRight) |
                           Qt::AlignVCenter);
       SetBackColor(label, SummaryRowColor(row));
@@ -58,7 +85,32 @@ std::vector<std::vector<QLabel*>> MakeSummaryLabels(QWidget* parent) {
       left += width;
     }
   }
+  PutSheet(area, sheet);
   return rows;
+}
+
+// One column of labels per column of cells; the first column holds the row labels, in the header's
+// green.
+std::vector<std::vector<QLabel*>> MakeYearLabels(QScrollArea* area, const std::vector<std::vector<std::string>>& cells) {
+  int rows = static_cast<int>(cells.front().size());
+  QWidget* sheet = MakeSheet(120 + kYearLabelWidth + static_cast<int>(cells.size() - 1) * kYearWidth + 120,
+                             rows * kRowHeight);
+  std::vector<std::vector<QLabel*>> columns;
+  int left = 120;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    int width = c == 0 ? kYearLabelWidth : kYearWidth;
+    std::vector<QLabel*>& column = columns.emplace_back();
+    for (int row = 0; row < rows; ++row) {
+      QLabel* label = new QLabel(QString::fromStdString(cells[c][static_cast<std::size_t>(row)]), sheet);
+      label->setGeometry(TwipRect(left, row * kRowHeight, width - 30, kRowHeight - 30));
+      label->setAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+      SetBackColor(label, c == 0 || row == 0 ? SummaryRowColor(0) : SummaryRowColor(1));
+      column.push_back(label);
+    }
+    left += width;
+  }
+  PutSheet(area, sheet);
+  return columns;
 }
 
 }  // namespace
@@ -68,7 +120,9 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent, Dialogs* dialogs)
       Label1(new QLabel(this)),
       Label2(new QLabel("売られ過ぎ水準：", this)),
       Combo1(new QComboBox(this)),
-      Summary(MakeSummaryLabels(this)),
+      SummaryArea(new QScrollArea(this)),
+      Summary(MakeSummaryLabels(SummaryArea)),
+      YearArea(new QScrollArea(this)),
       Picture1(new PictureBox(this)),
       SummaryCopy(new QAction("コピー", this)),
       SummarySave(new QAction("CSVで保存", this)),
@@ -79,13 +133,14 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   setWindowTitle("検証結果");
   setFont(GothicFont(9.75));
   resize(TwipSize(10260, 9900));
-  SetBackColor(this, QColor(255, 255, 224));
+  SetBackColor(this, kWindowColor);
   Label1->move(Twips(120), Twips(120));
   SetBackColor(Label1, QColor(255, 255, 192));
   Label2->move(Twips(120), Twips(kLevelTop + 60));
   Label2->adjustSize();
   Combo1->setGeometry(TwipRect(120 + 1800, kLevelTop, 900, 330));
   Combo1->setToolTip("合格とする合成オシレーターの上限（検索は20）");
+  YearArea->setVisible(false);
   Picture1->setMouseTracking(true);
   Picture1->installEventFilter(this);
   connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double) { ShowTip(x); });
@@ -122,8 +177,22 @@ Status frmKensho::Run() {
                                          "棒：合格の成功率(%)　緑線：市場全体の成功率(%)　灰線：合格数"));
   Label1->adjustSize();
   FillLevels();
+  ShowYears();
   ShowLevel();
   return status;
+}
+
+void frmKensho::ShowYears() {
+  std::vector<std::vector<std::string>> cells = YearStripCells(ReadHistoryYearFile(ws_.DataDir));
+  YearArea->setVisible(!cells.empty());
+  if (cells.empty()) return;
+  YearStrip = MakeYearLabels(YearArea, cells);
+  resize(width(), height() + ChartTop() - Twips(kChartTop));  // the chart keeps its height
+}
+
+int frmKensho::ChartTop() const {
+  if (YearStrip.empty()) return Twips(kChartTop);
+  return Twips(kChartTop + static_cast<int>(YearStrip.front().size()) * kRowHeight + kScrollBarHeight + 120);
 }
 
 int frmKensho::LevelIndex() const { return std::max(0, Combo1->currentIndex()); }
@@ -159,7 +228,12 @@ std::vector<QStringList> frmKensho::SummaryTexts() const {
 }
 
 void frmKensho::resizeEvent(QResizeEvent*) {
-  int top = Twips(kChartTop);
+  SummaryArea->setGeometry(0, Twips(kSummaryTop), width(), Twips(kSummaryRows * kRowHeight + kScrollBarHeight));
+  if (!YearStrip.empty()) {
+    YearArea->setGeometry(0, Twips(kChartTop), width(),
+                          Twips(static_cast<int>(YearStrip.front().size()) * kRowHeight + kScrollBarHeight));
+  }
+  int top = ChartTop();
   Picture1->setGeometry(0, top, width(), std::max(1, height() - top));
   if (!result_.days.empty()) DrawChart();
 }

@@ -16,6 +16,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 
 namespace kestrova {
 
@@ -37,7 +38,10 @@ class frmKensho : public QWidget {
   QLabel* Label1;                               // progress while the study runs, then the legend
   QLabel* Label2;                               // the caption of Combo1
   QComboBox* Combo1;                            // the oversold level, the search's own at first
+  QScrollArea* SummaryArea;                     // the summary table, scrolled sideways
   std::vector<std::vector<QLabel*>> Summary;    // the summary table, header row first
+  QScrollArea* YearArea;                        // the per-year strip of the last history study, if any
+  std::vector<std::vector<QLabel*>> YearStrip;  // its columns: the labels, then one per year
   PictureBox* Picture1;
   QAction* SummaryCopy;                         // "コピー" in the right-button menu, as Ctrl+C
   QAction* SummarySave;                         // "CSVで保存", as Ctrl+S
@@ -51,6 +55,9 @@ class frmKensho : public QWidget {
 
  private:
   void FillLevels();
+  // Shows the year table that `kestrova-cli study --history --data-dir` left in the data directory.
+  void ShowYears();
+  int ChartTop() const;
   void ShowLevel();
   void ShowSummary();
   // The summary table's texts, header row first, for the clipboard.

@@ -30,4 +30,10 @@ int StudyDayIndexAt(const StudyResult& result, double x);
 // "合格なし" in place of the passes' figures.
 std::string StudyDayTip(const StudyDay& day, const StudyDayCount& count);
 
+// The per-year strip of a history study from its year table (header row first, as the study command
+// keeps it): a column of labels, then one column per year and the whole history, each holding the
+// year, the passes and the edge in success share, median gain, median close after 20 bars and
+// median drop before the high. Empty when the table lacks a column.
+std::vector<std::vector<std::string>> YearStripCells(const std::vector<std::vector<std::string>>& yearTable);
+
 }  // namespace kestrova

@@ -114,7 +114,7 @@ TEST_F(StudyTest, BaselineAndSweepMatchEveryStockJudgedOneByOne) {
       LoadBarSeries(ws.DataDir, kDaily, ws.bars);
       AdjustBarSeries(ws.bars);
       if (!HasHistoryFor(s, ws.bars)) continue;
-      expected.push_back({ws.bars.AdjClose[s], FindLaterHigh(ws.bars, day.listedSlot)});
+      expected.push_back({ws.bars.AdjClose[s], FindLaterHigh(ws.bars, day.listedSlot), {}});
       Series rsi{}, rci{};
       Rsi(15, 14, rsi, ws.bars.AdjClose, ws.bars);
       Rci(9, rci, 9, ws.bars.AdjClose, ws.bars);
@@ -131,6 +131,8 @@ TEST_F(StudyTest, BaselineAndSweepMatchEveryStockJudgedOneByOne) {
       EXPECT_EQ(day.judged[i].later.high, expected[i].later.high) << "slot " << s << " stock " << i;
       EXPECT_EQ(day.judged[i].later.slot, expected[i].later.slot) << "slot " << s << " stock " << i;
     }
+    EXPECT_EQ(day.successes, std::count_if(expected.begin(), expected.end(),
+                                           [](const LaterCourse& c) { return c.later.high > c.close; }));
     judgedTotal += static_cast<int>(expected.size());
     for (std::size_t l = 0; l < study.levels.size(); ++l) {
       std::vector<int> codes;
@@ -169,7 +171,7 @@ TEST_F(StudyTest, SummarisesPerPhase) {
   MarketPhase bottom = MarketPhase::kBottomZone, rebound = MarketPhase::kTechnicalRebound;
   for (bool baseline : {false, true}) {
     auto summarize = [&](const MarketPhase* phase) {
-      return baseline ? SummarizeBaseline(study, phase) : SummarizePasses(study, 0, phase);
+      return baseline ? study.Baseline(phase) : study.Passes(0, phase);
     };
     StudySummary all = summarize(nullptr), bottoms = summarize(&bottom), rebounds = summarize(&rebound);
     EXPECT_EQ(all.days, 101);
@@ -184,7 +186,7 @@ TEST_F(StudyTest, SummarisesPerPhase) {
     judged += static_cast<int>(day.judged.size());
     for (const LaterCourse& course : day.judged) judgedSuccesses += course.later.high > course.close;
   }
-  StudySummary passes = SummarizePasses(study, 0, nullptr), base = SummarizeBaseline(study, nullptr);
+  StudySummary passes = study.Passes(0, nullptr), base = study.Baseline(nullptr);
   EXPECT_EQ(passes.count, static_cast<int>(study.passes.size()));
   EXPECT_DOUBLE_EQ(passes.successShare, 100.0 * successes / passes.count);
   EXPECT_EQ(base.count, judged);
@@ -195,8 +197,8 @@ TEST_F(StudyTest, SummarisesPerPhase) {
 // One day whose later high is known for four passes and five judged stocks.
 StudyResult HandMadeStudy() {
   StudyResult study;
-  StudyDay day{101, 20050601, 101, MarketPhase::kBottomZone, {}};
-  StudyLevel level{20, {{4, 3}}};
+  StudyDay day{101, 20050601, 101, MarketPhase::kBottomZone, {}, 0};
+  StudyLevel level{20, {{4, 3}}, {}};
   for (auto [close, high, bars] : {std::tuple{100.0f, 110.0f, 3}, {100.0f, 90.0f, 0}, {100.0f, 104.0f, 10},
                                    {100.0f, 130.0f, 20}}) {
     StudyPass pass;
@@ -206,17 +208,18 @@ StudyResult HandMadeStudy() {
     pass.listedSlot = 101;
     pass.later = {high, 101 + bars + 1};
     study.passes.push_back(pass);
-    day.judged.push_back({close, pass.later});
+    day.judged.push_back({close, pass.later, {}});
   }
-  day.judged.push_back({200, {201, 150}});
+  day.judged.push_back({200, {201, 150}, {}});
   study.days = {day};
   study.levels = {level};
+  SummarizeStudy(study);
   return study;
 }
 
 TEST(SummarizeStudy, TakesMediansOfGainAndBars) {
   StudyResult study = HandMadeStudy();
-  StudySummary summary = SummarizePasses(study, 0, nullptr);
+  const StudySummary& summary = study.Passes(0, nullptr);
   EXPECT_EQ(summary.count, 4);
   EXPECT_DOUBLE_EQ(summary.successShare, 75);
   EXPECT_DOUBLE_EQ(summary.reach5Share, 50);
@@ -234,19 +237,85 @@ TEST(SummarizeStudy, TablesPassesBaselineAndEdgePerPhase) {
   StudyResult study = HandMadeStudy();
   std::vector<std::vector<std::string>> table = StudySummaryTable(study, 0);
   ASSERT_EQ(table.size(), 10u);
-  EXPECT_EQ(table[0], (std::vector<std::string>{"局面", "対象", "日数", "銘柄数", "成功率(%)", "+5%到達(%)",
-                                                "+10%到達(%)", "損益中央値(%)", "日柄中央値"}));
-  EXPECT_EQ(table[1], (std::vector<std::string>{"底値圏", "合格", "1", "4", "75.0", "50.0", "50.0", "7.00", "6.5"}));
-  EXPECT_EQ(table[2],
-            (std::vector<std::string>{"底値圏", "市場全体", "1", "5", "80.0", "40.0", "40.0", "4.00", "10.0"}));
-  EXPECT_EQ(table[3], (std::vector<std::string>{"底値圏", "差", "", "", "-5.0", "+10.0", "+10.0", "+3.00", "-3.5"}));
-  EXPECT_EQ(table[4], (std::vector<std::string>{"技術的反発", "合格", "0", "0", "0.0", "0.0", "0.0", "0.00", "0.0"}));
-  EXPECT_EQ(table[6], (std::vector<std::string>{"技術的反発", "差", "", "", "0.0", "0.0", "0.0", "0.00", "0.0"}));
+  EXPECT_EQ(table[0], (std::vector<std::string>{
+                          "局面", "対象", "日数", "銘柄数", "成功率(%)", "+5%到達(%)", "+10%到達(%)", "損益中央値(%)",
+                          "日柄中央値", "5日後騰落中央値(%)", "5日後上昇(%)", "20日後騰落中央値(%)", "20日後上昇(%)",
+                          "60日後騰落中央値(%)", "60日後上昇(%)", "高値前下落中央値(%)"}));
+  // The hand-made courses carry no later closes or lows: those figures stand at 0.
+  std::vector<std::string> noMoves = {"0.00", "0.0", "0.00", "0.0", "0.00", "0.0", "0.00"};
+  auto withMoves = [&noMoves](std::vector<std::string> row) {
+    row.insert(row.end(), noMoves.begin(), noMoves.end());
+    return row;
+  };
+  EXPECT_EQ(table[1], withMoves({"底値圏", "合格", "1", "4", "75.0", "50.0", "50.0", "7.00", "6.5"}));
+  EXPECT_EQ(table[2], withMoves({"底値圏", "市場全体", "1", "5", "80.0", "40.0", "40.0", "4.00", "10.0"}));
+  EXPECT_EQ(table[3], withMoves({"底値圏", "差", "", "", "-5.0", "+10.0", "+10.0", "+3.00", "-3.5"}));
+  EXPECT_EQ(table[4], withMoves({"技術的反発", "合格", "0", "0", "0.0", "0.0", "0.0", "0.00", "0.0"}));
+  EXPECT_EQ(table[6], withMoves({"技術的反発", "差", "", "", "0.0", "0.0", "0.0", "0.00", "0.0"}));
   EXPECT_EQ(table[9][0], "全体");
   EXPECT_EQ(table[9][4], "-5.0");
   std::vector<std::vector<std::string>> days = StudyBaselineDayRows(study);
   ASSERT_EQ(days.size(), 2u);
-  EXPECT_EQ(days[1], (std::vector<std::string>{"101", "2005/06/01", "底値圏", "5", "80.0", "4.00"}));
+  ASSERT_EQ(days[0].size(), 13u);
+  EXPECT_EQ(days[0][6], "BaselineMedianReturn5");
+  EXPECT_EQ(days[0][12], "BaselineMedianDrop");
+  EXPECT_EQ(days[1], withMoves({"101", "2005/06/01", "底値圏", "5", "80.0", "4.00"}));
+}
+
+// Four stocks after day 200, each at a close of 100 or 1005 that day:
+// - rises 10 % in 5 bars, falls 10 % by 20 bars, ends 20 % up after 60; its later high (150 at 230)
+//   comes after a low of 80 at 203; a low of 50 after the high does not count;
+// - ends its bars at 210: 102 after 5 bars, its last close 95 after 20 and 60; high 108 at 207 after a
+//   low of 97 at 202;
+// - stays flat at 100;
+// - falls to 1005 on day 200 (a pass) and rises by 10 a bar, its lows with it.
+TEST(StudyMoves, TakesLaterClosesAndTheLowestLowBeforeTheHigh) {
+  constexpr int kDay = 200;
+  MarketFixture market;
+  std::vector<PriceRecord> swings = testing::FlatSeries(100);
+  swings[kDay + 3 - 1].low = 80;
+  swings[kDay + 5 - 1] = testing::FlatBar(110);
+  swings[kDay + 20 - 1] = testing::FlatBar(90);
+  swings[230 - 1].high = 150;
+  swings[240 - 1].low = 50;
+  swings[kDay + 60 - 1] = testing::FlatBar(120);
+  std::vector<PriceRecord> ending = testing::FlatSeries(100, 1, 210);
+  ending[kDay + 2 - 1].low = 97;
+  ending[kDay + 5 - 1] = testing::FlatBar(102);
+  ending[207 - 1].high = 108;
+  ending[210 - 1] = testing::FlatBar(95);
+  market.AddStock(1301, "振幅", swings);
+  market.AddStock(1302, "上場廃止", ending);
+  market.AddStock(1303, "横ばい", testing::FlatSeries(100));
+  market.AddStock(1304, "反発", testing::FallThenRise(2000, 5, kDay, 10));
+  market.WriteTable({1301, 1302, 1303, 1304});
+  StudyResult study;
+  ASSERT_TRUE(RunStudy(market.StartUp(), kDay, kDay, {}, study));
+
+  const StudyDay& day = study.days.at(0);
+  ASSERT_EQ(day.judged.size(), 4u);
+  struct Expected {
+    std::array<float, kHorizons> closeAfter;
+    float lowest;
+  };
+  std::vector<Expected> expected = {
+      {{110, 90, 120}, 80}, {{102, 95, 95}, 97}, {{100, 100, 100}, 100}, {{1055, 1205, 1605}, 1015}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(day.judged[i].moves.closeAfter, expected[i].closeAfter) << "stock " << i;
+    EXPECT_EQ(day.judged[i].moves.lowest, expected[i].lowest) << "stock " << i;
+  }
+  StudySummary base = SummarizeBaselineDay(day);
+  EXPECT_DOUBLE_EQ(base.medianReturnPct[0], (2 + 50.0 / 1005 * 100) / 2);
+  EXPECT_DOUBLE_EQ(base.medianReturnPct[1], -2.5);
+  EXPECT_DOUBLE_EQ(base.medianReturnPct[2], 10);
+  EXPECT_EQ(base.aboveShare, (std::array<double, kHorizons>{75, 25, 50}));
+  EXPECT_DOUBLE_EQ(base.medianDropPct, -1.5);
+  EXPECT_DOUBLE_EQ(study.Baseline(nullptr).medianDropPct, -1.5);
+
+  auto pass = std::find_if(study.passes.begin(), study.passes.end(),
+                           [](const StudyPass& p) { return p.entry.code == 1304; });
+  ASSERT_NE(pass, study.passes.end());
+  EXPECT_EQ(StudyPassMoveTexts(*pass), (std::vector<std::string>{"4.98", "19.90", "59.70", "1.00"}));
 }
 
 }  // namespace

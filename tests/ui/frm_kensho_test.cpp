@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QPushButton>
 #include <cmath>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "data/data_writer.h"
 #include "data/file_io.h"
 #include "data/formats.h"
+#include "data/cp932.h"
 #include "data/result_file.h"
+#include "screening/walk_forward.h"
 #include "ui/frm_kestrova.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/frm_res_chart.h"
@@ -96,6 +99,7 @@ TEST_F(StudyWindowTest, SummarisesEveryDayPerPhaseBesideTheMarket) {
   EXPECT_EQ(table[8][3], "594");  // three stocks judged on each day after slot 101, the first with enough history
   EXPECT_EQ(table[9][1], "差");
   EXPECT_NE(study->Label1->text().indexOf("緑線：市場全体の成功率(%)"), -1);
+  EXPECT_FALSE(study->YearArea->isVisible());  // no history study has left its years
   window->Command1[2]->click();  // an open study only comes to the front
   EXPECT_EQ(window->StudyWindow(), study);
 }
@@ -217,6 +221,33 @@ TEST_F(StudyWindowTest, ClickOnADayListsItFromItsOwnFile) {
   EXPECT_EQ(list->GridRows().size(), static_cast<std::size_t>(CountOf(d).passes));
   EXPECT_TRUE(ReadWholeFile(StudyDayFilePath(dir.path())).has_value());
   EXPECT_FALSE(ReadWholeFile(ResultFilePath(dir.path())).has_value());  // the search's file is not touched
+}
+
+// The years that `study --history --data-dir` kept show as a strip above the chart.
+class YearStripTest : public testing::MainWindowFixture {};
+
+TEST_F(YearStripTest, ShowsTheYearsOfTheLastHistoryStudy) {
+  std::string header = "年,最初の日,最後の日,底値圏日数,技術的反発日数,合格数,市場全体数";
+  for (const std::string& figure : StudyFigureHeaders()) header += "," + figure + "差";
+  std::string edges = ",+1.5,+2.0,+1.0,+0.40,-1.0,+0.10,+3.0,+0.25,+2.0,-0.30,+1.0,-0.50";
+  ASSERT_TRUE(WriteWholeFile(HistoryYearFilePath(dir.path()),
+                             EncodeCp932(header + "\r\n2024,2024/05/27,2024/12/30,3,150,812,300000" + edges +
+                                         "\r\n全期間,2024/05/27,2025/06/30,5,290,1500,580000" + edges + "\r\n")));
+  window->Command1[2]->click();
+  frmKensho* study = window->StudyWindow();
+  ASSERT_NE(study, nullptr);
+  ASSERT_TRUE(study->YearArea->isVisible());
+  ASSERT_EQ(study->YearStrip.size(), 3u);
+  std::vector<std::string> texts;
+  for (const std::vector<QLabel*>& column : study->YearStrip) {
+    for (QLabel* label : column) texts.push_back(label->text().toStdString());
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"年", "合格数", "成功率差", "損益中央値差", "20日後騰落差", "高値前下落差",
+                                             "2024", "812", "+1.5", "+0.40", "+0.25", "-0.50", "全期間", "1500",
+                                             "+1.5", "+0.40", "+0.25", "-0.50"}));
+  EXPECT_TRUE(study->YearStrip[1][0]->isVisible());
+  EXPECT_GE(study->Picture1->y(), study->YearArea->geometry().bottom());
+  EXPECT_TRUE(YearStripCells({{"年", "合格数"}, {"2024", "812"}}).empty());  // a table of another make
 }
 
 // The chart window leaves weekly bars behind; the study still studies the daily ones and leaves the

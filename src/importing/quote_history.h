@@ -1,0 +1,45 @@
+#pragma once
+// The quotes of an import read once, and the daily market that importing them up to any of their days
+// into an empty directory would have built: only what was known on that day (its rows, their
+// factors, the index and the breadth series built from them) reaches it.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/status.h"
+
+namespace kestrova {
+
+struct QuoteHistoryFiles {
+  std::vector<std::string> quoteFiles;  // files, or folders whose *.csv files are read in name order
+  std::string namesFile;                // optional
+  std::string indexFile;                // optional: series 1004; built from the stocks without it
+  bool allowPartialDays = false;        // as the import's options
+  bool includeFunds = false;
+};
+
+class QuoteHistory {
+ public:
+  QuoteHistory();
+  ~QuoteHistory();
+  QuoteHistory(const QuoteHistory&) = delete;
+  QuoteHistory& operator=(const QuoteHistory&) = delete;
+
+  // Reads and checks the files as the import does.
+  Status Read(const QuoteHistoryFiles& files);
+  // Every trading day of the quotes, ascending.
+  const std::vector<int32_t>& dates() const;
+  // Writes into `dir` (ending in '/') the daily part of the directory that importing the quotes up
+  // to dates()[last] into an empty directory writes: the daily calendar, the daily price files of the
+  // stocks and of 1004, 1014 and 1015, the stock table and the name files.
+  Status BuildDaily(std::size_t last, const std::string& dir) const;
+
+ private:
+  struct Quotes;
+  std::unique_ptr<Quotes> quotes_;
+};
+
+}  // namespace kestrova

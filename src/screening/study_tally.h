@@ -1,0 +1,293 @@
+#pragma once
+// How the study tallies the stocks it follows: shares counted, medians found without sorting copies
+// of the values.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "screening/study.h"
+
+namespace kestrova {
+
+// The median of a set of values that is handed over twice in the same order: the first time every
+// value is counted in the bucket of its leading bits, the second time only the values in the buckets
+// of the middle ranks are kept. A large set thus needs no copy of its values.
+class MedianFinder {
+ public:
+  explicit MedianFinder(int bucketBits) : shift_(64 - bucketBits), counts_(std::size_t{1} << bucketBits) {}
+
+  void Count(double value) {
+    ++counts_[Bucket(value)];
+    ++total_;
+  }
+  // Adds the counts of a finder of as many buckets.
+  void Merge(const MedianFinder& other) {
+    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
+    total_ += other.total_;
+  }
+  // Between the two handings over: finds the buckets of the middle ranks.
+  void Aim() {
+    std::size_t seen = 0;
+    lowBucket_ = highBucket_ = counts_.size();
+    for (std::size_t i = 0; i < counts_.size() && highBucket_ == counts_.size(); ++i) {
+      if (lowBucket_ == counts_.size() && seen + counts_[i] > (total_ - 1) / 2) {
+        lowBucket_ = i;
+        below_ = seen;
+      }
+      seen += counts_[i];
+      if (seen > total_ / 2) highBucket_ = i;
+    }
+  }
+  void Keep(double value) {
+    std::size_t bucket = Bucket(value);
+    if (bucket >= lowBucket_ && bucket <= highBucket_) kept_.push_back(value);
+  }
+  // The middle value, or the mean of the two middle values; 0 of no values.
+  double Median() {
+    if (total_ == 0) return 0;
+    auto upper = kept_.begin() + static_cast<std::ptrdiff_t>(total_ / 2 - below_);
+    std::nth_element(kept_.begin(), upper, kept_.end());
+    if (total_ % 2 == 1) return *upper;
+    return (*upper + *std::max_element(kept_.begin(), upper)) / 2;
+  }
+
+ private:
+  // The leading bits of a key that orders as the values do.
+  std::size_t Bucket(double value) const {
+    auto bits = std::bit_cast<uint64_t>(value == 0 ? 0.0 : value);
+    uint64_t key = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+    return static_cast<std::size_t>(key >> shift_);
+  }
+
+  int shift_;
+  std::vector<uint32_t> counts_;
+  std::size_t total_ = 0, below_ = 0, lowBucket_ = 0, highBucket_ = 0;
+  std::vector<double> kept_;
+};
+
+// Buckets for the market of many days, and for one day's stocks or a set of passes.
+constexpr int kManyBuckets = 14;
+constexpr int kFewBuckets = 11;
+
+// The median of values counted in steps of 0.01 (a value in the step of its nearest hundredth, one
+// beyond -100 or 300 in the outermost step), handed over once: exact to the two decimals that the
+// tables show unless the two middle values lie in different steps. It needs no values kept, so it
+// pools any number of days.
+class BinnedMedian {
+ public:
+  BinnedMedian() : counts_(kHighestStep - kLowestStep + 1) {}
+
+  void Count(double value) {
+    ++counts_[static_cast<std::size_t>(std::clamp(std::lround(value * 100), kLowestStep, kHighestStep) - kLowestStep)];
+    ++total_;
+  }
+  void Merge(const BinnedMedian& other) {
+    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
+    total_ += other.total_;
+  }
+  void Aim() {}
+  void Keep(double) {}
+  double Median() const {
+    if (total_ == 0) return 0;
+    return static_cast<double>(StepAt((total_ - 1) / 2) + StepAt(total_ / 2)) / 200;
+  }
+
+ private:
+  static constexpr long kLowestStep = -10000, kHighestStep = 30000;
+  // The step of the value at `rank` (from 0) in ascending order.
+  long StepAt(std::size_t rank) const {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+      seen += counts_[i];
+      if (seen > rank) return static_cast<long>(i) + kLowestStep;
+    }
+    return kHighestStep;
+  }
+  std::vector<uint32_t> counts_;
+  std::size_t total_ = 0;
+};
+
+// The bars to the later high, 0..60, counted per value.
+class BarsCount {
+ public:
+  void Add(int bars) {
+    ++counts_[static_cast<std::size_t>(bars)];
+    ++total_;
+  }
+  void Merge(const BarsCount& other) {
+    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
+    total_ += other.total_;
+  }
+  double Median() const {
+    if (total_ == 0) return 0;
+    int upper = ValueAt(total_ / 2);
+    return total_ % 2 == 1 ? upper : (upper + ValueAt(total_ / 2 - 1)) / 2.0;
+  }
+
+ private:
+  // The value at `rank` (from 0) in ascending order.
+  int ValueAt(int rank) const {
+    int seen = 0;
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+      seen += counts_[i];
+      if (seen > rank) return static_cast<int>(i);
+    }
+    return 0;
+  }
+  std::array<int, kLaterHighBars> counts_{};
+  int total_ = 0;
+};
+
+inline double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
+
+// The change from the day's close to a later price, in percent; no number when either is missing.
+inline double ChangePct(float later, double close) { return (later - close) / close * 100; }
+
+// The medians of a summary: the gain to the later high, the change to each later close and to the
+// lowest low.
+constexpr std::size_t kMedians = kHorizons + 2;
+constexpr std::size_t kDropMedian = kMedians - 1;
+
+// What one judged stock or pass adds to a tally.
+struct CourseFigures {
+  bool hasLater = false;
+  bool success = false;
+  std::array<bool, kHorizons> above{};
+  std::array<double, kMedians> changes{};  // no number where the stock has none
+  int bars = 0;
+};
+
+inline CourseFigures FiguresOf(bool hasLater, const LaterCourse& course, int listedSlot) {
+  CourseFigures figures;
+  if (!(figures.hasLater = hasLater)) return figures;
+  double close = course.close;
+  figures.success = course.later.high > course.close;
+  figures.changes[0] = ChangePct(course.later.high, close);
+  for (std::size_t h = 0; h < kHorizons; ++h) {
+    figures.above[h] = course.moves.closeAfter[h] > course.close;
+    figures.changes[1 + h] = ChangePct(course.moves.closeAfter[h], close);
+  }
+  figures.changes[kDropMedian] = ChangePct(course.moves.lowest, close);
+  figures.bars = course.later.slot - listedSlot - 1;
+  return figures;
+}
+
+// The figures of a set of stocks that went on from their close to a later high, handed over twice
+// (Count, then Aim, then Keep) or, with binned medians, once. A stock without a later high, or whose
+// gain is no number (a close of 0 in a broken file), counts but shows no gain; the same holds for
+// each later close and the lowest low.
+template <typename Median>
+class CourseTally {
+ public:
+  explicit CourseTally(const Median& median) : medians_(kMedians, median) {}
+
+  void Count(const CourseFigures& figures) {
+    ++count_;
+    if (!figures.hasLater) return;
+    successes_ += figures.success;
+    for (std::size_t m = 0; m < kMedians; ++m) {
+      if (std::isfinite(figures.changes[m])) medians_[m].Count(figures.changes[m]);
+    }
+    for (std::size_t h = 0; h < kHorizons; ++h) above_[h] += figures.above[h] && std::isfinite(figures.changes[1 + h]);
+    double gainPct = figures.changes[0];
+    if (!std::isfinite(gainPct)) return;
+    reach5_ += gainPct >= 5;
+    reach10_ += gainPct >= 10;
+    bars_.Add(figures.bars);
+  }
+  // Adds what another tally counted; before Aim.
+  void Merge(const CourseTally& other) {
+    count_ += other.count_;
+    successes_ += other.successes_;
+    reach5_ += other.reach5_;
+    reach10_ += other.reach10_;
+    for (std::size_t h = 0; h < kHorizons; ++h) above_[h] += other.above_[h];
+    for (std::size_t m = 0; m < kMedians; ++m) medians_[m].Merge(other.medians_[m]);
+    bars_.Merge(other.bars_);
+  }
+  void Aim() {
+    for (Median& median : medians_) median.Aim();
+  }
+  void Keep(const CourseFigures& figures) {
+    if (!figures.hasLater) return;
+    for (std::size_t m = 0; m < kMedians; ++m) {
+      if (std::isfinite(figures.changes[m])) medians_[m].Keep(figures.changes[m]);
+    }
+  }
+  StudySummary Summary(int days) {
+    StudySummary summary{days,
+                         count_,
+                         Percent(successes_, count_),
+                         Percent(reach5_, count_),
+                         Percent(reach10_, count_),
+                         medians_[0].Median(),
+                         bars_.Median()};
+    for (std::size_t h = 0; h < kHorizons; ++h) {
+      summary.medianReturnPct[h] = medians_[1 + h].Median();
+      summary.aboveShare[h] = Percent(above_[h], count_);
+    }
+    summary.medianDropPct = medians_[kDropMedian].Median();
+    return summary;
+  }
+
+ private:
+  int count_ = 0, successes_ = 0, reach5_ = 0, reach10_ = 0;
+  std::array<int, kHorizons> above_{};
+  std::vector<Median> medians_;
+  BarsCount bars_;
+};
+
+// The summary of a small set, handed over twice from memory.
+inline StudySummary Summarize(const std::vector<CourseFigures>& figures, int days) {
+  CourseTally<MedianFinder> tally(MedianFinder{kFewBuckets});
+  for (const CourseFigures& f : figures) tally.Count(f);
+  tally.Aim();
+  for (const CourseFigures& f : figures) tally.Keep(f);
+  return tally.Summary(days);
+}
+
+// The bottom-zone days, then the rebound days.
+inline std::array<int, 2> CountPhaseDays(const std::vector<StudyDay>& days) {
+  std::array<int, 2> count{};
+  for (const StudyDay& day : days) ++count[PhaseIndex(&day.phase)];
+  return count;
+}
+
+// The figures of every judged stock of a day.
+inline void FiguresOfDay(const StudyDay& day, std::vector<CourseFigures>& figures) {
+  figures.clear();
+  for (const LaterCourse& course : day.judged) figures.push_back(FiguresOf(day.HasLater(), course, day.listedSlot));
+}
+
+// The tallies of the bottom-zone days, the rebound days and all days.
+template <typename Median>
+class PhaseTallies {
+ public:
+  explicit PhaseTallies(const Median& median) : sets_(3, CourseTally<Median>(median)) {}
+
+  void Count(MarketPhase phase, const CourseFigures& figures) { sets_[Index(phase)].Count(figures); }
+  // After the counting: all days are the two phases together.
+  void Aim() {
+    sets_[2] = sets_[0];
+    sets_[2].Merge(sets_[1]);
+    for (CourseTally<Median>& set : sets_) set.Aim();
+  }
+  void Keep(MarketPhase phase, const CourseFigures& figures) {
+    sets_[Index(phase)].Keep(figures);
+    sets_[2].Keep(figures);
+  }
+  // After Aim and the second handing over; `days` counts the bottom-zone days, then the rebound days.
+  PhaseSummaries Summaries(const std::array<int, 2>& days) {
+    return {sets_[0].Summary(days[0]), sets_[1].Summary(days[1]), sets_[2].Summary(days[0] + days[1])};
+  }
+
+ private:
+  static std::size_t Index(MarketPhase phase) { return PhaseIndex(&phase); }
+  std::vector<CourseTally<Median>> sets_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,79 @@
+#pragma once
+// The walk-forward study: the signal study run on the daily market of successive past days. Each
+// window of 300 trading days studies its days 101..299, and the next window begins its studied days
+// where the last one ended, so that the studied days tile the history; the figures are given per
+// window, per calendar year and over the whole history.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/status.h"
+#include "screening/study.h"
+
+namespace kestrova {
+
+// The fewest trading days a history needs: one whole window.
+constexpr std::size_t kHistoryWindowDays = kSlots;
+
+struct HistoryWindow {
+  std::size_t last = 0;  // the index of the window's last day among the history's days
+  int from = kStudyFirstSlot, to = kStudyLastSlot;  // the slots it studies
+};
+
+// The windows whose studied days tile the days first..last (indexes among `dayCount` days), as far
+// as days can be studied at all: from the 101st day to the last day but one. Empty when the history
+// holds fewer than 300 days or no day to study.
+std::vector<HistoryWindow> PlanHistoryWindows(std::size_t dayCount, std::size_t first, std::size_t last);
+
+// The figures of some studied days at the search's oversold level.
+struct HistoryFigures {
+  int32_t firstDate = 0, lastDate = 0;  // the first and last day studied
+  int bottomDays = 0, reboundDays = 0;
+  StudySummary passes, baseline;  // over all those days
+};
+
+struct HistoryYear {
+  int year = 0;
+  HistoryFigures figures;
+};
+
+struct HistoryStudy {
+  std::vector<float> levels;  // ascending; always holds the search's own level
+  std::vector<HistoryFigures> windows;
+  std::vector<HistoryYear> years;
+  HistoryFigures whole;
+  std::vector<PhaseSummaries> passes;  // per level, over the whole history per phase
+  PhaseSummaries baseline;             // over the whole history per phase
+
+  int SearchLevelIndex() const;
+};
+
+// Builds the daily market of the window that ends on the day with index `last` into `dataDir`.
+using HistoryMarketBuilder = std::function<Status(std::size_t last, const std::string& dataDir)>;
+
+// Builds each window's market in a memory folder, studies it at the levels `levels` and the search's
+// own, and pools the windows' figures. The next window's market is built on a thread of its own
+// meanwhile, so `buildMarket` must allow that; `progress` is called on the caller's thread. A window's figures are exactly those of the study of its
+// market; the years and the whole history take their medians to within the 0.01 that they show.
+Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vector<float>& levels,
+                       const HistoryMarketBuilder& buildMarket, HistoryStudy& study,
+                       const std::function<void(std::size_t window)>& progress = {});
+
+// The table of windows (then of years): a header row, then per window its first and last day, phase
+// days, passes, market and the edge on every figure.
+std::vector<std::vector<std::string>> HistoryWindowTable(const HistoryStudy& study);
+std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study);
+// The whole history at level `levelIndex` as StudySummaryTable lays out one study.
+std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex);
+
+// "KestrovaHistory.csv" in the data directory: the year table of the last history study, which the
+// study window shows.
+std::string HistoryYearFilePath(const std::string& dataDir);
+Status WriteHistoryYearFile(const std::string& dataDir, const HistoryStudy& study);
+// The rows of that file, header first; nothing when there is none.
+std::vector<std::vector<std::string>> ReadHistoryYearFile(const std::string& dataDir);
+
+}  // namespace kestrova

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/file_io.h"
+#include "data/formats.h"
+#include "importing/quote_history.h"
+#include "quote_fixture.h"
+#include "screening/walk_forward.h"
+#include "support/temp_dir.h"
+
+namespace kestrova {
+namespace {
+
+using testing::QuoteRow;
+
+// Every (first, last) of the days studied, by index among the days.
+std::vector<std::pair<std::size_t, std::size_t>> StudiedDays(const std::vector<HistoryWindow>& windows) {
+  std::vector<std::pair<std::size_t, std::size_t>> days;
+  for (const HistoryWindow& w : windows) {
+    std::size_t inFirstSlot = w.last + 1 - kSlots;
+    days.emplace_back(inFirstSlot + static_cast<std::size_t>(w.from) - 1, inFirstSlot + static_cast<std::size_t>(w.to) - 1);
+  }
+  return days;
+}
+
+TEST(PlanHistoryWindows, TileTheStudiedDaysWithoutGapOrOverlap) {
+  struct Case {
+    std::size_t days, first, last;
+    std::size_t firstStudied, lastStudied, windows;
+  };
+  for (Case c : {Case{300, 0, 299, 100, 298, 1}, Case{700, 0, 699, 100, 698, 4}, Case{697, 0, 696, 100, 695, 3},
+                 Case{1000, 350, 600, 350, 600, 2}, Case{1000, 0, 498, 100, 498, 3}}) {
+    std::vector<HistoryWindow> windows = PlanHistoryWindows(c.days, c.first, c.last);
+    ASSERT_EQ(windows.size(), c.windows) << c.days << " " << c.first << " " << c.last;
+    std::vector<std::pair<std::size_t, std::size_t>> studied = StudiedDays(windows);
+    EXPECT_EQ(studied.front().first, c.firstStudied);
+    EXPECT_EQ(studied.back().second, c.lastStudied);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      EXPECT_GE(windows[i].from, kStudyFirstSlot);
+      EXPECT_LE(windows[i].to, kStudyLastSlot);
+      EXPECT_LT(windows[i].last, c.days);
+      EXPECT_GE(windows[i].last + 1, kSlots);
+      if (i > 0) {
+        EXPECT_EQ(studied[i].first, studied[i - 1].second + 1) << "window " << i;
+      }
+    }
+  }
+  EXPECT_TRUE(PlanHistoryWindows(299, 0, 298).empty());
+}
+
+// Stocks that swing in waves of their own over 520 days, so that they pass on many days of every
+// window, with a split in the second window.
+class HistoryStudyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dates = testing::Weekdays(20200106, 520);
+    for (std::size_t day = 0; day < dates.size(); ++day) {
+      for (int i = 0; i < 12; ++i) {
+        int code = 1301 + i;
+        double wave = std::sin(6.2832 * (static_cast<double>(day) / (17 + i) + 0.3 * i));
+        float close = std::round(static_cast<float>(800 + 100 * i + 150 * wave + static_cast<double>(day % 7)));
+        float open = std::round(static_cast<float>(close - 20 * std::cos(static_cast<double>(day + i))));
+        PriceRecord bar{open, std::max(open, close) + 5, std::min(open, close) - 5, close, 2000.0 + i, 0};
+        double factor = code == 1303 && day == 350 ? 0.5 : 1;
+        if (code == 1303 && day >= 350) bar = {bar.open / 2, bar.high / 2, bar.low / 2, bar.close / 2, bar.volume, 0};
+        rows.push_back({dates[day], code, bar, factor});
+      }
+    }
+  }
+
+  // The quotes up to the day with index `last`, as a file.
+  std::string QuotesUpTo(std::size_t last) {
+    std::string path = files.path() + "quotes" + std::to_string(last) + ".csv";
+    testing::WriteText(path, testing::QuotesCsv(testing::RowsBetween(rows, dates.front(), dates[last]),
+                                                testing::QuoteForm::kVersion2));
+    return path;
+  }
+
+  std::vector<int32_t> dates;
+  std::vector<QuoteRow> rows;
+  testing::TempDir files;
+};
+
+// Every table the study prints, and each day's passes.
+std::vector<std::vector<std::string>> StudyTexts(const StudyResult& result) {
+  std::vector<std::vector<std::string>> texts = StudyBaselineDayRows(result);
+  for (std::size_t level = 0; level < result.levels.size(); ++level) {
+    for (std::vector<std::string>& row : StudySummaryTable(result, static_cast<int>(level))) texts.push_back(row);
+    for (const StudyDay& day : result.days) {
+      for (const StudyPass& pass : DayPasses(result, static_cast<int>(level), day.slot)) {
+        ResultRow row = StudyPassRow(pass, result.calendar);
+        texts.emplace_back(row.begin(), row.end());
+      }
+    }
+  }
+  return texts;
+}
+
+TEST_F(HistoryStudyTest, AWindowIsTheStudyOfTheDirectoryImportedUpToItsLastDay) {
+  QuoteHistory history;
+  ASSERT_TRUE(history.Read({{QuotesUpTo(dates.size() - 1)}, "", ""}));
+  ASSERT_EQ(history.dates(), dates);
+  std::vector<HistoryWindow> windows = PlanHistoryWindows(dates.size(), 0, dates.size() - 1);
+  ASSERT_EQ(windows.size(), 3u);
+  for (const HistoryWindow& window : {windows[1], windows[2]}) {
+    MemoryFolder memory;
+    ASSERT_TRUE(history.BuildDaily(window.last, memory.path()));
+    testing::TempDir imported;
+    testing::CliRun run = testing::Import(imported.path(), {QuotesUpTo(window.last)});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const auto& [file, bytes] : testing::Snapshot(imported.path())) {
+      if (file[0] == 'w' || file[0] == 'm' || file == "date.wek" || file == "date.mon" || file == "kestrova-import") continue;
+      EXPECT_EQ(ReadWholeFile(memory.path() + file), bytes) << file;
+    }
+    StudyResult inMemory, onDisk;
+    Workspace ws;
+    ws.DataDir = memory.path();
+    ASSERT_TRUE(RunStudy(ws, window.from, window.to, DefaultOversoldLevels(), inMemory));
+    ws.DataDir = imported.path();
+    ASSERT_TRUE(RunStudy(ws, window.from, window.to, DefaultOversoldLevels(), onDisk));
+    EXPECT_EQ(StudyTexts(inMemory), StudyTexts(onDisk));
+    EXPECT_GT(inMemory.passes.size(), 20u);
+  }
+}
+
+TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
+  QuoteHistory history;
+  ASSERT_TRUE(history.Read({{QuotesUpTo(dates.size() - 1)}, "", ""}));
+  std::vector<HistoryWindow> windows = PlanHistoryWindows(dates.size(), 0, dates.size() - 1);
+  HistoryStudy study;
+  std::vector<std::size_t> built;
+  ASSERT_TRUE(RunHistoryStudy(
+      windows, {10, 30},
+      [&](std::size_t last, const std::string& dir) {
+        built.push_back(last);
+        return history.BuildDaily(last, dir);
+      },
+      study));
+  EXPECT_EQ(built, (std::vector<std::size_t>{windows[0].last, windows[1].last, windows[2].last}));
+  ASSERT_EQ(study.windows.size(), 3u);
+  EXPECT_EQ(study.windows.front().firstDate, dates[100]);
+  EXPECT_EQ(study.windows.back().lastDate, dates[dates.size() - 2]);
+  for (std::size_t i = 1; i < study.windows.size(); ++i) {
+    auto next = std::upper_bound(dates.begin(), dates.end(), study.windows[i - 1].lastDate);
+    EXPECT_EQ(study.windows[i].firstDate, *next) << "window " << i;
+  }
+  int days = 0, passes = 0, judged = 0;
+  for (const HistoryFigures& window : study.windows) {
+    days += window.bottomDays + window.reboundDays;
+    passes += window.passes.count;
+    judged += window.baseline.count;
+  }
+  EXPECT_EQ(days, static_cast<int>(dates.size()) - 101);
+  std::vector<int> years;
+  int yearDays = 0, yearPasses = 0, yearJudged = 0;
+  for (const HistoryYear& year : study.years) {
+    years.push_back(year.year);
+    yearDays += year.figures.bottomDays + year.figures.reboundDays;
+    yearPasses += year.figures.passes.count;
+    yearJudged += year.figures.baseline.count;
+  }
+  EXPECT_EQ(years, (std::vector<int>{2020, 2021}));
+  EXPECT_EQ(yearDays, days);
+  EXPECT_EQ(yearPasses, passes);
+  EXPECT_EQ(yearJudged, judged);
+  EXPECT_EQ(study.whole.passes.count, passes);
+  EXPECT_EQ(study.whole.baseline.count, judged);
+  EXPECT_EQ(study.levels, (std::vector<float>{10, 20, 30}));
+  EXPECT_LT(study.passes[0][2].count, study.passes[2][2].count);
+  std::vector<std::vector<std::string>> table = HistoryWindowTable(study);
+  ASSERT_EQ(table.size(), 5u);
+  EXPECT_EQ(table[1][1], FormatDateSlashes(dates[100]));
+  EXPECT_EQ(table[4][0], "全期間");
+  // The year table goes to the data directory for the study window.
+  testing::TempDir dir;
+  ASSERT_TRUE(WriteHistoryYearFile(dir.path(), study));
+  EXPECT_EQ(ReadHistoryYearFile(dir.path()), HistoryYearTable(study));
+}
+
+TEST_F(HistoryStudyTest, TheCommandPrintsWindowsYearsAndTheWholeHistoryAndSavesTheYears) {
+  testing::TempDir dir;
+  testing::CliRun run = testing::RunCommand({"study", "--history", "--quotes", QuotesUpTo(dates.size() - 1),
+                                             "--from", "2020-07-01", "--data-dir", dir.path()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::vector<std::string> lines = testing::Split(run.out);
+  EXPECT_EQ(lines[0].rfind("# 全期間検証 2020/07/01〜", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("窓\t最初の日\t最後の日\t底値圏日数\t技術的反発日数\t合格数\t市場全体数\t成功率(%)差", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("1\t2020/07/01\t", 0), 0u) << lines[2];
+  for (const char* block : {"# 年ごと", "# 全期間", "# 売られ過ぎ水準 10", "# 売られ過ぎ水準 30"}) {
+    EXPECT_NE(run.out.find(std::string("\n") + block + "\n"), std::string::npos) << block;
+  }
+  EXPECT_EQ(ReadHistoryYearFile(dir.path()).at(1).at(0), "2020");
+
+  for (std::vector<std::string> args : {std::vector<std::string>{"study", "--history"},
+                                        {"study", "--history", "--quotes", "q.csv", "--from", "2020/07/01"},
+                                        {"study", "--quotes", "q.csv"}}) {
+    EXPECT_EQ(testing::RunCommand(args).code, 2) << args.back();
+  }
+  testing::CliRun missing = testing::RunCommand({"study", "--history", "--quotes", files.path() + "none.csv"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("none.csv"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace kestrova
