@@ -29,7 +29,7 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"demo-data", {{"--stocks", "--seed", "--last-date"}, {}, RunDemoCommand}},
-      {"import", {{"--quotes", "--names", "--index"}, {"--force"}, RunImportCommand}},
+      {"import", {{"--quotes", "--names", "--index"}, {"--force", "--no-wait"}, RunImportCommand}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand}},
       {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand}},
       {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand}},

@@ -28,6 +28,7 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   options.namesFile = args.Value("--names").value_or("");
   options.indexFile = args.Value("--index").value_or("");
   options.force = args.Has("--force");
+  options.noWait = args.Has("--no-wait");
   return options;
 }
 
@@ -63,6 +64,7 @@ int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
   if (!options) return kExitBadArguments;
   bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (terminal) options->onProgress = [&err](const QuoteProgress& progress) { ShowProgress(progress, err); };
+  options->onWait = [&err](const std::string& line) { err << "kestrova-cli import: " << line << "\n" << std::flush; };
   ImportSummary summary;
   Status status = ImportQuotes(*options, summary);
   if (terminal) err << "\n";

@@ -69,7 +69,8 @@ int RunResultsCommand(const CliArgs& args, std::ostream& out, std::ostream& err)
     return kExitBadArguments;
   }
   Workspace ws;
-  if (!OpenDataDir(args, ws, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenDataDir(args, ws, err, reading)) return kExitFailure;
   return PrintResultList(ws, out, err);
 }
 
@@ -82,7 +83,8 @@ int RunFundCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   }
   Workspace ws;
   ResultList list;
-  if (!OpenDataDir(args, ws, err) || !ReadResultsOrReport(ws, list, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenDataDir(args, ws, err, reading) || !ReadResultsOrReport(ws, list, err)) return kExitFailure;
   std::vector<FundRow> rows;
   for (const ResultRow& row : list.rows) rows.push_back({row[1], row[3]});
   std::string path = HandOverFolder(args) + FundFilePath(*fund);

@@ -38,7 +38,8 @@ std::optional<int> ChooseSlot(const CliArgs& args, const Calendar& calendar, std
 
 int RunScreenCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   Workspace ws;
-  if (!OpenMarket(args, kDaily, ws, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenMarket(args, kDaily, ws, err, reading)) return kExitFailure;
   ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
   std::optional<int> slot = ChooseSlot(args, ws.calendar, err);
   if (!slot) return kExitBadArguments;

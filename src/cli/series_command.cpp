@@ -81,7 +81,8 @@ int RunSeriesCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
   std::optional<int16_t> timeFrame = ChooseTimeFrame(args, err);
   if (!timeFrame) return kExitBadArguments;
   Workspace ws;
-  if (!OpenWorkspace(args, *timeFrame, ws, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenWorkspace(args, *timeFrame, ws, err, reading)) return kExitFailure;
   ws.bars.CurrentCode = static_cast<float>(*code);
   LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
   AdjustBarSeries(ws.bars);

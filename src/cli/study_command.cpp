@@ -109,7 +109,8 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<StudyOptions> options = ParseStudyOptions(args, err);
   if (!options) return kExitBadArguments;
   Workspace ws;
-  if (!OpenMarket(args, kDaily, ws, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenMarket(args, kDaily, ws, err, reading)) return kExitFailure;
   StudyResult result;
   if (Status status = RunStudy(ws, options->from, options->to, options->levels, result); !status) {
     err << "kestrova-cli: " << status.message() << "\n";

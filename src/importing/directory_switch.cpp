@@ -29,12 +29,21 @@ std::string StagingPrefix(const std::string& dir) {
   return prefix.append(WithoutSlash(dir).filename().string()).append(".import-");
 }
 
+// Whether `name` is a staging folder of `dir`: its prefix and a process number, and not the staging
+// folder of another directory whose name happens to begin the same way (".data.import-1.import-7").
+bool IsStagingName(const std::string& name, const std::string& dir) {
+  std::string prefix = StagingPrefix(dir);
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+// Only the run that holds the directory's writer lock calls this: every staging folder found
+// belongs to a run that ended without clearing it.
 void RemoveLeftovers(const std::string& dir) {
   std::error_code ec;
   fs::path parent = WithoutSlash(dir).parent_path();
-  std::string prefix = StagingPrefix(dir);
   for (const fs::directory_entry& entry : fs::directory_iterator(parent.empty() ? "." : parent, ec)) {
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(entry.path(), ec);
+    if (IsStagingName(entry.path().filename().string(), dir)) fs::remove_all(entry.path(), ec);
   }
 }
 

@@ -19,7 +19,8 @@ DirectoryState InspectDataDirectory(const std::string& dir);
 
 class StagingDirectory {
  public:
-  // A fresh folder beside `dir` (ending in '/'); leftovers of runs that were killed are removed.
+  // A fresh folder beside `dir` (ending in '/'); leftovers of runs that were killed are removed. The
+  // caller holds the directory's writer lock.
   explicit StagingDirectory(std::string dir);
   // Removes the folder unless it was switched in.
   ~StagingDirectory();

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
+#include "data/directory_lock.h"
 #include "data/file_io.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
@@ -400,19 +403,49 @@ void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector
   }
 }
 
+void SayWaiting(const ImportOptions& options, const std::string& line) {
+  if (options.onWait) options.onWait(line);
+}
+
+// One import of a directory at a time: a second one waits for the first, or fails with `noWait`.
+Status LockForImport(DirectoryLock& lock, const std::string& dir, const ImportOptions& options) {
+  if (!lock.opened()) return Status::Fail(dir + ": ロックファイルを作成できません: " + DirectoryLockPath(dir));
+  if (lock.LockWriter(false)) return Status::Ok();
+  if (options.noWait) return Status::Fail(dir + ": 別の取り込みが実行中です");
+  SayWaiting(options, dir + ": 別の取り込みが終わるのを待っています");
+  return lock.LockWriter(true) ? Status::Ok() : Status::Fail(dir + ": ロックできません: " + DirectoryLockPath(dir));
+}
+
+// Waits until no search or other reader is in the directory; says so when that takes a second.
+Status LockForExchange(DirectoryLock& lock, const std::string& dir, const ImportOptions& options) {
+  using namespace std::chrono_literals;
+  auto patience = std::chrono::steady_clock::now() + 1s;
+  while (!lock.LockReplacing(false)) {
+    if (std::chrono::steady_clock::now() >= patience) {
+      SayWaiting(options, dir + ": 検索などの読み込みが終わるのを待っています");
+      return lock.LockReplacing(true) ? Status::Ok() : Status::Fail(dir + ": ロックできません: " + DirectoryLockPath(dir));
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return Status::Ok();
+}
+
 }  // namespace
 
 Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   std::string dir = options.dataDir;
   if (dir.empty() || dir.back() != '/') dir += '/';
   summary.dataDir = dir;
-  DirectoryState state = InspectDataDirectory(dir);
+  std::string target = ResolveDataDir(dir);
+  DirectoryLock lock(target, true);
+  if (Status status = LockForImport(lock, dir, options); !status) return status;
+  DirectoryState state = InspectDataDirectory(target);
   if (Status status = CheckTarget(dir, state, options.force); !status) return status;
 
   QuoteSet quotes;
   std::map<int, std::string> names;
   if (Status status = ReadInputs(options, quotes, names); !status) return status;
-  OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(dir) : OldDirectory{};
+  OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(target) : OldDirectory{};
   MergedDays days = MergeDays(old, quotes.dates());
   if (days.dates.empty()) return Status::Fail("取り込む相場がありません");
   std::vector<int> stocks = AllStocks(old, quotes);
@@ -420,9 +453,9 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   Summarize(quotes, days, stocks, summary);
   summary.indexFromStocks = !indexFromFile;
 
-  StagingDirectory staging(dir);
+  StagingDirectory staging(target);
   if (Status status = staging.Create(); !status) return status;
-  DirectoryBuilder builder(dir, staging.path(), old, quotes, days, indexFromFile);
+  DirectoryBuilder builder(target, staging.path(), old, quotes, days, indexFromFile);
   if (Status status = builder.WriteCalendars(); !status) return status;
   for (int code : stocks) {
     if (Status status = builder.WriteStock(code); !status) return status;
@@ -434,7 +467,10 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
     return Status::Fail("ファイルを書き込めません: " + staging.path() + kImportMarkerName);
   }
-  return staging.SwitchIn();
+  if (Status status = LockForExchange(lock, dir, options); !status) return status;
+  Status switched = staging.SwitchIn();
+  lock.UnlockReading();  // readers need not wait while the old files are removed
+  return switched;
 }
 
 }  // namespace kestrova

@@ -10,6 +10,7 @@
 #include "screening/market_phase.h"
 #include "screening/study.h"
 #include "ui/breadth_chart.h"
+#include "ui/data_reading.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/frm_kensaku_exe.h"
@@ -65,6 +66,7 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
 Status frmKestrova::Load() {
   CentreOnScreen(this);
   if (Status status = ReadDataDir(ws_.DataDir); !status) return status;
+  DataDirReading reading(ws_.DataDir, this);
   ws_.TimeFrame = kDaily;
   if (Status status = LoadCalendar(ws_.DataDir, ws_.TimeFrame, ws_.calendar); !status) return status;
   return CheckMarketFiles(ws_.DataDir, ws_.TimeFrame);
@@ -76,6 +78,7 @@ void frmKestrova::DrawBreadthChart() {
   chart->Cls();
   int top = Twips(kChartTopTwips);
   chart->setGeometry(0, top, width(), height() - top);
+  DataDirReading reading(ws_.DataDir, this);
   std::vector<int> written = ComputeBreadthRatio(ws_.DataDir, ws_.TimeFrame, ws_.BreadthRatio, ws_.bars);
   int lastBar = static_cast<int>(ws_.bars.LastBar);
   ChartRange range = BreadthChartRange(ws_.BreadthRatio, written);
@@ -167,6 +170,7 @@ void frmKestrova::Picture1_KeyDown(int key) {
 }
 
 void frmKestrova::Command1_Click(int Index) {
+  DataDirReading reading(ws_.DataDir, this);
   if (Index == 2) return ShowStudy();
   if (Index == 0 && !StartSearch()) return;
   ShowResult();
@@ -222,6 +226,7 @@ void frmKestrova::ShowStudy() {
 // The day's list is written to its own file, never over the result file of the last search, and shown
 // in a result window of its own.
 void frmKestrova::ShowStudyDay(int slot) {
+  DataDirReading reading(ws_.DataDir, this);
   if (Status status = WriteStudyDayFile(ws_.DataDir, study_->Result(), study_->LevelIndex(), slot); !status) {
     dialogs_.MessageBox(status.message(), kProgramTitle, MessageButtons::kOk);
     return;
