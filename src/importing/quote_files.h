@@ -67,6 +67,8 @@ class QuoteSet {
   const std::vector<uint32_t>& rowsOnDay() const { return rowsOnDay_; }
   const std::vector<uint32_t>& splitsOnDay() const { return splitsOnDay_; }
   long rows() const { return rows_; }
+  // Where a row was read: its file and line.
+  std::string Where(uint32_t row) const;
 
   std::function<void(const QuoteProgress&)> onProgress;
   QuoteProgress progress;
@@ -82,7 +84,6 @@ class QuoteSet {
   Status ReadRows(CsvReader& csv, const Layout& layout, uint32_t base);
   // Takes over the rows of a set that read the later part of the same file.
   void Absorb(QuoteSet& later, uint32_t rowShift);
-  std::string Where(uint32_t row) const;
   uint32_t StartFile(const std::string& path);
   void ReportProgress();
 

@@ -13,6 +13,7 @@
 #include "data/calendar.h"
 #include "data/directory_lock.h"
 #include "data/file_io.h"
+#include "data/formats.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
 #include "demo/market_series.h"
@@ -403,6 +404,42 @@ void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector
   }
 }
 
+// An import that brings no stock row on a day that the directory can still take changes nothing:
+// a job that runs it is told so by its exit status.
+Status CheckSomethingImported(const QuoteSet& quotes, const MergedDays& days) {
+  if (quotes.rows() == 0) return Status::Fail("取り込む株価がありません: 株価ファイルにデータの行がありません");
+  const std::vector<uint32_t>& rows = quotes.rowsOnDay();
+  if (std::any_of(rows.begin() + days.cutoffDay, rows.end(), [](uint32_t count) { return count > 0; })) {
+    return Status::Ok();
+  }
+  std::string oldest = days.cutoff == INT32_MAX ? "" : " " + FormatDateSlashes(days.cutoff);
+  return Status::Fail("取り込む株価がありません: どの日も、データフォルダが変えられる最も古い日" + oldest + " より前です");
+}
+
+// The days of an index file are trading days: each one that the directory can still take has stock
+// quotes, read now or held already; and each new day of the quotes has its index bar.
+Status CheckIndexDays(const QuoteSet& quotes, const MergedDays& days, const OldDirectory& old,
+                      const std::string& indexFile) {
+  if (indexFile.empty()) return Status::Ok();
+  std::vector<bool> held(1 << 16), indexed(1 << 16);
+  for (int32_t date : old.dates[0]) held[DayNumber(date)] = true;
+  const std::vector<uint32_t>& rows = quotes.rowsOnDay();
+  for (const DayQuote& quote : quotes.indexRows()) {
+    indexed[quote.day] = true;
+    if (quote.day >= days.cutoffDay && rows[quote.day] == 0 && !held[quote.day]) {
+      return Status::Fail(quotes.Where(quote.row) + " Date 列: この日の株価がありません: " +
+                          FormatDateSlashes(quote.date()));
+    }
+  }
+  for (std::size_t day = static_cast<std::size_t>(days.cutoffDay); day < rows.size(); ++day) {
+    if (rows[day] > 0 && !held[day] && !indexed[day]) {
+      int32_t date = DayQuote{.day = static_cast<uint16_t>(day)}.date();
+      return Status::Fail(indexFile + ": 株価にある新しい日 " + FormatDateSlashes(date) + " の行がありません");
+    }
+  }
+  return Status::Ok();
+}
+
 void SayWaiting(const ImportOptions& options, const std::string& line) {
   if (options.onWait) options.onWait(line);
 }
@@ -447,7 +484,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   if (Status status = ReadInputs(options, quotes, names); !status) return status;
   OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(target) : OldDirectory{};
   MergedDays days = MergeDays(old, quotes.dates());
-  if (days.dates.empty()) return Status::Fail("取り込む相場がありません");
+  if (Status status = CheckSomethingImported(quotes, days); !status) return status;
+  if (Status status = CheckIndexDays(quotes, days, old, options.indexFile); !status) return status;
   std::vector<int> stocks = AllStocks(old, quotes);
   bool indexFromFile = !options.indexFile.empty() || old.indexFromFile;
   Summarize(quotes, days, stocks, summary);

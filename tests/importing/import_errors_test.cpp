@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "cli/cli.h"
 #include "importing/quote_fixture.h"
@@ -93,6 +94,38 @@ TEST_F(ImportErrors, BadInputNamesFileLineAndColumnAndChangesNothing) {
   EXPECT_NE(names.err.find(temp_.path() + "names.csv 3 行目 Code 列"), std::string::npos) << names.err;
   EXPECT_EQ(testing::Snapshot(dir()), before);
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// A cron job tells an import that changed nothing by its exit status; a re-import of days present
+// replaces them and succeeds.
+TEST_F(ImportErrors, NothingImportedAndIndexDaysWithoutQuotesAreFailures) {
+  NextDayUpdate();
+  const std::string index = temp_.path() + "index.csv";
+  std::filesystem::create_directories(temp_.path() + "empty");
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      // quote file, index file (empty: none), message
+      {"header.csv", "", "取り込む株価がありません: 株価ファイルにデータの行がありません"},
+      {"empty", "", "取り込む株価がありません: 株価ファイルにデータの行がありません"},
+      {"next.csv", "Date,O,H,L,C\n2024-01-11,1,2,1,2\n2024-01-12,1,2,1,2\n",
+       index + " 3 行目 Date 列: この日の株価がありません: 2024/01/12"},
+      {"next.csv", "Date,O,H,L,C\n2024-01-10,1,2,1,2\n", index + ": 株価にある新しい日 2024/01/11 の行がありません"},
+  };
+  testing::WriteText(temp_.path() + "header.csv", "Date,Code,O,H,L,C,Vo,AdjFactor\r\n");
+  const std::map<std::string, std::string> before = testing::Snapshot(dir());
+  for (const auto& [quotes, indexText, message] : cases) {
+    SCOPED_TRACE(quotes + " " + indexText);
+    std::vector<std::string> extra;
+    if (!indexText.empty()) {
+      testing::WriteText(index, indexText);
+      extra = {"--index", index};
+    }
+    testing::CliRun run = testing::Import(dir(), {temp_.path() + quotes}, extra);
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_EQ(run.err, "kestrova-cli import: " + message + "\n");
+    EXPECT_EQ(testing::Snapshot(dir()), before);
+  }
+  testing::CliRun again = testing::Import(dir(), {temp_.path() + "good.csv"});
+  EXPECT_EQ(again.code, kExitOk) << again.err;
 }
 
 TEST_F(ImportErrors, AWriteThatFailsPartWayLeavesThePreviousDirectory) {
