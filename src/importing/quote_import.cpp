@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "data/bar_series.h"
@@ -216,8 +217,9 @@ void ComposeIndexDays(const MarketCounts& counts, int firstChanged, std::vector<
   }
 }
 
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
-  std::vector<std::string> files;
+// The quote files of the inputs: files as given, and the *.csv files of folders in name order
+// without the hidden ones (names beginning with "."). A file named twice is an error.
+Status ExpandInputs(const std::vector<std::string>& inputs, std::vector<std::string>& files) {
   for (const std::string& input : inputs) {
     std::error_code ec;
     if (!fs::is_directory(input, ec)) {
@@ -226,18 +228,28 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
     }
     std::vector<std::string> inFolder;
     for (const fs::directory_entry& entry : fs::directory_iterator(input, ec)) {
+      std::string name = entry.path().filename().string();
       std::string extension = entry.path().extension().string();
       std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-      if (entry.is_regular_file(ec) && extension == ".csv") inFolder.push_back(entry.path().string());
+      if (entry.is_regular_file(ec) && extension == ".csv" && name.front() != '.') inFolder.push_back(entry.path().string());
     }
     std::sort(inFolder.begin(), inFolder.end());
     files.insert(files.end(), inFolder.begin(), inFolder.end());
   }
-  return files;
+  std::set<fs::path> seen;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    fs::path same = fs::weakly_canonical(absolute, ec);
+    if (ec) same = absolute.lexically_normal();
+    if (!seen.insert(same).second) return Status::Fail(file + ": 同じファイルが 2 回指定されています");
+  }
+  return Status::Ok();
 }
 
 Status ReadInputs(const ImportOptions& options, QuoteSet& quotes, std::map<int, std::string>& names) {
-  std::vector<std::string> files = ExpandInputs(options.quoteFiles);
+  std::vector<std::string> files;
+  if (Status status = ExpandInputs(options.quoteFiles, files); !status) return status;
   quotes.onProgress = options.onProgress;
   quotes.progress.totalFiles = static_cast<int>(files.size());
   if (!options.namesFile.empty()) {
