@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and writes: every file is opened, read or written completely and closed inside
+// Whole-file reads and writes, and the words for why a file operation failed: every file is opened, read or written completely and closed inside
 // one call; nothing is cached between calls.
 
 #include <cstddef>
@@ -22,5 +22,8 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // of the same file left behind are removed first. There is no flush to the device: what is
 // written this way can be written again, and the flush would cost more than the rest of a search.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+// Why a file operation failed, in words, from its error number (errno): "ディスクの空きがありません".
+std::string ErrorReason(int error);
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -479,6 +480,20 @@ Status LockForExchange(DirectoryLock& lock, const std::string& dir, const Import
   return Status::Ok();
 }
 
+// A message about the files being written, in the words of the directory as the user named it:
+// the folder that the new files are written to first is no concern of the user.
+Status InUserTerms(const Status& status, const std::string& staging, const std::string& target,
+                   const std::string& shown) {
+  if (status) return status;
+  std::string message = status.message();
+  for (const std::string* internal : {&staging, &target}) {
+    for (std::size_t at = 0; (at = message.find(*internal, at)) != std::string::npos; at += shown.size()) {
+      message.replace(at, internal->size(), shown);
+    }
+  }
+  return Status::Fail(message);
+}
+
 }  // namespace
 
 Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
@@ -486,6 +501,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   summary.dataDir = dir;
   std::string target = ResolveDataDir(dir);
+  if (Status status = CheckReplaceable(target, dir); !status) return status;
   DirectoryLock lock(target, true);
   if (Status status = LockForImport(lock, dir, options); !status) return status;
   DirectoryState state = InspectDataDirectory(target);
@@ -504,23 +520,26 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   summary.indexFromStocks = !indexFromFile;
 
   StagingDirectory staging(target);
-  if (Status status = staging.Create(); !status) return status;
-  DirectoryBuilder builder(target, staging.path(), old, quotes, days, indexFromFile);
-  if (Status status = builder.WriteCalendars(); !status) return status;
-  for (int code : stocks) {
-    if (Status status = builder.WriteStock(code); !status) return status;
-  }
-  if (Status status = builder.WriteMarketSeries(); !status) return status;
-  if (Status status = builder.Finish(); !status) return status;
-  if (Status status = WriteTableAndNames(staging.path(), stocks, old, names); !status) return status;
-  std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n";
-  if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
-    return Status::Fail("ファイルを書き込めません: " + staging.path() + kImportMarkerName);
-  }
-  if (Status status = LockForExchange(lock, dir, options); !status) return status;
-  Status switched = staging.SwitchIn();
-  lock.UnlockReading();  // readers need not wait while the old files are removed
-  return switched;
+  auto writeAndSwitch = [&]() -> Status {
+    if (Status status = staging.Create(); !status) return status;
+    DirectoryBuilder builder(target, staging.path(), old, quotes, days, indexFromFile);
+    if (Status status = builder.WriteCalendars(); !status) return status;
+    for (int code : stocks) {
+      if (Status status = builder.WriteStock(code); !status) return status;
+    }
+    if (Status status = builder.WriteMarketSeries(); !status) return status;
+    if (Status status = builder.Finish(); !status) return status;
+    if (Status status = WriteTableAndNames(staging.path(), stocks, old, names); !status) return status;
+    std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n";
+    if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
+      return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + staging.path() + kImportMarkerName);
+    }
+    if (Status status = LockForExchange(lock, dir, options); !status) return status;
+    Status switched = staging.SwitchIn();
+    lock.UnlockReading();  // readers need not wait while the old files are removed
+    return switched;
+  };
+  return InUserTerms(writeAndSwitch(), staging.path(), target, dir);
 }
 
 }  // namespace kestrova

@@ -235,7 +235,9 @@ TEST_F(ImportErrors, AWriteThatFailsPartWayLeavesThePreviousDirectory) {
   // A price file holds 7,800 bytes: the first one cannot be written whole.
   testing::ChildRun cut = testing::RunCliWithFileSizeLimit(4000, update);
   EXPECT_EQ(cut.code, kExitFailure);
-  EXPECT_NE(cut.err.find("ファイルを書き込めません"), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("ファイルを書き込めません (ファイルの大きさの上限を超えました): " + dir()), std::string::npos)
+      << cut.err;
+  EXPECT_EQ(cut.err.find(".data.import-"), std::string::npos) << cut.err;
   EXPECT_EQ(testing::Snapshot(dir()), before);
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 
@@ -262,6 +264,36 @@ TEST_F(ImportErrors, AnImportKilledWhileWritingLeavesThePreviousDirectory) {
   EXPECT_EQ(testing::Import(dir(), {temp_.path() + "next.csv"}).code, kExitOk);
   EXPECT_NE(testing::Snapshot(dir()), before);
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// DIR as the user named it: a symbolic link stays one and the directory it names is replaced; a
+// mount point or a place without a parent folder is refused in words.
+TEST_F(ImportErrors, ALinkedDirectoryIsReplacedWhereItPoints) {
+  const std::string real = temp_.path() + "real/", link = temp_.path() + "link";
+  std::filesystem::rename(dir(), real);
+  std::filesystem::create_directory_symlink("real", link);
+  const std::vector<std::string> update = NextDayUpdate();
+  testing::CliRun run = testing::Import(link, {temp_.path() + "next.csv"});
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), "real");
+  EXPECT_EQ(std::filesystem::hard_link_count(real + "Kestrova.csv"), 1u);
+  testing::WriteText(temp_.path() + "copy/Kestrova.csv", "20240110,0\r\n");
+  ASSERT_EQ(testing::Import(temp_.path() + "copy", {temp_.path() + "good.csv", temp_.path() + "next.csv"}, {"--force"}).code,
+            kExitOk);
+  EXPECT_EQ(testing::DifferentFiles(real, temp_.path() + "copy/"), std::vector<std::string>{});
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+
+  testing::WriteText(temp_.path() + "plain", "a file");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"/proc", "/proc/: マウントポイントは置き換えられません。"},
+      {temp_.path() + "plain/data", temp_.path() + "plain/data/: 親フォルダ " + temp_.path() + "plain を作成できません ("},
+  };
+  for (const auto& [place, message] : refused) {
+    testing::CliRun run = testing::Import(place, {temp_.path() + "next.csv"});
+    EXPECT_EQ(run.code, kExitFailure);
+    EXPECT_EQ(run.err.rfind("kestrova-cli import: " + message, 0), 0u) << run.err;
+  }
 }
 
 TEST_F(ImportErrors, ADirectoryTheImportDidNotWriteNeedsForce) {
