@@ -1,5 +1,7 @@
 #include "importing/csv_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "data/cp932.h"
@@ -9,6 +11,7 @@ namespace kestrova {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+constexpr long kSmallestChunk = 4096;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -93,6 +96,8 @@ Status CsvReader::Open(const std::string& path) {
   path_ = path;
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) return Status::Fail(path + ": ファイルを開けません");
+  struct stat info;
+  if (::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode)) size_ = info.st_size;
   std::string_view line;
   if (!NextLine(line)) return failed_ ? Failure() : Status::Fail(path + ": 見出し行がありません");
   if (std::string foreign = ForeignBytes(line); !foreign.empty()) return Status::Fail(path + ": " + foreign);
@@ -170,7 +175,9 @@ bool CsvReader::FillBuffer() {
   buffer_.erase(0, begin_);
   begin_ = 0;
   std::size_t had = buffer_.size();
-  std::size_t want = static_cast<std::size_t>(std::clamp(stopAt_ - position_, 0L, static_cast<long>(kChunk)));
+  // A small file needs no large buffer; one that grows while it is read is read on all the same.
+  long chunk = size_ < 0 ? static_cast<long>(kChunk) : std::clamp(size_ - position_ + 1, kSmallestChunk, static_cast<long>(kChunk));
+  std::size_t want = static_cast<std::size_t>(std::clamp(stopAt_ - position_, 0L, chunk));
   buffer_.resize(had + want);
   std::size_t got = want > 0 ? std::fread(buffer_.data() + had, 1, want, file_) : 0;
   position_ += static_cast<long>(got);

@@ -61,6 +61,7 @@ class CsvReader {
   std::string buffer_;
   std::size_t begin_ = 0;
   long position_ = 0;  // the offset in the file just past the buffer
+  long size_ = -1;     // of a regular file when it was opened
   long stopAt_ = std::numeric_limits<long>::max();
   std::string unquoted_;  // holds quoted fields with their quotes removed
   long line_ = 0;
