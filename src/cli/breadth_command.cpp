@@ -12,7 +12,7 @@ namespace kestrova {
 
 int RunBreadthCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   if (!args.positional.empty()) {
-    err << "kestrova-cli: breadth takes no CODE, only options\n";
+    err << "kestrova-cli: breadth は CODE を取りません (オプションだけです)\n";
     return kExitBadArguments;
   }
   std::optional<int16_t> timeFrame = ChooseTimeFrame(args, err);

@@ -47,7 +47,7 @@ std::vector<std::string> CommandNames() {
 }
 
 void PrintShortUsage(std::ostream& err) {
-  err << "usage: kestrova-cli [--data-dir DIR] COMMAND [ARGS]\ncommands:";
+  err << "使い方: kestrova-cli [--data-dir DIR] COMMAND [ARGS]\nコマンド:";
   for (const std::string& name : CommandNames()) err << ' ' << name;
   err << "\n";
 }
@@ -73,7 +73,7 @@ std::optional<GlobalOptions> ParseGlobalOptions(const std::vector<std::string>& 
       global.forCommand = {args[i], args[i + 1]};
       ++i;
     } else {
-      err << "kestrova-cli: " << (args[i] == kDataDir ? "option --data-dir needs a value" : "unknown option " + args[i])
+      err << "kestrova-cli: " << (args[i] == kDataDir ? "オプション --data-dir には値が必要です" : "知らないオプションです: " + args[i])
           << "\n";
       PrintShortUsage(err);
       return std::nullopt;
@@ -119,7 +119,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::string& name = args[global->commandIndex];
   auto it = Commands().find(name);
   if (it == Commands().end()) {
-    err << "kestrova-cli: unknown command '" << name << "'\n";
+    err << "kestrova-cli: 知らないコマンドです: '" << name << "'\n";
     PrintShortUsage(err);
     return kExitBadArguments;
   }

@@ -14,7 +14,7 @@ namespace {
 
 std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream& err) {
   if (args.positional.empty() || args.positional[0].empty()) {
-    err << "kestrova-cli: import needs the DIR to build or update\n";
+    err << "kestrova-cli: import には作成・更新する DIR を指定してください\n";
     return std::nullopt;
   }
   ImportOptions options;
@@ -22,7 +22,7 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   options.quoteFiles = args.Values("--quotes");
   options.quoteFiles.insert(options.quoteFiles.end(), args.positional.begin() + 1, args.positional.end());
   if (options.quoteFiles.empty()) {
-    err << "kestrova-cli: import needs at least one --quotes FILE\n";
+    err << "kestrova-cli: import には --quotes FILE を 1 つ以上指定してください\n";
     return std::nullopt;
   }
   options.namesFile = args.Value("--names").value_or("");

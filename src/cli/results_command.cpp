@@ -65,7 +65,7 @@ int PrintResultList(Workspace& ws, std::ostream& out, std::ostream& err) {
 
 int RunResultsCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   if (!args.positional.empty()) {
-    err << "kestrova-cli: results takes no arguments\n";
+    err << "kestrova-cli: results は引数を取りません\n";
     return kExitBadArguments;
   }
   Workspace ws;
@@ -78,7 +78,7 @@ int RunFundCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<int> fund = args.positional.size() == 2 ? AnswerInRange(args.positional[0], 1, kFundCount) : std::nullopt;
   std::optional<int> first = args.positional.size() == 2 ? AnswerInRange(args.positional[1], 1, kFundSlots) : std::nullopt;
   if (!fund || !first) {
-    err << "kestrova-cli: fund needs N (1-50) and FIRST (1-999)\n";
+    err << "kestrova-cli: fund には N (1-50) と FIRST (1-999) を指定してください\n";
     return kExitBadArguments;
   }
   Workspace ws;

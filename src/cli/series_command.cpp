@@ -75,7 +75,7 @@ int RunSeriesCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
   std::optional<long> code =
       args.positional.size() == 1 ? ParseWholeNumber(args.positional[0], 1, 9999) : std::nullopt;
   if (!code) {
-    err << "kestrova-cli: series needs one CODE, a whole number from 1 to 9999\n";
+    err << "kestrova-cli: series には CODE (1 から 9999 までの整数) を 1 つ指定してください\n";
     return kExitBadArguments;
   }
   std::optional<int16_t> timeFrame = ChooseTimeFrame(args, err);

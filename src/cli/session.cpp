@@ -63,7 +63,7 @@ std::optional<int16_t> ChooseTimeFrame(const CliArgs& args, std::ostream& err) {
   for (int16_t tf : {kDaily, kWeekly, kMonthly}) {
     if (name == TimeFrameName(tf)) return tf;
   }
-  err << "kestrova-cli: --timeframe must be daily, weekly or monthly, not '" << name << "'\n";
+  err << "kestrova-cli: --timeframe は daily, weekly, monthly のどれかです: '" << name << "'\n";
   return std::nullopt;
 }
 

@@ -14,10 +14,10 @@ using testing::TempDir;
 
 TEST(ImportCommand, NeedsADirectoryAndQuoteFiles) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"import"}, "import needs the DIR"},
-      {{"import", "somewhere"}, "import needs at least one --quotes FILE"},
-      {{"import", "somewhere", "--quotes"}, "option --quotes needs a value"},
-      {{"import", "somewhere", "--quotes", "q.csv", "--since", "1"}, "unknown option --since"},
+      {{"import"}, "import には作成・更新する DIR を指定してください"},
+      {{"import", "somewhere"}, "import には --quotes FILE を 1 つ以上指定してください"},
+      {{"import", "somewhere", "--quotes"}, "オプション --quotes には値が必要です"},
+      {{"import", "somewhere", "--quotes", "q.csv", "--since", "1"}, "知らないオプションです: --since"},
   };
   for (const auto& [args, message] : cases) {
     testing::CliRun run = testing::RunCommand(args);
