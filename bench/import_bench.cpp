@@ -133,8 +133,11 @@ long ReadAndSplit(const std::string& path) {
 }
 
 Status ImportInto(const std::string& dir, const std::string& quotes) {
+  ImportOptions options;
+  options.dataDir = dir;
+  options.quoteFiles = {quotes};
   ImportSummary summary;
-  return ImportQuotes({dir, {quotes}, "", "", false, {}}, summary);
+  return ImportQuotes(options, summary);
 }
 
 // Wall-clock and processor seconds of each turn of one piece of work; the machine is shared, so
