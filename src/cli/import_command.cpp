@@ -38,7 +38,10 @@ void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
       << "  銘柄 " << progress.stocks << std::flush;
 }
 
-void PrintSummary(const ImportSummary& summary, const std::string& indexFile, std::ostream& out) {
+// `driver` names the directory as an absolute path: taken before the import, because an import of
+// the working directory itself (`import .`) leaves the process in the old folder, now removed.
+void PrintSummary(const ImportSummary& summary, const std::string& indexFile, const std::string& driverDir,
+                  std::ostream& out) {
   out << "銘柄 " << summary.stocks << ", 日数 " << summary.days;
   if (summary.days > 0) {
     out << " (" << FormatDateSlashes(summary.firstDate) << " - " << FormatDateSlashes(summary.lastDate) << ")";
@@ -53,8 +56,7 @@ void PrintSummary(const ImportSummary& summary, const std::string& indexFile, st
   } else if (indexFile.empty()) {
     out << "1004: 指数ファイルがないため、新しい日は空のままです\n";
   }
-  std::string absolute = std::filesystem::absolute(summary.dataDir).lexically_normal().string();
-  out << "driver: \"" << absolute << "\"\n";
+  out << "driver: \"" << driverDir << "\"\n";
 }
 
 }  // namespace
@@ -65,6 +67,8 @@ int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
   bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (terminal) options->onProgress = [&err](const QuoteProgress& progress) { ShowProgress(progress, err); };
   options->onWait = [&err](const std::string& line) { err << "kestrova-cli import: " << line << "\n" << std::flush; };
+  std::error_code ec;
+  std::string driverDir = (std::filesystem::absolute(options->dataDir, ec) / "").lexically_normal().string();
   ImportSummary summary;
   Status status = ImportQuotes(*options, summary);
   if (terminal) err << "\n";
@@ -72,7 +76,7 @@ int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
     err << "kestrova-cli import: " << status.message() << "\n";
     return kExitFailure;
   }
-  PrintSummary(summary, options->indexFile, out);
+  PrintSummary(summary, options->indexFile, driverDir, out);
   return kExitOk;
 }
 

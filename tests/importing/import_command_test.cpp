@@ -44,5 +44,23 @@ TEST(ImportCommand, GlobbedFilesAreQuotesTooAndTheSummaryGivesTheDriverLine) {
             "driver: \"" + temp.path() + "data/\"\n");
 }
 
+// The working directory itself as DIR: the import replaces it under the process's feet and still
+// names it in the driver line.
+TEST(ImportCommand, TheWorkingDirectoryCanBeImportedInto) {
+  TempDir temp;
+  const std::vector<testing::QuoteRow> rows = testing::SampleMarket({1301, 7203}, testing::Weekdays(20241227, 2));
+  testing::WriteText(temp.path() + "q1.csv", testing::QuotesCsv(testing::RowsBetween(rows, 20241227, 20241227),
+                                                                testing::QuoteForm::kVersion2));
+  testing::WriteText(temp.path() + "q2.csv", testing::QuotesCsv(rows, testing::QuoteForm::kVersion2));
+  ASSERT_EQ(testing::Import(temp.path() + "data", {temp.path() + "q1.csv"}).code, kExitOk);
+  testing::CliRun run;
+  {
+    testing::ScopedCurrentDir inside(temp.path() + "data");
+    run = testing::Import(".", {temp.path() + "q2.csv"});
+  }
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_NE(run.out.find("driver: \"" + temp.path() + "data/\"\n"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace kestrova
