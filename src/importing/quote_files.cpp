@@ -541,7 +541,7 @@ Status ReadNameFile(const std::string& path, std::map<int, std::string>& names) 
   NameDecoder decoder;
   std::vector<std::string_view> fields;
   while (csv.NextRow(fields)) {
-    if (IsHeaderRow(fields, "Code")) {
+    if (IsHeaderRow(fields, "Code") && (IsHeaderRow(fields, "CoName") || IsHeaderRow(fields, "CompanyName"))) {
       csv.TakeHeader(fields);
       if (Status status = findColumns(); !status) return status;
       continue;

@@ -20,8 +20,8 @@ struct QuoteColumns {
 // names. Fails naming the file, the header's line and the problem.
 Status FindColumns(const CsvReader& csv, bool needCode, QuoteColumns& columns);
 
-// Whether a row read after the header is a header again, as where two files were joined: it names
-// a column of a layout where a value belongs.
+// Whether a row read after the header holds `columnName` as one of its fields: a header again, as
+// where two files were joined, when that name can be no value of a row.
 bool IsHeaderRow(const std::vector<std::string_view>& fields, std::string_view columnName);
 
 }  // namespace kestrova

@@ -199,8 +199,8 @@ TEST_F(ImportErrors, InputsAreReadOnceAndNamesInTheirFilesEncoding) {
     EXPECT_EQ(run.err, "kestrova-cli import: " + test.message + "\n");
     EXPECT_EQ(testing::Snapshot(dir()), before);
   }
-  // Names of both encodings are read, each file in its own.
-  for (const std::string& text : {utf8, cp932}) {
+  // Names of both encodings are read, each file in its own, also after a header met again.
+  for (const std::string& text : {utf8, cp932, utf8 + "Code,CompanyName\n99840,ソフトバンクグループ\n"}) {
     testing::WriteText(names, text);
     EXPECT_EQ(testing::Import(dir(), {good}, {"--names", names}).code, kExitOk);
   }
