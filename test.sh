@@ -17,7 +17,7 @@ cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
 
-fuzz_targets=(text_items price_file name_records result_list answer service_page)
+fuzz_targets=(text_items price_file name_records result_list answer service_page quote_csv name_csv)
 mkdir -p build/fuzz
 for target in "${fuzz_targets[@]}"; do
   log=build/fuzz/$target.log

@@ -122,10 +122,10 @@ long ReadAndSplit(const std::string& path) {
 }
 
 Status ImportInto(const std::string& dir, const std::string& quotes) {
-  ImportSummary summary;
   ImportOptions options;
   options.dataDir = dir;
   options.quoteFiles = {quotes};
+  ImportSummary summary;
   return ImportQuotes(options, summary);
 }
 

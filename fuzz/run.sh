@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs one of them for SECONDS seconds on its seed corpus and on the
 # corpus that earlier runs kept. A crash leaves its input in build/fuzz/artifacts/.
-# Usage: fuzz/run.sh TARGET SECONDS   (targets: text_items price_file name_records result_list answer
-#        service_page)
+# Usage: fuzz/run.sh TARGET SECONDS
+#   (targets: text_items price_file name_records result_list answer service_page quote_csv name_csv)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -16,6 +16,7 @@
 #include "data/result_file.h"
 #include "data/stock_table.h"
 #include "fuzz_support.h"
+#include "importing/quote_export.h"
 
 namespace kestrova::fuzz {
 namespace {
@@ -104,6 +105,33 @@ void ResultFileSeeds(const std::string& dir) {
   PutFile(dir + "last-day", " 20050402      1 \r\n" + rows(1));
 }
 
+// Quote files in the forms the import reads, as the tests write them: version 2 with a byte-order
+// mark and CR LF, version 1 in another column order with LF, quoted fields, a per-stock file, two
+// files joined with their headers, and an index file.
+void QuoteCsvSeeds(const std::string& dir) {
+  std::string v2 = "\xEF\xBB\xBF" "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+  for (int32_t date : {20240104, 20240105}) {
+    for (int code : {1301, 7203, 9984}) v2 += QuoteCsvRow(date, code, {500.5f, 510, 495.25f, 505, 12345, 0});
+  }
+  v2 += QuoteCsvRow(20240109, 7203, {250, 260, 245, 255, 24690, 100});
+  v2 += "2024-01-09,130A0,1,1,1,1,1,1\r\n2024-01-09,13010,,,,,,1\r\n";
+  const std::string v1 = "Code,Date,Open,High,Low,Close,TurnoverValue,Volume,AdjustmentFactor\n"
+                         "1301,20240110,500,510,495,505,12345,1000,1\n"
+                         "7203,20240110,\"2,500\",2510,2495,2505.5,1,1e3,0.5\n";
+  PutFile(dir + "version2", v2);
+  PutFile(dir + "version1", v1);
+  PutFile(dir + "joined", v2 + v1);
+  PutFile(dir + "per-stock", "Date,Open,High,Low,Close,Volume\n2024-01-04,100,110,90,105,5000\n20240105,,,,,\n");
+  PutFile(dir + "index", "Date,O,H,L,C\n2024-01-04,2500.5,2510,2490,2505\n2024-01-05,2505,2520,2500,2515\n");
+}
+
+// Names files in UTF-8 and in CP932, with a header met again and quoted names.
+void NameCsvSeeds(const std::string& dir) {
+  PutFile(dir + "utf8", "Code,CoName\n13010,極洋\n72030,\"トヨタ自動車, 株式会社\"\n130A0,新規\n");
+  PutFile(dir + "cp932", "Code,CompanyName\r\n13010,\x8B\xC9\x97\x6D\r\nCode,CompanyName\r\n72030,\x83\x67\x83\x88\x83\x5E\r\n");
+  PutFile(dir + "wide", "Date,Code,CoName,Sector\n2024-01-04,99840,ソフトバンクグループ株式会社,情報・通信業\n");
+}
+
 void AnswerSeeds(const std::string& dir) {
   const char* answers[] = {"50", "1", "7.5", "6.5", "  12abc", "", "-0.5", "1e3", "32767.5", "999", "abc"};
   int i = 0;
@@ -132,7 +160,8 @@ int main(int argc, char** argv) {
   using namespace kestrova::fuzz;
   const std::map<std::string, std::function<void(const std::string&)>> targets = {
       {"text_items", TextItemSeeds}, {"price_file", PriceFileSeeds}, {"name_records", NameRecordSeeds},
-      {"result_list", ResultFileSeeds}, {"answer", AnswerSeeds}, {"service_page", ServicePageSeeds}};
+      {"result_list", ResultFileSeeds}, {"answer", AnswerSeeds}, {"service_page", ServicePageSeeds},
+      {"quote_csv", QuoteCsvSeeds}, {"name_csv", NameCsvSeeds}};
   auto target = argc == 3 ? targets.find(argv[1]) : targets.end();
   if (target == targets.end()) {
     std::fprintf(stderr, "usage: fuzz_seeds TARGET DIR\n");

@@ -34,13 +34,13 @@ std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
     } else if (valueOptions.count(word)) {
       // An empty value names nothing: an empty --data-dir would read from the root directory.
       if (i + 1 >= words.size() || words[i + 1].empty()) {
-        error = "option " + word + " needs a value";
+        error = "オプション " + word + " には値が必要です";
         return std::nullopt;
       }
       args.values[word] = words[++i];
       args.allValues[word].push_back(words[i]);
     } else {
-      error = "unknown option " + word;
+      error = "知らないオプションです: " + word;
       return std::nullopt;
     }
   }

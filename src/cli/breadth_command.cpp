@@ -12,13 +12,14 @@ namespace kestrova {
 
 int RunBreadthCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   if (!args.positional.empty()) {
-    err << "kestrova-cli: breadth takes no CODE, only options\n";
+    err << "kestrova-cli: breadth は CODE を取りません (オプションだけです)\n";
     return kExitBadArguments;
   }
   std::optional<int16_t> timeFrame = ChooseTimeFrame(args, err);
   if (!timeFrame) return kExitBadArguments;
   Workspace ws;
-  if (!OpenMarket(args, *timeFrame, ws, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenMarket(args, *timeFrame, ws, err, reading)) return kExitFailure;
   std::array<bool, kSlots + 1> written{};
   for (int slot : ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars)) written[slot] = true;
 

@@ -30,7 +30,7 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"demo-data", {{"--stocks", "--seed", "--last-date"}, {}, RunDemoCommand}},
-      {"import", {{"--quotes", "--names", "--index"}, {"--force", "--allow-partial-days", "--include-funds"}, RunImportCommand}},
+      {"import", {{"--quotes", "--names", "--index"}, {"--force", "--allow-partial-days", "--include-funds", "--no-wait"}, RunImportCommand}},
       {"fetch", {{"--from", "--plan", "--cache", "--api-base"}, {"--no-pacing"}, RunFetchCommand}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand}},
       {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand}},
@@ -52,7 +52,7 @@ std::vector<std::string> CommandNames() {
 }
 
 void PrintShortUsage(std::ostream& err) {
-  err << "usage: kestrova-cli [--data-dir DIR] COMMAND [ARGS]\ncommands:";
+  err << "使い方: kestrova-cli [--data-dir DIR] COMMAND [ARGS]\nコマンド:";
   for (const std::string& name : CommandNames()) err << ' ' << name;
   err << "\n";
 }
@@ -78,7 +78,7 @@ std::optional<GlobalOptions> ParseGlobalOptions(const std::vector<std::string>& 
       global.forCommand = {args[i], args[i + 1]};
       ++i;
     } else {
-      err << "kestrova-cli: " << (args[i] == kDataDir ? "option --data-dir needs a value" : "unknown option " + args[i])
+      err << "kestrova-cli: " << (args[i] == kDataDir ? "オプション --data-dir には値が必要です" : "知らないオプションです: " + args[i])
           << "\n";
       PrintShortUsage(err);
       return std::nullopt;
@@ -124,7 +124,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::string& name = args[global->commandIndex];
   auto it = Commands().find(name);
   if (it == Commands().end()) {
-    err << "kestrova-cli: unknown command '" << name << "'\n";
+    err << "kestrova-cli: 知らないコマンドです: '" << name << "'\n";
     PrintShortUsage(err);
     return kExitBadArguments;
   }

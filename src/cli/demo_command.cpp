@@ -19,8 +19,8 @@ bool ReadNumberOption(const CliArgs& args, const std::string& name, long low, lo
   if (!text) return true;
   std::optional<long> value = ParseWholeNumber(*text, low, high);
   if (!value) {
-    err << "kestrova-cli: " << name << " must be a whole number from " << low << " to " << high << ", not '"
-        << *text << "'\n";
+    err << "kestrova-cli: " << name << " は " << low << " から " << high << " までの整数で指定してください: '" << *text
+        << "'\n";
     return false;
   }
   target = *value;
@@ -35,7 +35,7 @@ std::optional<DemoOptions> ReadDemoOptions(const CliArgs& args, std::ostream& er
     return std::nullopt;
   }
   if (lastDate != 0 && !IsValidDate(static_cast<int32_t>(lastDate))) {
-    err << "kestrova-cli: --last-date " << lastDate << " is not a calendar date\n";
+    err << "kestrova-cli: --last-date " << lastDate << " は暦にない日付です\n";
     return std::nullopt;
   }
   return DemoOptions{static_cast<int>(stocks), static_cast<uint64_t>(seed), static_cast<int32_t>(lastDate)};
@@ -55,7 +55,7 @@ std::string Summary(const std::string& dir, int stocks) {
 
 int RunDemoCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   if (args.positional.size() != 1 || args.positional[0].empty()) {
-    err << "kestrova-cli: demo-data needs one DIR to write the market into\n";
+    err << "kestrova-cli: demo-data には市場を書き込む DIR を 1 つ指定してください\n";
     return kExitBadArguments;
   }
   std::optional<DemoOptions> options = ReadDemoOptions(args, err);

@@ -90,12 +90,14 @@ int ImportFetchedDays(const FetchOptions& options, const FetchResult& result, st
   import.quoteFiles = result.dayFiles;
   import.namesFile = result.namesFile;
   import.indexFile = result.indexFile;
+  import.onWait = [&err](const std::string& line) { err << "kestrova-cli fetch: " << line << "\n" << std::flush; };
+  std::string driverDir = DriverDirectory(import.dataDir);
   ImportSummary summary;
   if (Status status = ImportQuotes(import, summary); !status) {
     err << "kestrova-cli fetch: " << status.message() << "\n";
     return kExitFailure;
   }
-  PrintImportSummary(summary, import.indexFile, out);
+  PrintImportSummary(summary, import.indexFile, driverDir, out);
   return kExitOk;
 }
 

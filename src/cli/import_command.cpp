@@ -16,7 +16,7 @@ namespace {
 
 std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream& err) {
   if (args.positional.empty() || args.positional[0].empty()) {
-    err << "kestrova-cli: import needs the DIR to build or update\n";
+    err << "kestrova-cli: import には作成・更新する DIR を指定してください\n";
     return std::nullopt;
   }
   ImportOptions options;
@@ -24,7 +24,7 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   options.quoteFiles = args.Values("--quotes");
   options.quoteFiles.insert(options.quoteFiles.end(), args.positional.begin() + 1, args.positional.end());
   if (options.quoteFiles.empty()) {
-    err << "kestrova-cli: import needs at least one --quotes FILE\n";
+    err << "kestrova-cli: import には --quotes FILE を 1 つ以上指定してください\n";
     return std::nullopt;
   }
   options.namesFile = args.Value("--names").value_or("");
@@ -32,6 +32,7 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   options.force = args.Has("--force");
   options.allowPartialDays = args.Has("--allow-partial-days");
   options.includeFunds = args.Has("--include-funds");
+  options.noWait = args.Has("--no-wait");
   return options;
 }
 
@@ -78,7 +79,13 @@ void PrintShortHistory(const ImportSummary& summary, std::ostream& out) {
 
 }  // namespace
 
-void PrintImportSummary(const ImportSummary& summary, const std::string& indexFile, std::ostream& out) {
+std::string DriverDirectory(const std::string& dataDir) {
+  std::error_code ec;
+  return (std::filesystem::absolute(dataDir, ec) / "").lexically_normal().string();
+}
+
+void PrintImportSummary(const ImportSummary& summary, const std::string& indexFile, const std::string& driverDir,
+                        std::ostream& out) {
   out << "銘柄 " << summary.stocks << ", 日数 " << summary.days;
   if (summary.days > 0) {
     out << " (" << FormatDateSlashes(summary.firstDate) << " - " << FormatDateSlashes(summary.lastDate) << ")";
@@ -103,8 +110,7 @@ void PrintImportSummary(const ImportSummary& summary, const std::string& indexFi
   } else if (indexFile.empty()) {
     out << "1004: 指数ファイルがないため、新しい日は空のままです\n";
   }
-  std::string absolute = std::filesystem::absolute(summary.dataDir).lexically_normal().string();
-  out << "driver: \"" << absolute << "\"\n";
+  out << "driver: \"" << driverDir << "\"\n";
 }
 
 int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
@@ -112,6 +118,8 @@ int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
   if (!options) return kExitBadArguments;
   bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (terminal) options->onProgress = [&err](const QuoteProgress& progress) { ShowProgress(progress, err); };
+  options->onWait = [&err](const std::string& line) { err << "kestrova-cli import: " << line << "\n" << std::flush; };
+  std::string driverDir = DriverDirectory(options->dataDir);
   ImportSummary summary;
   Status status = ImportQuotes(*options, summary);
   if (terminal) err << "\n";
@@ -119,7 +127,7 @@ int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
     err << "kestrova-cli import: " << status.message() << "\n";
     return kExitFailure;
   }
-  PrintImportSummary(summary, options->indexFile, out);
+  PrintImportSummary(summary, options->indexFile, driverDir, out);
   return kExitOk;
 }
 

@@ -12,8 +12,13 @@ namespace kestrova {
 // further quote files, as a shell glob after --quotes gives them.
 int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
 
+// The directory as the `driver` line names it: an absolute path, taken before the import, because an
+// import of the working directory itself (`import .`) leaves the process in the old folder, now removed.
+std::string DriverDirectory(const std::string& dataDir);
+
 // The stocks and days imported, what was left out, where series 1004 came from and the `driver`
 // line that names the directory.
-void PrintImportSummary(const ImportSummary& summary, const std::string& indexFile, std::ostream& out);
+void PrintImportSummary(const ImportSummary& summary, const std::string& indexFile, const std::string& driverDir,
+                        std::ostream& out);
 
 }  // namespace kestrova

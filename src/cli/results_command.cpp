@@ -65,11 +65,12 @@ int PrintResultList(Workspace& ws, std::ostream& out, std::ostream& err) {
 
 int RunResultsCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   if (!args.positional.empty()) {
-    err << "kestrova-cli: results takes no arguments\n";
+    err << "kestrova-cli: results は引数を取りません\n";
     return kExitBadArguments;
   }
   Workspace ws;
-  if (!OpenDataDir(args, ws, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenDataDir(args, ws, err, reading)) return kExitFailure;
   return PrintResultList(ws, out, err);
 }
 
@@ -77,12 +78,13 @@ int RunFundCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<int> fund = args.positional.size() == 2 ? AnswerInRange(args.positional[0], 1, kFundCount) : std::nullopt;
   std::optional<int> first = args.positional.size() == 2 ? AnswerInRange(args.positional[1], 1, kFundSlots) : std::nullopt;
   if (!fund || !first) {
-    err << "kestrova-cli: fund needs N (1-50) and FIRST (1-999)\n";
+    err << "kestrova-cli: fund には N (1-50) と FIRST (1-999) を指定してください\n";
     return kExitBadArguments;
   }
   Workspace ws;
   ResultList list;
-  if (!OpenDataDir(args, ws, err) || !ReadResultsOrReport(ws, list, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenDataDir(args, ws, err, reading) || !ReadResultsOrReport(ws, list, err)) return kExitFailure;
   std::vector<FundRow> rows;
   for (const ResultRow& row : list.rows) rows.push_back({row[1], row[3]});
   std::string path = HandOverFolder(args) + FundFilePath(*fund);

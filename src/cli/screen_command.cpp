@@ -17,18 +17,18 @@ std::optional<int> ChooseSlot(const CliArgs& args, const Calendar& calendar, std
   std::optional<std::string> slot = args.Value("--slot");
   std::optional<std::string> date = args.Value("--date");
   if (slot.has_value() == date.has_value()) {
-    err << "kestrova-cli: screen needs either --date YYYYMMDD or --slot N\n";
+    err << "kestrova-cli: screen には --date YYYYMMDD か --slot N のどちらか一方を指定してください\n";
     return std::nullopt;
   }
   if (slot) {
     std::optional<long> value = ParseWholeNumber(*slot, 1, kSlots);
-    if (!value) err << "kestrova-cli: --slot must be a slot from 1 to 300, not '" << *slot << "'\n";
+    if (!value) err << "kestrova-cli: --slot は 1 から 300 までのスロットで指定してください: '" << *slot << "'\n";
     return value;
   }
   std::optional<long> yyyymmdd = ParseWholeNumber(*date, 0, 99991231);
   int found = yyyymmdd ? FindCalendarSlot(calendar, static_cast<int32_t>(*yyyymmdd)) : -1;
   if (found == -1) {
-    err << "kestrova-cli: --date " << *date << " is not a date of the daily calendar\n";
+    err << "kestrova-cli: --date " << *date << " は日足カレンダーの日付ではありません\n";
     return std::nullopt;
   }
   return found;
@@ -38,7 +38,8 @@ std::optional<int> ChooseSlot(const CliArgs& args, const Calendar& calendar, std
 
 int RunScreenCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   Workspace ws;
-  if (!OpenMarket(args, kDaily, ws, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenMarket(args, kDaily, ws, err, reading)) return kExitFailure;
   ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars);
   std::optional<int> slot = ChooseSlot(args, ws.calendar, err);
   if (!slot) return kExitBadArguments;

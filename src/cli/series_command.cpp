@@ -86,13 +86,14 @@ int RunSeriesCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
   std::optional<long> code =
       args.positional.size() == 1 ? ParseWholeNumber(args.positional[0], 1, 9999) : std::nullopt;
   if (!code) {
-    err << "kestrova-cli: series needs one CODE, a whole number from 1 to 9999\n";
+    err << "kestrova-cli: series には CODE (1 から 9999 までの整数) を 1 つ指定してください\n";
     return kExitBadArguments;
   }
   std::optional<int16_t> timeFrame = ChooseTimeFrame(args, err);
   if (!timeFrame) return kExitBadArguments;
   Workspace ws;
-  if (!OpenWorkspace(args, *timeFrame, ws, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenWorkspace(args, *timeFrame, ws, err, reading)) return kExitFailure;
   if (!IsKnownCode(ws.DataDir, static_cast<int>(*code))) {
     err << "kestrova-cli series: " << *code << " の価格ファイルも銘柄名もありません: " << ws.DataDir << "\n";
     return kExitFailure;

@@ -6,7 +6,13 @@
 
 namespace kestrova {
 
-bool OpenDataDir(const CliArgs& args, Workspace& ws, std::ostream& err) {
+namespace {
+
+void LockDataDir(const std::string& dataDir, std::ostream& err, std::optional<DirectoryLock>& reading) {
+  LockForReading(dataDir, reading, [&err] { err << "kestrova-cli: 取り込みがデータフォルダを置き換え終わるのを待っています\n"; });
+}
+
+bool FindDataDir(const CliArgs& args, Workspace& ws, std::ostream& err) {
   if (std::optional<std::string> dir = args.Value("--data-dir")) {
     ws.DataDir = *dir;
     if (ws.DataDir.empty() || ws.DataDir.back() != '/') ws.DataDir += '/';
@@ -25,18 +31,28 @@ bool OpenDataDir(const CliArgs& args, Workspace& ws, std::ostream& err) {
   return status.ok();
 }
 
+}  // namespace
+
+bool OpenDataDir(const CliArgs& args, Workspace& ws, std::ostream& err, std::optional<DirectoryLock>& reading) {
+  if (!FindDataDir(args, ws, err)) return false;
+  LockDataDir(ws.DataDir, err, reading);
+  return true;
+}
+
 std::string HandOverFolder(const CliArgs& args) { return args.Value("--data-dir") ? "" : FindDriverFolder(); }
 
-bool OpenWorkspace(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostream& err) {
-  if (!OpenDataDir(args, ws, err)) return false;
+bool OpenWorkspace(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostream& err,
+                   std::optional<DirectoryLock>& reading) {
+  if (!OpenDataDir(args, ws, err, reading)) return false;
   ws.TimeFrame = timeFrame;
   Status status = LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar);
   if (!status) err << "kestrova-cli: " << status.message() << "\n";
   return status.ok();
 }
 
-bool OpenMarket(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostream& err) {
-  if (!OpenWorkspace(args, timeFrame, ws, err)) return false;
+bool OpenMarket(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostream& err,
+                std::optional<DirectoryLock>& reading) {
+  if (!OpenWorkspace(args, timeFrame, ws, err, reading)) return false;
   Status status = CheckMarketFiles(ws.DataDir, ws.TimeFrame);
   if (!status) err << "kestrova-cli: " << status.message() << "\n";
   return status.ok();
@@ -47,7 +63,7 @@ std::optional<int16_t> ChooseTimeFrame(const CliArgs& args, std::ostream& err) {
   for (int16_t tf : {kDaily, kWeekly, kMonthly}) {
     if (name == TimeFrameName(tf)) return tf;
   }
-  err << "kestrova-cli: --timeframe must be daily, weekly or monthly, not '" << name << "'\n";
+  err << "kestrova-cli: --timeframe は daily, weekly, monthly のどれかです: '" << name << "'\n";
   return std::nullopt;
 }
 

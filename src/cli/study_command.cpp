@@ -52,7 +52,7 @@ bool ParseSlots(const CliArgs& args, StudyOptions& options, std::ostream& err) {
     if (!text) continue;
     std::optional<long> slot = ParseWholeNumber(*text, kStudyFirstSlot, kStudyLastSlot);
     if (!slot) {
-      err << "kestrova-cli: " << name << " must be a slot from 101 to 299, not '" << *text << "'\n";
+      err << "kestrova-cli: " << name << " は 101 から 299 までのスロットで指定してください: '" << *text << "'\n";
       return false;
     }
     *target = static_cast<int>(*slot);
@@ -111,7 +111,7 @@ std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream&
   if (std::optional<std::string> text = args.Value("--oversold")) {
     std::optional<std::vector<float>> levels = ParseLevels(*text);
     if (!levels) {
-      err << "kestrova-cli: --oversold must be whole numbers from 0 to 100 separated by commas, not '" << *text
+      err << "kestrova-cli: --oversold は 0 から 100 までの整数をコンマで区切って指定してください: '" << *text
           << "'\n";
       return std::nullopt;
     }
@@ -120,7 +120,7 @@ std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream&
   std::string format = args.Value("--format").value_or("table");
   if ((format != "table" && format != "csv") || options.from > options.to || options.firstDate > options.lastDate ||
       !args.positional.empty()) {
-    err << "kestrova-cli: study takes --from <= --to, --oversold LEVEL,... and --format table|csv\n";
+    err << "kestrova-cli: study に指定できるのは --from <= --to, --oversold LEVEL,... と --format table|csv です\n";
     return std::nullopt;
   }
   options.csv = format == "csv";
@@ -226,7 +226,8 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   if (!options) return kExitBadArguments;
   if (options->history) return RunHistoryStudyCommand(args, *options, out, err);
   Workspace ws;
-  if (!OpenMarket(args, kDaily, ws, err)) return kExitFailure;
+  std::optional<DirectoryLock> reading;
+  if (!OpenMarket(args, kDaily, ws, err, reading)) return kExitFailure;
   StudyResult result;
   if (Status status = RunStudy(ws, options->from, options->to, options->levels, result); !status) {
     err << "kestrova-cli: " << status.message() << "\n";

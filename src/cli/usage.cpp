@@ -65,7 +65,7 @@ const std::map<std::string, Usage>& Usages() {
          {"--data-dir DIR", "データディレクトリ（省略時は driver ファイルの指定）。--history では年ごとの結果の書き先"}}}},
       {"import",
        {"import DIR --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE] [--force]\n"
-        "       [--allow-partial-days] [--include-funds]",
+        "       [--allow-partial-days] [--include-funds] [--no-wait]",
         "日々の株価 CSV からデータディレクトリを作る、または新しい株価で更新する",
         {{"DIR", "作成・更新するデータディレクトリ"},
          {"--quotes FILE", "株価 CSV（フォルダなら中の *.csv を名前順に、繰り返し指定可）"},
@@ -73,7 +73,8 @@ const std::map<std::string, Usage>& Usages() {
          {"--index FILE", "指数 CSV（1004 の系列、省略時は取り込んだ銘柄の等金額指数）"},
          {"--force", "Kestrova が書いたものでないディレクトリも置き換える"},
          {"--allow-partial-days", "一部の銘柄しかない日も取り込む（要約に一覧を出す）"},
-         {"--include-funds", "ETF・ETN・REIT などのファンドも検索対象と騰落数に含める"}}}},
+         {"--include-funds", "ETF・ETN・REIT などのファンドも検索対象と騰落数に含める"},
+         {"--no-wait", "同じディレクトリの取り込みが実行中なら待たずに終了コード 1 で終わる"}}}},
       {"fetch",
        {"fetch DIR [--from YYYY-MM-DD] [--plan free|light|standard|premium] [--cache FOLDER] [--api-base URL]",
         "J-Quants API から DIR に足りない取引日の株価・銘柄名・TOPIX を取得し、DIR に取り込む（毎晩の更新にも）",

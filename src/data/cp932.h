@@ -13,6 +13,8 @@ std::string DecodeCp932(std::string_view bytes);
 // Never fails: a character CP932 cannot hold becomes '?'.
 std::string EncodeCp932(std::string_view utf8);
 
+// Whether the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
 std::size_t CountChars(std::string_view utf8);
 // The first `count` characters of `utf8` (all of it when shorter).
 std::string FirstChars(std::string_view utf8, std::size_t count);

@@ -1,5 +1,7 @@
 #include "data/data_writer.h"
 
+#include <cerrno>
+
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +25,8 @@ void AppendLittleEndian(std::string& out, T value) {
 }
 
 Status WriteOrFail(const std::string& path, const std::string& bytes) {
-  return WriteWholeFile(path, bytes) ? Status::Ok() : Status::Fail("ファイルを書き込めません: " + path);
+  if (WriteWholeFile(path, bytes)) return Status::Ok();
+  return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + path);
 }
 
 void AppendPriceRecord(std::string& out, const PriceRecord& record) {

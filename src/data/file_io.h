@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and writes: every file is opened, read or written completely and closed inside
+// Whole-file reads and writes, and the words for why a file operation failed: every file is opened, read or written completely and closed inside
 // one call; nothing is cached between calls.
 
 #include <cstddef>
@@ -46,5 +46,8 @@ class MemoryFolder {
   std::string path_;
   std::unique_ptr<Files> files_;
 };
+
+// Why a file operation failed, in words, from its error number (errno): "ディスクの空きがありません".
+std::string ErrorReason(int error);
 
 }  // namespace kestrova

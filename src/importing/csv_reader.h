@@ -1,7 +1,9 @@
 #pragma once
 // Streams a CSV file line by line and splits each line into fields: one header row, CR LF or LF
 // line ends, a UTF-8 byte-order mark before the header dropped, fields optionally in double quotes
-// (a doubled quote inside stands for one quote).
+// (a doubled quote inside stands for one quote). What is not such a file is refused with the file
+// and line named: UTF-16, compressed or binary bytes, another separator than the comma, line ends
+// of a lone CR, and a line longer than 64 KB (so one line never holds more memory than that).
 
 #include <cstdio>
 #include <limits>
@@ -24,6 +26,8 @@ class CsvReader {
   // Opens the file and reads its header row; fails with a message naming the file.
   Status Open(const std::string& path);
   const std::vector<std::string>& header() const { return header_; }
+  // Takes a row met later in the file as the header from here on.
+  void TakeHeader(const std::vector<std::string_view>& fields);
   // The column of a header name, or -1.
   int Column(std::string_view name) const;
   // Goes on reading at `from`, which starts a line, numbering that line `lineBefore` + 1, and reads
@@ -42,13 +46,16 @@ class CsvReader {
   int unclosedField() const { return unclosed_; }
   // The 1-based line number of the row read last.
   long line() const { return line_; }
-  // True when a read failed before the end of the file.
+  // True when a read failed before the end of the file, or a line was refused.
   bool failed() const { return failed_; }
+  // Why the reading stopped early, naming the file (and the line of a refused line).
+  Status Failure() const;
   const std::string& path() const { return path_; }
 
  private:
   bool NextLine(std::string_view& line);
   bool FillBuffer();
+  bool Refuse(std::string problem);
 
   std::FILE* file_ = nullptr;
   std::string path_;
@@ -56,12 +63,20 @@ class CsvReader {
   std::string buffer_;
   std::size_t begin_ = 0;
   long position_ = 0;  // the offset in the file just past the buffer
+  long size_ = -1;     // of a regular file when it was opened
   long stopAt_ = std::numeric_limits<long>::max();
   std::string unquoted_;  // holds quoted fields with their quotes removed
   long line_ = 0;
   int unclosed_ = -1;
   bool failed_ = false;
+  std::string error_;  // the message of a refused line
 };
+
+// The longest line read, in bytes, without its line end.
+constexpr std::size_t kMaxCsvLineBytes = 64 * 1024;
+
+// At most `count` characters of a value for a message, with "…" when it was cut.
+std::string ShownValue(std::string_view value, std::size_t count = 40);
 
 // Splits one line into fields; quoted fields are unquoted into `scratch`. Returns the field whose
 // opening quote is not closed on the line (it then holds the rest of the line), or -1.

@@ -1,11 +1,15 @@
 #include "importing/directory_switch.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
+
+#include "data/file_io.h"
 
 namespace kestrova {
 
@@ -29,12 +33,21 @@ std::string StagingPrefix(const std::string& dir) {
   return prefix.append(WithoutSlash(dir).filename().string()).append(".import-");
 }
 
+// Whether `name` is a staging folder of `dir`: its prefix and a process number, and not the staging
+// folder of another directory whose name happens to begin the same way (".data.import-1.import-7").
+bool IsStagingName(const std::string& name, const std::string& dir) {
+  std::string prefix = StagingPrefix(dir);
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+// Only the run that holds the directory's writer lock calls this: every staging folder found
+// belongs to a run that ended without clearing it.
 void RemoveLeftovers(const std::string& dir) {
   std::error_code ec;
   fs::path parent = WithoutSlash(dir).parent_path();
-  std::string prefix = StagingPrefix(dir);
   for (const fs::directory_entry& entry : fs::directory_iterator(parent.empty() ? "." : parent, ec)) {
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(entry.path(), ec);
+    if (IsStagingName(entry.path().filename().string(), dir)) fs::remove_all(entry.path(), ec);
   }
 }
 
@@ -49,6 +62,24 @@ DirectoryState InspectDataDirectory(const std::string& dir) {
   return fs::is_empty(path, ec) ? DirectoryState::kEmpty : DirectoryState::kForeign;
 }
 
+Status CheckReplaceable(const std::string& dir, const std::string& shown) {
+  fs::path target = WithoutSlash(dir), parent = target.parent_path();
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  if (ec) return Status::Fail(shown + ": 親フォルダ " + parent.string() + " を作成できません (" + ErrorReason(ec.value()) + ")");
+  struct stat self, above;
+  if (::stat(target.c_str(), &self) == 0 && ::stat(parent.c_str(), &above) == 0 &&
+      (self.st_dev != above.st_dev || self.st_ino == above.st_ino)) {
+    return Status::Fail(shown + ": マウントポイントは置き換えられません。取り込みはフォルダを丸ごと置き換えるため、"
+                                "その中に作るフォルダを指定してください");
+  }
+  if (::access(parent.c_str(), W_OK) != 0) {
+    return Status::Fail(shown + ": 親フォルダ " + parent.string() + " にフォルダを作れません (" + ErrorReason(errno) +
+                        ")。取り込みは新しいデータを隣のフォルダに書いてから置き換えます");
+  }
+  return Status::Ok();
+}
+
 StagingDirectory::StagingDirectory(std::string dir) : dir_(std::move(dir)) {
   fs::path target = WithoutSlash(dir_);
   staging_ = (target.parent_path() / (StagingPrefix(dir_) + std::to_string(::getpid()))).string() + "/";
@@ -61,11 +92,9 @@ StagingDirectory::~StagingDirectory() {
 
 Status StagingDirectory::Create() {
   std::error_code ec;
-  fs::path parent = WithoutSlash(dir_).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
   RemoveLeftovers(dir_);
   if (!fs::create_directory(WithoutSlash(staging_), ec)) {
-    return Status::Fail("作業フォルダを作成できません: " + staging_);
+    return Status::Fail(dir_ + ": 隣に作業フォルダを作れません (" + ErrorReason(ec.value()) + ")");
   }
   return Status::Ok();
 }
@@ -79,9 +108,9 @@ Status StagingDirectory::CarryOverForeignEntries() {
     std::error_code linkError;
     fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::create_hard_links, linkError);
     if (linkError) fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) return Status::Fail("ファイルを引き継げません: " + entry.path().string());
+    if (ec) return Status::Fail("ファイルを引き継げません (" + ErrorReason(ec.value()) + "): " + entry.path().string());
   }
-  if (ec) return Status::Fail("フォルダを読めません: " + dir_);
+  if (ec) return Status::Fail("フォルダを読めません (" + ErrorReason(ec.value()) + "): " + dir_);
   return Status::Ok();
 }
 
@@ -89,13 +118,15 @@ Status StagingDirectory::SwitchIn() {
   std::string target = WithoutSlash(dir_).string(), staging = WithoutSlash(staging_).string();
   std::error_code ec;
   if (!fs::exists(target, ec)) {
-    if (std::rename(staging.c_str(), target.c_str()) != 0) return Status::Fail("フォルダを置き換えられません: " + dir_);
+    if (std::rename(staging.c_str(), target.c_str()) != 0) {
+      return Status::Fail(dir_ + ": フォルダを置き換えられません (" + ErrorReason(errno) + ")");
+    }
     switched_ = true;
     return Status::Ok();
   }
   if (Status status = CarryOverForeignEntries(); !status) return status;
   if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-    return Status::Fail("フォルダを置き換えられません: " + dir_);
+    return Status::Fail(dir_ + ": フォルダを置き換えられません (" + ErrorReason(errno) + ")");
   }
   // The staging name now holds the old directory; the destructor removes it.
   return Status::Ok();

@@ -17,9 +17,15 @@ enum class DirectoryState { kMissing, kEmpty, kImported, kForeign, kNotADirector
 // `dir` ends in '/'.
 DirectoryState InspectDataDirectory(const std::string& dir);
 
+// Whether `dir` (ending in '/', symbolic links followed) can be replaced by a folder made beside it:
+// it is no mount point, and its parent, created when missing, takes a new folder. The messages name
+// the directory as `shown`, as the user named it.
+Status CheckReplaceable(const std::string& dir, const std::string& shown);
+
 class StagingDirectory {
  public:
-  // A fresh folder beside `dir` (ending in '/'); leftovers of runs that were killed are removed.
+  // A fresh folder beside `dir` (ending in '/'); leftovers of runs that were killed are removed. The
+  // caller holds the directory's writer lock.
   explicit StagingDirectory(std::string dir);
   // Removes the folder unless it was switched in.
   ~StagingDirectory();

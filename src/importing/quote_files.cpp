@@ -13,38 +13,13 @@
 #include "data/file_io.h"
 #include "demo/trading_calendar.h"
 #include "importing/csv_reader.h"
+#include "importing/quote_layout.h"
 
 namespace kestrova {
 
 namespace {
 
 constexpr long kProgressEvery = 100000;
-
-struct ColumnNames {
-  const char *open, *high, *low, *close, *volume, *factor;
-};
-constexpr ColumnNames kVersion2 = {"O", "H", "L", "C", "Vo", "AdjFactor"};
-constexpr ColumnNames kVersion1 = {"Open", "High", "Low", "Close", "Volume", "AdjustmentFactor"};
-
-// Finds the columns by header name; the prices under version 2 or version 1 names.
-Status FindColumns(const CsvReader& csv, bool needCode, QuoteColumns& columns) {
-  const ColumnNames& names = csv.Column(kVersion2.open) >= 0 ? kVersion2 : kVersion1;
-  columns.date = csv.Column("Date");
-  columns.code = needCode ? csv.Column("Code") : -1;
-  const char* priceNames[4] = {names.open, names.high, names.low, names.close};
-  for (int i = 0; i < 4; ++i) columns.prices[i] = csv.Column(priceNames[i]);
-  columns.volume = csv.Column(names.volume);
-  columns.factor = csv.Column(names.factor);
-  std::vector<const char*> missing;
-  if (columns.date < 0) missing.push_back("Date");
-  for (int i = 0; i < 4; ++i) {
-    if (columns.prices[i] < 0) missing.push_back(priceNames[i]);
-  }
-  if (missing.empty()) return Status::Ok();
-  std::string list;
-  for (const char* name : missing) list += std::string(list.empty() ? "" : ", ") + name;
-  return Status::Fail(csv.path() + " 1 行目: 見出しに列がありません: " + list);
-}
 
 // The market and sector columns of a listing (version 1 or 2 names), where funds are told apart:
 // ETFs, ETNs, REITs and infrastructure funds are of market 0109 or of sector 9999.
@@ -75,18 +50,41 @@ std::vector<std::unique_ptr<RowArena>> OneArena() {
   return arenas;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+// The names of one file in its one encoding: UTF-8, or CP932 as older tools write; the first name
+// that is not plain ASCII tells which.
+class NameDecoder {
+ public:
+  std::optional<std::string> Decode(std::string_view name) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      return std::string(name);
     }
-    i += length;
+    if (!utf8_) {
+      if (IsValidUtf8(name)) {
+        utf8_ = true;
+      } else if (DecodeStrictCp932(name)) {
+        utf8_ = false;
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (!*utf8_) return DecodeStrictCp932(name);
+    return IsValidUtf8(name) ? std::optional<std::string>(name) : std::nullopt;
   }
-  return true;
-}
+  std::string Problem() const {
+    if (!utf8_) return "UTF-8 でも CP932 でもありません";
+    return *utf8_ ? "UTF-8 ではありません (このファイルの名前は UTF-8 です)" : "CP932 ではありません (このファイルの名前は CP932 です)";
+  }
+
+ private:
+  // The text of CP932 bytes; nullopt when they hold a byte sequence that is not CP932.
+  static std::optional<std::string> DecodeStrictCp932(std::string_view bytes) {
+    std::string text = DecodeCp932(bytes);
+    if (text.find("\xEF\xBF\xBD") != std::string::npos) return std::nullopt;  // the replacement character
+    return text;
+  }
+
+  std::optional<bool> utf8_;  // unknown until a name shows it
+};
 
 }  // namespace
 
@@ -131,25 +129,30 @@ struct QuoteSet::Layout {
   QuoteColumns columns;
   bool hasCode = false;
   std::optional<int> fileCode;
+  int headers = 1;  // the header rows met so far
 };
+
+Status QuoteSet::FindLayout(const CsvReader& csv, Layout& layout) {
+  layout.hasCode = csv.Column("Code") >= 0;
+  if (Status status = FindColumns(csv, layout.hasCode, layout.columns); !status) return status;
+  if (layout.hasCode) return Status::Ok();
+  if (!(layout.fileCode = ParseFileNameCode(std::filesystem::path(csv.path()).filename().string()))) {
+    return Status::Fail(csv.path() + ": Code 列がなく、ファイル名が銘柄コードではありません (7203.csv, 7203.T.csv, 72030.csv)");
+  }
+  return Status::Ok();
+}
 
 Status QuoteSet::ReadQuotes(const std::string& path) {
   CsvReader csv;
   if (Status status = csv.Open(path); !status) return status;
   uint32_t base = StartFile(path);
   Layout layout;
-  layout.hasCode = csv.Column("Code") >= 0;
-  if (!layout.hasCode) {
+  if (Status status = FindLayout(csv, layout); !status) return status;
+  if (layout.fileCode == 0) {
     std::string name = std::filesystem::path(path).filename().string();
-    if (!(layout.fileCode = ParseFileNameCode(name))) {
-      return Status::Fail(path + ": Code 列がなく、ファイル名が銘柄コードではありません (7203.csv, 7203.T.csv, 72030.csv)");
-    }
-    if (*layout.fileCode == 0) {
-      skipped_.insert(name.substr(0, name.find('.')));
-      return Status::Ok();
-    }
+    skipped_.insert(name.substr(0, name.find('.')));
+    return Status::Ok();
   }
-  if (Status status = FindColumns(csv, layout.hasCode, layout.columns); !status) return status;
   std::optional<long> middle = MiddleLineStart(path, csv);
   long lines = 0;
   Status status = middle ? ReadInHalves(path, csv, layout, base, *middle, lines) : ReadRows(csv, layout, base);
@@ -172,19 +175,28 @@ std::optional<long> QuoteSet::MiddleLineStart(const std::string& path, const Csv
 
 // The rows before `middle` are read here while a second set reads the rest on another thread; its
 // rows then follow these, so that everything stays in the order of the file.
-Status QuoteSet::ReadInHalves(const std::string& path, CsvReader& csv, const Layout& layout, uint32_t base,
+Status QuoteSet::ReadInHalves(const std::string& path, CsvReader& csv, Layout& layout, uint32_t base,
                               long middle, long& lines) {
   if (!csv.ReadPart(csv.offset(), middle, csv.line())) return Status::Fail(path + ": ファイルを読み込めません");
   QuoteSet latter;
   CsvReader tail;
   Status status = Status::Ok(), latterStatus = Status::Ok();
+  Layout latterLayout = layout;
   helper_ = &latter;
   {
-    std::jthread reading([&] { latterStatus = latter.ReadFrom(tail, path, layout, middle, 0); });
+    std::jthread reading([&] { latterStatus = latter.ReadFrom(tail, path, latterLayout, middle, 0); });
     status = ReadRows(csv, layout, base);
   }
   helper_ = nullptr;
   if (!status) return status;
+  if (layout.headers > 1) {
+    // A header met again in the first half may have changed the columns of the second: it is read
+    // here again, after the first.
+    if (!csv.ReadPart(middle, std::numeric_limits<long>::max(), csv.line())) return csv.Failure();
+    status = ReadRows(csv, layout, base);
+    lines = csv.line();
+    return status;
+  }
   if (!latterStatus) {
     // The second half again, its lines numbered after the first half's, for the message.
     QuoteSet again;
@@ -196,7 +208,7 @@ Status QuoteSet::ReadInHalves(const std::string& path, CsvReader& csv, const Lay
   return Status::Ok();
 }
 
-Status QuoteSet::ReadFrom(CsvReader& csv, const std::string& path, const Layout& layout, long offset,
+Status QuoteSet::ReadFrom(CsvReader& csv, const std::string& path, Layout& layout, long offset,
                           long lineBefore) {
   if (Status status = csv.Open(path); !status) return status;
   if (!csv.ReadPart(offset, std::numeric_limits<long>::max(), lineBefore)) {
@@ -205,11 +217,17 @@ Status QuoteSet::ReadFrom(CsvReader& csv, const std::string& path, const Layout&
   return ReadRows(csv, layout, 0);
 }
 
-Status QuoteSet::ReadRows(CsvReader& csv, const Layout& layout, uint32_t base) {
+Status QuoteSet::ReadRows(CsvReader& csv, Layout& layout, uint32_t base) {
   const QuoteColumns& columns = layout.columns;
   std::vector<std::string_view> fields;
   DayReader days;
   while (csv.NextRow(fields)) {
+    if (IsHeaderRow(fields, "Date")) {
+      csv.TakeHeader(fields);
+      if (Status status = FindLayout(csv, layout); !status) return status;
+      ++layout.headers;
+      continue;
+    }
     if (Status status = CheckRowFields(csv, fields); !status) return status;
     std::optional<int> code = layout.fileCode;
     if (layout.hasCode && !(code = ParseStockCode(fields[columns.code]))) {
@@ -233,7 +251,7 @@ Status QuoteSet::ReadRows(CsvReader& csv, const Layout& layout, uint32_t base) {
     }
     if (++rows_ % kProgressEvery == 0) ReportProgress();
   }
-  if (csv.failed()) return Status::Fail(csv.path() + ": ファイルを読み込めません");
+  if (csv.failed()) return csv.Failure();
   return Status::Ok();
 }
 
@@ -262,12 +280,22 @@ Status QuoteSet::ReadIndex(const std::string& path) {
   CsvReader csv;
   if (Status status = csv.Open(path); !status) return status;
   uint32_t base = StartFile(path);
+  // An index bar has no factor.
   QuoteColumns columns;
-  if (Status status = FindColumns(csv, false, columns); !status) return status;
-  columns.factor = -1;
+  auto findColumns = [&csv, &columns] {
+    Status status = FindColumns(csv, false, columns);
+    columns.factor = -1;
+    return status;
+  };
+  if (Status status = findColumns(); !status) return status;
   std::vector<std::string_view> fields;
   DayReader days;
   while (csv.NextRow(fields)) {
+    if (IsHeaderRow(fields, "Date")) {
+      csv.TakeHeader(fields);
+      if (Status status = findColumns(); !status) return status;
+      continue;
+    }
     if (Status status = CheckRowFields(csv, fields); !status) return status;
     DayQuote quote;
     double factor = 1;
@@ -277,12 +305,12 @@ Status QuoteSet::ReadIndex(const std::string& path) {
     index_.push_back(quote);
   }
   nextRow_ = base + static_cast<uint32_t>(csv.line()) + 1;
-  if (csv.failed()) return Status::Fail(path + ": ファイルを読み込めません");
+  if (csv.failed()) return csv.Failure();
   return Status::Ok();
 }
 
 Status QuoteSet::SortByDate() {
-  auto sortRows = [this](QuoteRows& rows) {
+  auto sortRows = [this](QuoteRows& rows, const char* twins) {
     auto byDay = [](const DayQuote& a, const DayQuote& b) { return a.day < b.day; };
     if (!std::is_sorted(rows.begin(), rows.end(), byDay)) {
       std::vector<DayQuote> sorted(rows.begin(), rows.end());
@@ -295,13 +323,13 @@ Status QuoteSet::SortByDate() {
     const DayQuote& next = *std::next(twin);
     const DayQuote& later = twin->row > next.row ? *twin : next;
     const DayQuote& earlier = twin->row > next.row ? next : *twin;
-    return Status::Fail(Where(later.row) + " Date 列: 同じ銘柄と日付の行が " + Where(earlier.row) + " にもあります: '" +
+    return Status::Fail(Where(later.row) + " Date 列: " + twins + "の行が " + Where(earlier.row) + " にもあります: '" +
                         std::to_string(later.date()) + "'");
   };
   for (QuoteRows& rows : stocks_) {
-    if (Status status = sortRows(rows); !status) return status;
+    if (Status status = sortRows(rows, "同じ銘柄と日付"); !status) return status;
   }
-  return sortRows(index_);
+  return sortRows(index_, "同じ日付");
 }
 
 std::vector<int> QuoteSet::codes() const {
@@ -325,27 +353,37 @@ std::vector<int32_t> QuoteSet::dates() const {
 }
 
 Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, std::set<int>& funds) {
-  std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) return Status::Fail(path + ": ファイルを開けません");
-  bool utf8 = IsValidUtf8(*bytes);
   CsvReader csv;
   if (Status status = csv.Open(path); !status) return status;
-  int codeColumn = csv.Column("Code");
-  int nameColumn = csv.Column("CoName") >= 0 ? csv.Column("CoName") : csv.Column("CompanyName");
-  if (codeColumn < 0 || nameColumn < 0) {
-    return Status::Fail(path + " 1 行目: 見出しに列がありません: " + (codeColumn < 0 ? "Code" : "CoName / CompanyName"));
-  }
+  int codeColumn = -1, nameColumn = -1;
   FundColumns fundColumns(csv);
+  auto findColumns = [&] {
+    fundColumns = FundColumns(csv);
+    codeColumn = csv.Column("Code");
+    nameColumn = csv.Column("CoName") >= 0 ? csv.Column("CoName") : csv.Column("CompanyName");
+    if (codeColumn >= 0 && nameColumn >= 0) return Status::Ok();
+    return Status::Fail(path + " " + std::to_string(csv.line()) + " 行目: 見出しに列がありません: " +
+                        (codeColumn < 0 ? "Code" : "CoName / CompanyName"));
+  };
+  if (Status status = findColumns(); !status) return status;
+  NameDecoder decoder;
   std::vector<std::string_view> fields;
   while (csv.NextRow(fields)) {
+    if (IsHeaderRow(fields, "Code") && (IsHeaderRow(fields, "CoName") || IsHeaderRow(fields, "CompanyName"))) {
+      csv.TakeHeader(fields);
+      if (Status status = findColumns(); !status) return status;
+      continue;
+    }
     if (Status status = CheckRowFields(csv, fields); !status) return status;
     std::optional<int> code = ParseStockCode(fields[codeColumn]);
     if (!code) return RowError(csv, codeColumn).Fail("銘柄コードではありません", fields[codeColumn]);
     if (*code == 0) continue;
     if (fundColumns.IsFund(fields)) funds.insert(*code);
-    names[*code] = utf8 ? std::string(fields[nameColumn]) : DecodeCp932(fields[nameColumn]);
+    std::optional<std::string> name = decoder.Decode(fields[nameColumn]);
+    if (!name) return RowError(csv, nameColumn).Fail(decoder.Problem(), fields[nameColumn]);
+    names[*code] = *name;
   }
-  if (csv.failed()) return Status::Fail(path + ": ファイルを読み込めません");
+  if (csv.failed()) return csv.Failure();
   return Status::Ok();
 }
 

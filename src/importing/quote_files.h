@@ -52,6 +52,8 @@ class QuoteSet {
   const std::vector<uint32_t>& rowsOnDay() const { return rowsOnDay_; }
   const std::vector<uint32_t>& splitsOnDay() const { return splitsOnDay_; }
   long rows() const { return rows_; }
+  // Where a row was read: its file and line.
+  std::string Where(uint32_t row) const;
 
   std::function<void(const QuoteProgress&)> onProgress;
   QuoteProgress progress;
@@ -60,14 +62,15 @@ class QuoteSet {
 
  private:
   struct Layout;
+  // The layout of the header that `csv` holds now; a header met again later replaces it.
+  static Status FindLayout(const CsvReader& csv, Layout& layout);
   std::optional<long> MiddleLineStart(const std::string& path, const CsvReader& opened) const;
-  Status ReadInHalves(const std::string& path, CsvReader& csv, const Layout& layout, uint32_t base, long middle,
+  Status ReadInHalves(const std::string& path, CsvReader& csv, Layout& layout, uint32_t base, long middle,
                       long& lines);
-  Status ReadFrom(CsvReader& csv, const std::string& path, const Layout& layout, long offset, long lineBefore);
-  Status ReadRows(CsvReader& csv, const Layout& layout, uint32_t base);
+  Status ReadFrom(CsvReader& csv, const std::string& path, Layout& layout, long offset, long lineBefore);
+  Status ReadRows(CsvReader& csv, Layout& layout, uint32_t base);
   // Takes over the rows of a set that read the later part of the same file.
   void Absorb(QuoteSet& later, uint32_t rowShift);
-  std::string Where(uint32_t row) const;
   uint32_t StartFile(const std::string& path);
   void ReportProgress();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -9,9 +11,11 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
+#include "data/directory_lock.h"
 #include "data/file_io.h"
 #include "data/formats.h"
 #include "data/stock_table.h"
@@ -269,8 +273,9 @@ void ComposeIndexDays(const MarketCounts& counts, int firstChanged, std::vector<
   }
 }
 
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
-  std::vector<std::string> files;
+// The quote files of the inputs: files as given, and the *.csv files of folders in name order
+// without the hidden ones (names beginning with "."). A file named twice is an error.
+Status ExpandInputs(const std::vector<std::string>& inputs, std::vector<std::string>& files) {
   for (const std::string& input : inputs) {
     std::error_code ec;
     if (!fs::is_directory(input, ec)) {
@@ -279,18 +284,28 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
     }
     std::vector<std::string> inFolder;
     for (const fs::directory_entry& entry : fs::directory_iterator(input, ec)) {
+      std::string name = entry.path().filename().string();
       std::string extension = entry.path().extension().string();
       std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-      if (entry.is_regular_file(ec) && extension == ".csv") inFolder.push_back(entry.path().string());
+      if (entry.is_regular_file(ec) && extension == ".csv" && name.front() != '.') inFolder.push_back(entry.path().string());
     }
     std::sort(inFolder.begin(), inFolder.end());
     files.insert(files.end(), inFolder.begin(), inFolder.end());
   }
-  return files;
+  std::set<fs::path> seen;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    fs::path same = fs::weakly_canonical(absolute, ec);
+    if (ec) same = absolute.lexically_normal();
+    if (!seen.insert(same).second) return Status::Fail(file + ": 同じファイルが 2 回指定されています");
+  }
+  return Status::Ok();
 }
 
 Status ReadInputs(const ImportOptions& options, QuoteSet& quotes, Listing& listing) {
-  std::vector<std::string> files = ExpandInputs(options.quoteFiles);
+  std::vector<std::string> files;
+  if (Status status = ExpandInputs(options.quoteFiles, files); !status) return status;
   quotes.onProgress = options.onProgress;
   quotes.progress.totalFiles = static_cast<int>(files.size());
   if (!options.namesFile.empty()) {
@@ -567,48 +582,136 @@ Status RefusePartialDay(const PartialDay& day) {
                       std::to_string(day.usual) + " 銘柄です (一部だけの日も取り込むには --allow-partial-days)");
 }
 
+// An import that brings no stock row on a day that the directory can still take changes nothing:
+// a job that runs it is told so by its exit status.
+Status CheckSomethingImported(const QuoteSet& quotes, const MergedDays& days) {
+  if (quotes.rows() == 0) return Status::Fail("取り込む株価がありません: 株価ファイルにデータの行がありません");
+  const std::vector<uint32_t>& rows = quotes.rowsOnDay();
+  if (std::any_of(rows.begin() + days.cutoffDay, rows.end(), [](uint32_t count) { return count > 0; })) {
+    return Status::Ok();
+  }
+  std::string oldest = days.cutoff == INT32_MAX ? "" : " " + FormatDateSlashes(days.cutoff);
+  return Status::Fail("取り込む株価がありません: どの日も、データフォルダが変えられる最も古い日" + oldest + " より前です");
+}
+
+// The days of an index file are trading days: each one that the directory can still take has stock
+// quotes, read now or held already; and each new day of the quotes has its index bar.
+Status CheckIndexDays(const QuoteSet& quotes, const MergedDays& days, const OldDirectory& old,
+                      const std::string& indexFile) {
+  if (indexFile.empty()) return Status::Ok();
+  std::vector<bool> held(1 << 16), indexed(1 << 16);
+  for (int32_t date : old.dates[0]) held[DayNumber(date)] = true;
+  const std::vector<uint32_t>& rows = quotes.rowsOnDay();
+  for (const DayQuote& quote : quotes.indexRows()) {
+    indexed[quote.day] = true;
+    if (quote.day >= days.cutoffDay && rows[quote.day] == 0 && !held[quote.day]) {
+      return Status::Fail(quotes.Where(quote.row) + " Date 列: この日の株価がありません: " +
+                          FormatDateSlashes(quote.date()));
+    }
+  }
+  for (std::size_t day = static_cast<std::size_t>(days.cutoffDay); day < rows.size(); ++day) {
+    if (rows[day] > 0 && !held[day] && !indexed[day]) {
+      int32_t date = DayQuote{.day = static_cast<uint16_t>(day)}.date();
+      return Status::Fail(indexFile + ": 株価にある新しい日 " + FormatDateSlashes(date) + " の行がありません");
+    }
+  }
+  return Status::Ok();
+}
+
+void SayWaiting(const ImportOptions& options, const std::string& line) {
+  if (options.onWait) options.onWait(line);
+}
+
+// One import of a directory at a time: a second one waits for the first, or fails with `noWait`.
+Status LockForImport(DirectoryLock& lock, const std::string& dir, const ImportOptions& options) {
+  if (!lock.opened()) return Status::Fail(dir + ": ロックファイルを作成できません: " + DirectoryLockPath(dir));
+  if (lock.LockWriter(false)) return Status::Ok();
+  if (options.noWait) return Status::Fail(dir + ": 別の取り込みが実行中です");
+  SayWaiting(options, dir + ": 別の取り込みが終わるのを待っています");
+  return lock.LockWriter(true) ? Status::Ok() : Status::Fail(dir + ": ロックできません: " + DirectoryLockPath(dir));
+}
+
+// Waits until no search or other reader is in the directory; says so when that takes a second.
+Status LockForExchange(DirectoryLock& lock, const std::string& dir, const ImportOptions& options) {
+  using namespace std::chrono_literals;
+  auto patience = std::chrono::steady_clock::now() + 1s;
+  while (!lock.LockReplacing(false)) {
+    if (std::chrono::steady_clock::now() >= patience) {
+      SayWaiting(options, dir + ": 検索などの読み込みが終わるのを待っています");
+      return lock.LockReplacing(true) ? Status::Ok() : Status::Fail(dir + ": ロックできません: " + DirectoryLockPath(dir));
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return Status::Ok();
+}
+
+// A message about the files being written, in the words of the directory as the user named it:
+// the folder that the new files are written to first is no concern of the user.
+Status InUserTerms(const Status& status, const std::string& staging, const std::string& target,
+                   const std::string& shown) {
+  if (status) return status;
+  std::string message = status.message();
+  for (const std::string* internal : {&staging, &target}) {
+    for (std::size_t at = 0; (at = message.find(*internal, at)) != std::string::npos; at += shown.size()) {
+      message.replace(at, internal->size(), shown);
+    }
+  }
+  return Status::Fail(message);
+}
+
 }  // namespace
 
 Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   std::string dir = options.dataDir;
   if (dir.empty() || dir.back() != '/') dir += '/';
   summary.dataDir = dir;
-  DirectoryState state = InspectDataDirectory(dir);
+  std::string target = ResolveDataDir(dir);
+  if (Status status = CheckReplaceable(target, dir); !status) return status;
+  DirectoryLock lock(target, true);
+  if (Status status = LockForImport(lock, dir, options); !status) return status;
+  DirectoryState state = InspectDataDirectory(target);
   if (Status status = CheckTarget(dir, state, options.force); !status) return status;
 
   QuoteSet quotes;
   Listing listing;
   if (Status status = ReadInputs(options, quotes, listing); !status) return status;
-  OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(dir) : OldDirectory{};
+  OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(target) : OldDirectory{};
   const std::set<int>& funds = listing.funds.empty() ? old.funds : listing.funds;
   const std::set<int> leftOut = options.includeFunds ? std::set<int>() : funds;
   MergedDays days = MergeDays(old, quotes.dates());
-  if (days.dates.empty()) return Status::Fail("取り込む相場がありません");
+  if (Status status = CheckSomethingImported(quotes, days); !status) return status;
+  if (Status status = CheckIndexDays(quotes, days, old, options.indexFile); !status) return status;
   std::vector<int> stocks = AllStocks(old, quotes);
   bool indexFromFile = !options.indexFile.empty() || old.indexFromFile;
   Summarize(quotes, days, stocks, summary);
   summary.fundsLeftOut = static_cast<int>(std::count_if(stocks.begin(), stocks.end(), [&](int code) { return leftOut.count(code) > 0; }));
   summary.indexFromStocks = !indexFromFile;
 
-  StagingDirectory staging(dir);
-  if (Status status = staging.Create(); !status) return status;
-  DirectoryBuilder builder(dir, staging.path(), old, quotes, days, indexFromFile, leftOut);
-  builder.SummarizeLength(summary);
-  if (Status status = builder.WriteCalendars(); !status) return status;
-  for (int code : stocks) {
-    if (Status status = builder.WriteStock(code); !status) return status;
-  }
-  summary.partialDays = builder.PartialDays();
-  if (!summary.partialDays.empty() && !options.allowPartialDays) return RefusePartialDay(summary.partialDays.front());
-  if (Status status = builder.WriteMarketSeries(); !status) return status;
-  if (Status status = builder.Finish(); !status) return status;
-  summary.priceJumps = builder.jumps();
-  if (Status status = WriteTableAndNames(staging.path(), stocks, old, listing.names, leftOut); !status) return status;
-  std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds);
-  if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
-    return Status::Fail("ファイルを書き込めません: " + staging.path() + kImportMarkerName);
-  }
-  return staging.SwitchIn();
+  StagingDirectory staging(target);
+  auto writeAndSwitch = [&]() -> Status {
+    if (Status status = staging.Create(); !status) return status;
+    DirectoryBuilder builder(target, staging.path(), old, quotes, days, indexFromFile, leftOut);
+    builder.SummarizeLength(summary);
+    if (Status status = builder.WriteCalendars(); !status) return status;
+    for (int code : stocks) {
+      if (Status status = builder.WriteStock(code); !status) return status;
+    }
+    summary.partialDays = builder.PartialDays();
+    if (!summary.partialDays.empty() && !options.allowPartialDays) return RefusePartialDay(summary.partialDays.front());
+    if (Status status = builder.WriteMarketSeries(); !status) return status;
+    if (Status status = builder.Finish(); !status) return status;
+    summary.priceJumps = builder.jumps();
+    if (Status status = WriteTableAndNames(staging.path(), stocks, old, listing.names, leftOut); !status) return status;
+    std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds);
+    if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
+      return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + staging.path() + kImportMarkerName);
+    }
+    if (Status status = LockForExchange(lock, dir, options); !status) return status;
+    Status switched = staging.SwitchIn();
+    lock.UnlockReading();  // readers need not wait while the old files are removed
+    return switched;
+  };
+  return InUserTerms(writeAndSwitch(), staging.path(), target, dir);
 }
 
 struct QuoteHistory::Quotes {

@@ -24,7 +24,9 @@ struct ImportOptions {
   bool force = false;                   // allows writing into a directory the import did not write
   bool allowPartialDays = false;        // imports days on which only part of the market is quoted
   bool includeFunds = false;            // screens and counts the funds that the names file marks
+  bool noWait = false;                  // fails at once while another import of the directory runs
   std::function<void(const QuoteProgress&)> onProgress;
+  std::function<void(const std::string&)> onWait;  // a line saying what the import waits for
 };
 
 struct ImportSummary {
@@ -45,7 +47,8 @@ struct ImportSummary {
 };
 
 // Reads and checks every input before the directory is touched; fails with one line naming the
-// file, line and column at fault, and then leaves the directory exactly as it was.
+// file, line and column at fault, and then leaves the directory exactly as it was. Holds the
+// directory's writer lock for the whole run and its read lock alone while it exchanges the directory.
 Status ImportQuotes(const ImportOptions& options, ImportSummary& summary);
 
 }  // namespace kestrova

@@ -10,6 +10,7 @@
 
 #include "data/status.h"
 #include "importing/csv_reader.h"
+#include "importing/quote_layout.h"
 
 namespace kestrova {
 
@@ -32,11 +33,6 @@ struct DayQuote {
 };
 static_assert(sizeof(DayQuote) == 28);
 
-struct QuoteColumns {
-  int date = -1, code = -1, volume = -1, factor = -1;
-  int prices[4] = {-1, -1, -1, -1};  // open, high, low, close
-};
-
 // A problem with one field of one row, as the user reads it.
 class RowError {
  public:
@@ -44,7 +40,7 @@ class RowError {
   Status Fail(const std::string& problem, std::string_view value) const {
     std::string where = csv_.path() + " " + std::to_string(csv_.line()) + " 行目";
     if (column_ >= 0) where += " " + csv_.header()[column_] + " 列";
-    return Status::Fail(where + ": " + problem + ": '" + std::string(value) + "'");
+    return Status::Fail(where + ": " + problem + ": '" + ShownValue(value) + "'");
   }
 
  private:

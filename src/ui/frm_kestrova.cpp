@@ -12,6 +12,7 @@
 #include "screening/market_phase.h"
 #include "screening/study.h"
 #include "ui/breadth_chart.h"
+#include "ui/data_reading.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/frm_kensaku_exe.h"
@@ -82,6 +83,7 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
 Status frmKestrova::Load() {
   CentreOnScreen(this);
   if (Status status = ReadDataDir(ws_.DataDir); !status) return status;
+  DataDirReading reading(ws_.DataDir, this);
   ws_.TimeFrame = kDaily;
   if (Status status = LoadCalendar(ws_.DataDir, ws_.TimeFrame, ws_.calendar); !status) return status;
   return CheckMarketFiles(ws_.DataDir, ws_.TimeFrame);
@@ -93,6 +95,7 @@ void frmKestrova::DrawBreadthChart() {
   chart->Cls();
   int top = Twips(kChartTopTwips);
   chart->setGeometry(0, top, width(), height() - top);
+  DataDirReading reading(ws_.DataDir, this);
   std::vector<int> written = ComputeBreadthRatio(ws_.DataDir, ws_.TimeFrame, ws_.BreadthRatio, ws_.bars);
   int lastBar = static_cast<int>(ws_.bars.LastBar);
   lastBar_ = lastBar;
@@ -225,6 +228,7 @@ void frmKestrova::Picture1_KeyDown(int key) {
 void frmKestrova::ShowKeyHelp() { dialogs_.MessageBox(ShortcutListText(), "キー操作", MessageButtons::kOk); }
 
 void frmKestrova::Command1_Click(int Index) {
+  DataDirReading reading(ws_.DataDir, this);
   if (Index == 2) return ShowStudy();
   if (Index == 0 && !StartSearch()) return;
   ShowResult();
@@ -280,6 +284,7 @@ void frmKestrova::ShowStudy() {
 // The day's list is written to its own file, never over the result file of the last search, and shown
 // in one result window of its own, titled with the day and the level, that every later day reuses.
 void frmKestrova::ShowStudyDay(int slot) {
+  DataDirReading reading(ws_.DataDir, this);
   const StudyResult& study = study_->Result();
   int level = study_->LevelIndex();
   if (Status status = WriteStudyDayFile(ws_.DataDir, study, level, slot); !status) {

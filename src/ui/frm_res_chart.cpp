@@ -10,6 +10,7 @@
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
+#include "ui/data_reading.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/frm_result.h"
@@ -233,6 +234,7 @@ void frmResChart::changeEvent(QEvent* event) {
 }
 
 void frmResChart::Option1_Click(int Index) {
+  DataDirReading reading(ws_.DataDir, this);
   ws_.TimeFrame = static_cast<int16_t>(kDaily + Index);
   LoadCalendar(ws_.DataDir, ws_.TimeFrame, ws_.calendar);
   Redraw();
@@ -276,6 +278,7 @@ bool frmResChart::TakeStock(int row) {
 
 void frmResChart::DrawCurrentStock() {
   if (ChartRow == 0) return;
+  DataDirReading reading(ws_.DataDir, this);
   Label1->setText(QString::number(ChartCode) + ChartName);
   Label1->adjustSize();
   ws_.bars.CurrentCode = ChartCode;

@@ -53,7 +53,7 @@ TEST_F(CommandLineTest, BadGlobalOptionsExitWithTwo) {
       {{"--data-dir"}, "--data-dir"},
       {{"--bogus", "series", "1004"}, "--bogus"},
       {{"--data-dir", dir.path(), "demo-data", dir.path() + "demo"}, "--data-dir"},  // writes, reads none
-      {{"--data-dir", dir.path()}, "usage"},
+      {{"--data-dir", dir.path()}, "使い方"},
       {{"--data-dir", dir.path(), "nonsense"}, "nonsense"},
   };
   for (const Case& c : cases) {

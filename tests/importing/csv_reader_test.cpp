@@ -35,5 +35,13 @@ TEST(CsvReader, SplitsFieldsWithAndWithoutQuotes) {
   for (const Case& test : cases) EXPECT_EQ(RowOf(test.line), test.fields) << test.line;
 }
 
+TEST(CsvReader, ShowsValuesCutAtWholeCharacters) {
+  std::string kana;
+  for (int i = 0; i < 41; ++i) kana += "あ";
+  EXPECT_EQ(ShownValue(kana), kana.substr(0, 40 * 3) + "…");
+  EXPECT_EQ(ShownValue(kana.substr(0, 40 * 3)), kana.substr(0, 40 * 3));
+  EXPECT_EQ(ShownValue("12x"), "12x");
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -14,10 +14,10 @@ using testing::TempDir;
 
 TEST(ImportCommand, NeedsADirectoryAndQuoteFiles) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"import"}, "import needs the DIR"},
-      {{"import", "somewhere"}, "import needs at least one --quotes FILE"},
-      {{"import", "somewhere", "--quotes"}, "option --quotes needs a value"},
-      {{"import", "somewhere", "--quotes", "q.csv", "--since", "1"}, "unknown option --since"},
+      {{"import"}, "import には作成・更新する DIR を指定してください"},
+      {{"import", "somewhere"}, "import には --quotes FILE を 1 つ以上指定してください"},
+      {{"import", "somewhere", "--quotes"}, "オプション --quotes には値が必要です"},
+      {{"import", "somewhere", "--quotes", "q.csv", "--since", "1"}, "知らないオプションです: --since"},
   };
   for (const auto& [args, message] : cases) {
     testing::CliRun run = testing::RunCommand(args);
@@ -46,6 +46,24 @@ TEST(ImportCommand, GlobbedFilesAreQuotesTooAndTheSummaryGivesTheDriverLine) {
             "銘柄ごとに 101 本の日足が要るため、まだ検索で合格する日はありません\n"
             "1004: 取り込んだ銘柄の等ウェイト指数\n"
             "driver: \"" + temp.path() + "data/\"\n");
+}
+
+// The working directory itself as DIR: the import replaces it under the process's feet and still
+// names it in the driver line.
+TEST(ImportCommand, TheWorkingDirectoryCanBeImportedInto) {
+  TempDir temp;
+  const std::vector<testing::QuoteRow> rows = testing::SampleMarket({1301, 7203}, testing::Weekdays(20241227, 2));
+  testing::WriteText(temp.path() + "q1.csv", testing::QuotesCsv(testing::RowsBetween(rows, 20241227, 20241227),
+                                                                testing::QuoteForm::kVersion2));
+  testing::WriteText(temp.path() + "q2.csv", testing::QuotesCsv(rows, testing::QuoteForm::kVersion2));
+  ASSERT_EQ(testing::Import(temp.path() + "data", {temp.path() + "q1.csv"}).code, kExitOk);
+  testing::CliRun run;
+  {
+    testing::ScopedCurrentDir inside(temp.path() + "data");
+    run = testing::Import(".", {temp.path() + "q2.csv"});
+  }
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_NE(run.out.find("driver: \"" + temp.path() + "data/\"\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "importing/quote_files.h"
 #include "importing/quote_fixture.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {
@@ -84,6 +85,38 @@ TEST(QuoteHalves, HoldWhatOneReaderHolds) {
   EXPECT_EQ(halves.set.splitsOnDay(), whole.set.splitsOnDay());
   EXPECT_EQ(halves.set.dates(), whole.set.dates());
   EXPECT_EQ(halves.set.progress.stocks, 8);
+}
+
+// Files joined with `cat`: a header in the first half names the columns in another order, and the
+// second half is read with it.
+TEST(QuoteHalves, TakeAHeaderMetAgainInTheFirstHalf) {
+  TempDir dir;
+  std::vector<std::string> plain = MarketLines(), lines = plain;
+  for (std::size_t i = 101; i < lines.size(); ++i) {
+    std::vector<std::string> fields = testing::Split(lines[i].substr(0, lines[i].size() - 2), ',');
+    std::swap(fields[2], fields[5]);
+    lines[i].clear();
+    for (const std::string& field : fields) lines[i] += (lines[i].empty() ? "" : ",") + field;
+    lines[i] += "\r\n";
+  }
+  lines.insert(lines.begin() + 101, "Date,Code,C,H,L,O,Vo,AdjFactor\r\n");
+  testing::WriteText(dir.path() + "plain.csv", Joined(plain));
+  testing::WriteText(dir.path() + "q.csv", Joined(lines));
+  Read expected, halves;
+  ReadFile(dir.path() + "plain.csv", true, expected);
+  ReadFile(dir.path() + "q.csv", false, halves);
+  ASSERT_TRUE(halves.status) << halves.status.message();
+  EXPECT_EQ(halves.set.rows(), 480);
+  for (int code : expected.set.codes()) {
+    const QuoteRows& rows = halves.set.rowsOf(code);
+    ASSERT_EQ(rows.size(), expected.set.rowsOf(code).size());
+    auto want = expected.set.rowsOf(code).begin();
+    for (const DayQuote& quote : rows) {
+      EXPECT_EQ(quote.open, want->open);
+      EXPECT_EQ(quote.close, want->close);
+      ++want;
+    }
+  }
 }
 
 TEST(QuoteHalves, GiveTheMessagesOfOneReader) {

@@ -157,7 +157,7 @@ TEST_F(ScreenCommandTest, StudyRefusesBadSlotsLevelsAndFormats) {
     EXPECT_TRUE(run.out.empty()) << args[2];
   }
   EXPECT_EQ(RunCli({"study", "--oversold", "10;20"}).err,
-            "kestrova-cli: --oversold must be whole numbers from 0 to 100 separated by commas, not '10;20'\n");
+            "kestrova-cli: --oversold は 0 から 100 までの整数をコンマで区切って指定してください: '10;20'\n");
 }
 
 }  // namespace

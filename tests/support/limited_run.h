@@ -5,6 +5,8 @@
 
 #include <sys/resource.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,27 @@ namespace kestrova::testing {
 struct ChildRun {
   int code = -1;
   std::string err;
+  std::string out;  // only from a CliChild
 };
 
 // The child's exit code and what it wrote to its error stream. With `killedAtLimit` the child is
 // killed by the signal of the limit instead, as a run is killed in the middle of a write (code stays -1).
 ChildRun RunCliWithFileSizeLimit(rlim_t limit, const std::vector<std::string>& args, bool killedAtLimit = false);
+
+// A command line, or any run of the program's code that prints, in a child process beside the test.
+class CliChild {
+ public:
+  explicit CliChild(const std::vector<std::string>& args);
+  explicit CliChild(const std::function<int(std::ostream& out, std::ostream& err)>& run);
+  ~CliChild();
+  CliChild(const CliChild&) = delete;
+  CliChild& operator=(const CliChild&) = delete;
+  // Waits for the child's end: its exit code and what it printed.
+  ChildRun Finish();
+
+ private:
+  int pid_ = -1;
+  int out_ = -1, err_ = -1;
+};
 
 }  // namespace kestrova::testing

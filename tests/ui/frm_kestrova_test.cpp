@@ -2,20 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "data/data_writer.h"
+#include "data/directory_lock.h"
 #include "data/file_io.h"
 #include "data/formats.h"
 #include "data/result_file.h"
 #include "demo/demo_mark.h"
 #include "scripted_dialogs.h"
 #include "support/fixture.h"
+#include "support/limited_run.h"
 #include "support/temp_dir.h"
+#include "ui/data_reading.h"
+#include "ui/frm_wait.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/frm_result.h"
 #include "ui/platform/picture_box.h"
@@ -66,6 +74,38 @@ TEST_F(MainWindowTest, RestoringFromMinimisedRedrawsTheChart) {
   window->setWindowState(Qt::WindowNoState);
   EXPECT_EQ(Chart()->Image(), drawn);
   EXPECT_EQ(ws.CursorX, 280);
+}
+
+// While an import exchanges the data directory, the window waits for it with the wait window shown
+// and its events handled, and then draws what it read.
+TEST_F(MainWindowTest, WaitsForAnImportExchangingTheDirectoryWithTheWaitWindow) {
+  using namespace std::chrono_literals;
+  window->resize(900, 500);
+  QImage drawn = Chart()->Image();
+  testing::CliChild import([this](std::ostream&, std::ostream&) {
+    DirectoryLock lock(ws.DataDir, true);
+    lock.LockReplacing(true);
+    std::this_thread::sleep_for(800ms);
+    return 0;
+  });
+  for (int i = 0; i < 500 && DirectoryLock(ws.DataDir, false).LockReading(false); ++i) std::this_thread::sleep_for(10ms);
+  QString shown;
+  QTimer::singleShot(300, [&shown] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      frmWait* wait = qobject_cast<frmWait*>(widget);
+      if (wait && wait->isVisible()) shown = wait->Label1->text();
+    }
+  });
+  Chart()->Cls();
+  ws.CursorX = 100;
+  auto start = std::chrono::steady_clock::now();
+  window->resize(900, 500 + 1);
+  window->resize(900, 500);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_EQ(shown.toStdString(), kWaitForImportText);
+  EXPECT_EQ(Chart()->Image(), drawn);
+  EXPECT_EQ(ws.CursorX, 280);
+  EXPECT_EQ(import.Finish().code, 0);
 }
 
 TEST_F(MainWindowTest, ChartPixelsShowSegmentsAndCursor) {

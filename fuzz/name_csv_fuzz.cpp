@@ -1,0 +1,28 @@
+// Any bytes as the company names file: it is read or refused with a message naming the file, and
+// every name read is UTF-8 text, whether the file was UTF-8 or CP932.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "data/cp932.h"
+#include "fuzz_support.h"
+#include "importing/quote_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace kestrova;
+  using namespace kestrova::fuzz;
+  const std::string path = ScratchDir() + "names.csv";
+  PutFile(path, InputBytes(data, size));
+  std::map<int, std::string> names;
+  Status status = ReadNameFile(path, names);
+  if (!status) {
+    Require(status.message().rfind(path, 0) == 0, "a refusal names the file");
+    return 0;
+  }
+  for (const auto& [code, name] : names) {
+    Require(code >= kFirstStockCode && code <= kMaxCode, "a name belongs to a stock code");
+    Require(IsValidUtf8(name), "a name is UTF-8 text");
+  }
+  return 0;
+}
