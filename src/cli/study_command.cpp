@@ -77,7 +77,7 @@ bool ParseDates(const CliArgs& args, StudyOptions& options, std::ostream& err) {
     if (!text) continue;
     std::optional<int32_t> date = ParseIsoDate(*text);
     if (!date) {
-      err << "kestrova-cli: " << name << " must be a date YYYY-MM-DD with --history, not '" << *text << "'\n";
+      err << "kestrova-cli: --history の " << name << " は YYYY-MM-DD の日付で指定してください: '" << *text << "'\n";
       return false;
     }
     *target = *date;
@@ -89,7 +89,7 @@ bool ParseHistory(const CliArgs& args, StudyOptions& options, std::ostream& err)
   QuoteHistoryFiles history;
   history.quoteFiles = args.Values("--quotes");
   if (history.quoteFiles.empty()) {
-    err << "kestrova-cli: study --history needs at least one --quotes FILE\n";
+    err << "kestrova-cli: study --history には --quotes FILE を 1 つ以上指定してください\n";
     return false;
   }
   history.namesFile = args.Value("--names").value_or("");
@@ -104,8 +104,9 @@ std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream&
   StudyOptions options;
   bool history = args.Has("--history");
   if (!(history ? ParseHistory(args, options, err) : ParseSlots(args, options, err))) return std::nullopt;
-  if (!history && (args.Value("--quotes") || args.Value("--names") || args.Value("--index"))) {
-    err << "kestrova-cli: --quotes, --names and --index go with --history\n";
+  if (!history && (args.Value("--quotes") || args.Value("--names") || args.Value("--index") ||
+                   args.Has("--allow-partial-days") || args.Has("--include-funds"))) {
+    err << "kestrova-cli: --quotes, --names, --index, --allow-partial-days, --include-funds は --history と一緒に指定してください\n";
     return std::nullopt;
   }
   if (std::optional<std::string> text = args.Value("--oversold")) {
