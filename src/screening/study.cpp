@@ -44,7 +44,7 @@ std::vector<StudyLevel> MakeLevels(const std::vector<float>& oversold, std::size
 
 // The pass as the result file and the result list of a search on day.slot at the highest level hold
 // it, counted at every level it holds at.
-void AddPass(std::vector<StudyLevel>& levels, std::vector<StudyPass>& dayPasses, std::size_t d,
+void AddPass(std::vector<StudyLevel>& levels, StudyList<StudyPass>& dayPasses, std::size_t d,
              const StudyDay& day, int stock, float code, const LaterCourse& course, float osc) {
   StudyPass& pass = dayPasses.emplace_back();
   pass.slot = day.slot;
@@ -82,7 +82,7 @@ LaterMoves MovesAfter(const BarSeries& bars, int l, const LaterHigh& later) {
 // cheapest rejection first: few days are oversold, most stocks trade enough. Tells whether the
 // stock passed on a day.
 bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay>& days, int firstListed,
-                          std::vector<StudyLevel>& levels, std::vector<std::vector<StudyPass>>& passesByDay) {
+                          std::vector<StudyLevel>& levels, std::vector<StudyList<StudyPass>>& passesByDay) {
   bool passed = false;
   std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
   float ceiling = levels.back().oversold;
@@ -115,14 +115,14 @@ int FirstListedSlot(const std::vector<StudyDay>& days) {
 }
 
 // The passes by day, then by stock table order.
-std::vector<StudyPass> JoinDays(std::vector<std::vector<StudyPass>>& passesByDay) {
+StudyList<StudyPass> JoinDays(std::vector<StudyList<StudyPass>>& passesByDay) {
   std::size_t total = 0;
-  for (const std::vector<StudyPass>& day : passesByDay) total += day.size();
-  std::vector<StudyPass> joined;
+  for (const StudyList<StudyPass>& day : passesByDay) total += day.size();
+  StudyList<StudyPass> joined;
   joined.reserve(total);
-  for (std::vector<StudyPass>& day : passesByDay) {
+  for (StudyList<StudyPass>& day : passesByDay) {
     std::move(day.begin(), day.end(), std::back_inserter(joined));
-    std::vector<StudyPass>().swap(day);
+    StudyList<StudyPass>().swap(day);
   }
   return joined;
 }
@@ -275,7 +275,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   result.calendar = daily->calendar;
   result.days = JudgeDays(*daily, from, to);
   result.levels = MakeLevels(levels, result.days.size());
-  std::vector<std::vector<StudyPass>> passesByDay(result.days.size());
+  std::vector<StudyList<StudyPass>> passesByDay(result.days.size());
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
   for (StudyDay& day : result.days) day.judged.reserve(codes.size());
