@@ -77,12 +77,15 @@ LaterMoves MovesAfter(const BarSeries& bars, int l, const LaterHigh& later) {
   return moves;
 }
 
-// Judges the loaded stock on every day: each day whose search would judge it gains its course, and
-// the day's passes gain the stock when it passes at the highest level. The criterion's tests run
-// cheapest rejection first: few days are oversold, most stocks trade enough. Tells whether the
-// stock passed on a day.
+using ExactTallies = PhaseTallies<MedianFinder>;
+
+// Judges the loaded stock on every day: each day whose search would judge it gains its course, which
+// the baseline counts, and the day's passes gain the stock when it passes at the highest level. The
+// criterion's tests run cheapest rejection first: few days are oversold, most stocks trade enough.
+// Tells whether the stock passed on a day.
 bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay>& days, int firstListed,
-                          std::vector<StudyLevel>& levels, std::vector<StudyList<StudyPass>>& passesByDay) {
+                          std::vector<StudyLevel>& levels, std::vector<StudyList<StudyPass>>& passesByDay,
+                          ExactTallies& baseline) {
   bool passed = false;
   std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
   float ceiling = levels.back().oversold;
@@ -96,6 +99,7 @@ bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay
       course.moves = MovesAfter(bars, day.listedSlot, course.later);
       day.successes += course.later.high > course.close;
     }
+    baseline.Count(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
     if (!ClosedUpAboveFloor(s, bars)) continue;
     float osc = CappedComboOsc(s, bars, ceiling);
     if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
@@ -178,21 +182,20 @@ std::vector<std::string> EdgeRow(const char* phase, const StudySummary& passes, 
   return row;
 }
 
-using ExactTallies = PhaseTallies<MedianFinder>;
+ExactTallies MakeBaselineTallies() { return ExactTallies(MedianFinder{kManyBuckets}); }
 
-// Each day's judged stocks are counted for its phase; a second walk keeps the middle values.
-void SummarizeBaseline(StudyResult& result) {
-  ExactTallies tallies(MedianFinder{kManyBuckets});
-  std::vector<CourseFigures> figures;
+// Hands the figures of every judged stock over to `handOver` with the phase of its day.
+template <typename HandOver>
+void WalkJudged(const StudyResult& result, HandOver handOver) {
   for (const StudyDay& day : result.days) {
-    FiguresOfDay(day, figures);
-    for (const CourseFigures& f : figures) tallies.Count(day.phase, f);
+    for (const LaterCourse& course : day.judged) handOver(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
   }
+}
+
+// After every judged stock was counted for the phase of its day: a second walk keeps the middle values.
+void FinishBaseline(StudyResult& result, ExactTallies& tallies) {
   tallies.Aim();
-  for (const StudyDay& day : result.days) {
-    FiguresOfDay(day, figures);
-    for (const CourseFigures& f : figures) tallies.Keep(day.phase, f);
-  }
+  WalkJudged(result, [&tallies](MarketPhase phase, const CourseFigures& figures) { tallies.Keep(phase, figures); });
   result.baseline = tallies.Summaries(CountPhaseDays(result.days));
 }
 
@@ -226,7 +229,9 @@ StudySummary SummarizeBaselineDay(const StudyDay& day) {
 }
 
 void SummarizeStudy(StudyResult& result) {
-  SummarizeBaseline(result);
+  ExactTallies baseline = MakeBaselineTallies();
+  WalkJudged(result, [&baseline](MarketPhase phase, const CourseFigures& figures) { baseline.Count(phase, figures); });
+  FinishBaseline(result, baseline);
   SummarizePasses(result);
 }
 
@@ -284,6 +289,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   std::string name;
   NameFileCheck nameFiles;
   NameBook names;
+  ExactTallies baseline = MakeBaselineTallies();
   for (std::size_t item = 1; item <= codes.size(); ++item) {
     bars.CurrentCode = codes[item - 1];
     if (progress) progress(static_cast<int>(item), bars.CurrentCode);
@@ -293,12 +299,13 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
     LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
     AdjustBarSeries(bars);
     int stock = static_cast<int>(result.names.size());
-    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, passesByDay)) {
+    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, passesByDay, baseline)) {
       result.names.push_back(name);
     }
   }
   result.passes = JoinDays(passesByDay);
-  SummarizeStudy(result);
+  FinishBaseline(result, baseline);
+  SummarizePasses(result);
   return Status::Ok();
 }
 

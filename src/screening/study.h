@@ -165,8 +165,8 @@ std::string StudyDayFilePath(const std::string& dataDir);
 // that day would have written its result file.
 Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int levelIndex, int slot);
 
-// Sets the figures of the passes of every level and phase, and the baseline of every phase; RunStudy
-// ends with it.
+// Sets the figures of the passes of every level and phase, and the baseline of every phase, as RunStudy
+// does for the days it judged.
 void SummarizeStudy(StudyResult& result);
 // The baseline of one day.
 StudySummary SummarizeBaselineDay(const StudyDay& day);
