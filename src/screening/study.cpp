@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -42,27 +43,53 @@ std::vector<StudyLevel> MakeLevels(const std::vector<float>& oversold, std::size
   return levels;
 }
 
-// The pass as the result file and the result list of a search on day.slot at the highest level hold
-// it, counted at every level it holds at.
-void AddPass(std::vector<StudyLevel>& levels, StudyList<StudyPass>& dayPasses, std::size_t d,
-             const StudyDay& day, int stock, float code, const LaterCourse& course, float osc) {
-  StudyPass& pass = dayPasses.emplace_back();
-  pass.slot = day.slot;
-  pass.phase = day.phase;
-  pass.stock = stock;
-  pass.entry = {static_cast<int>(dayPasses.size()), static_cast<int>(code), {}, course.close};
-  pass.listedSlot = day.listedSlot;
-  pass.oscillator = osc;
-  if (pass.HasLater()) {
-    pass.later = course.later;
-    pass.moves = course.moves;
-  }
-  bool success = pass.HasLater() && pass.later.high > pass.entry.close;
+// A pass at the highest level as judging finds it, stock by stock.
+struct FoundPass {
+  std::size_t day;     // of the studied days
+  std::size_t judged;  // the pass's course among the day's judged stocks
+  int stock;
+  float code;
+  float oscillator;
+};
+
+// Counts a pass on day d at every level it holds at.
+void CountPass(std::vector<StudyLevel>& levels, std::size_t d, const StudyDay& day, const LaterCourse& course, float osc) {
+  bool success = day.HasLater() && course.later.high > course.close;
   for (StudyLevel& level : levels) {
     if (!(osc <= level.oversold)) continue;
     ++level.counts[d].passes;
     level.counts[d].successes += success;
   }
+}
+
+// The pass as the result file and the result list of a search on day.slot at the highest level hold
+// it, numbered within its day.
+void FillPass(StudyPass& pass, const StudyDay& day, const FoundPass& found, int number) {
+  const LaterCourse& course = day.judged[found.judged];
+  pass.slot = day.slot;
+  pass.phase = day.phase;
+  pass.stock = found.stock;
+  pass.entry = {number, static_cast<int>(found.code), {}, course.close};
+  pass.listedSlot = day.listedSlot;
+  pass.oscillator = found.oscillator;
+  if (pass.HasLater()) {
+    pass.later = course.later;
+    pass.moves = course.moves;
+  }
+}
+
+// The passes by day, then by stock table order, each put straight into its place.
+StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const StudyList<FoundPass>& found) {
+  std::vector<std::size_t> first(days.size() + 1);
+  for (const FoundPass& pass : found) ++first[pass.day + 1];
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<std::size_t> next = first;
+  StudyList<StudyPass> passes(found.size());
+  for (const FoundPass& pass : found) {
+    std::size_t at = next[pass.day]++;
+    FillPass(passes[at], days[pass.day], pass, static_cast<int>(at - first[pass.day]) + 1);
+  }
+  return passes;
 }
 
 // The moves after slot l up to the later high, over the bars the stock has: a stock whose bars end
@@ -80,12 +107,11 @@ LaterMoves MovesAfter(const BarSeries& bars, int l, const LaterHigh& later) {
 using ExactTallies = PhaseTallies<MedianFinder>;
 
 // Judges the loaded stock on every day: each day whose search would judge it gains its course, which
-// the baseline counts, and the day's passes gain the stock when it passes at the highest level. The
+// the baseline counts, and the stock is found to pass on the days it passes at the highest level. The
 // criterion's tests run cheapest rejection first: few days are oversold, most stocks trade enough.
 // Tells whether the stock passed on a day.
 bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay>& days, int firstListed,
-                          std::vector<StudyLevel>& levels, std::vector<StudyList<StudyPass>>& passesByDay,
-                          ExactTallies& baseline) {
+                          std::vector<StudyLevel>& levels, StudyList<FoundPass>& found, ExactTallies& baseline) {
   bool passed = false;
   std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
   float ceiling = levels.back().oversold;
@@ -103,7 +129,8 @@ bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay
     if (!ClosedUpAboveFloor(s, bars)) continue;
     float osc = CappedComboOsc(s, bars, ceiling);
     if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
-    AddPass(levels, passesByDay[d], d, day, stock, bars.CurrentCode, course, osc);
+    CountPass(levels, d, day, course, osc);
+    found.push_back({d, day.judged.size() - 1, stock, bars.CurrentCode, osc});
     passed = true;
   }
   return passed;
@@ -116,19 +143,6 @@ int FirstListedSlot(const std::vector<StudyDay>& days) {
     if (day.HasLater()) first = std::min(first, day.listedSlot);
   }
   return first;
-}
-
-// The passes by day, then by stock table order.
-StudyList<StudyPass> JoinDays(std::vector<StudyList<StudyPass>>& passesByDay) {
-  std::size_t total = 0;
-  for (const StudyList<StudyPass>& day : passesByDay) total += day.size();
-  StudyList<StudyPass> joined;
-  joined.reserve(total);
-  for (StudyList<StudyPass>& day : passesByDay) {
-    std::move(day.begin(), day.end(), std::back_inserter(joined));
-    StudyList<StudyPass>().swap(day);
-  }
-  return joined;
 }
 
 struct SlotOrder {
@@ -280,7 +294,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   result.calendar = daily->calendar;
   result.days = JudgeDays(*daily, from, to);
   result.levels = MakeLevels(levels, result.days.size());
-  std::vector<StudyList<StudyPass>> passesByDay(result.days.size());
+  StudyList<FoundPass> found;
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
   for (StudyDay& day : result.days) day.judged.reserve(codes.size());
@@ -299,11 +313,11 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
     LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
     AdjustBarSeries(bars);
     int stock = static_cast<int>(result.names.size());
-    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, passesByDay, baseline)) {
+    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, found, baseline)) {
       result.names.push_back(name);
     }
   }
-  result.passes = JoinDays(passesByDay);
+  result.passes = PlacePasses(result.days, found);
   FinishBaseline(result, baseline);
   SummarizePasses(result);
   return Status::Ok();
