@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace kestrova {
 
@@ -44,8 +45,26 @@ BlockHead* MapBlock(std::size_t bytes) {
 
 std::mutex blockLock;
 BlockHead* current = nullptr;  // the block that new room is taken from
+// Emptied blocks of the usual size, kept for the next study so that its lists find their pages
+// already there; a few dozen at most.
+std::vector<BlockHead*> spare;
+constexpr std::size_t kMostSpare = 32;
 
-void Release(BlockHead* head) { munmap(head, head->mapped); }
+void Release(BlockHead* head) {
+  if (head->mapped == kBlockBytes && spare.size() < kMostSpare) {
+    spare.push_back(head);
+  } else {
+    munmap(head, head->mapped);
+  }
+}
+
+BlockHead* NextBlock() {
+  if (spare.empty()) return MapBlock(kBlockBytes);
+  BlockHead* block = spare.back();
+  spare.pop_back();
+  *block = {kBlockBytes, kHeadBytes, 0};
+  return block;
+}
 
 }  // namespace
 
@@ -60,7 +79,7 @@ void* TakeStudyMemory(std::size_t bytes) {
   }
   if (current == nullptr || kBlockBytes - current->used < bytes) {
     if (current != nullptr && current->taken == 0) Release(current);
-    current = MapBlock(kBlockBytes);
+    current = NextBlock();
   }
   void* memory = reinterpret_cast<char*>(current) + current->used;
   current->used += bytes;
