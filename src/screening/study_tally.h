@@ -30,7 +30,7 @@ class MedianFinder {
     for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
     total_ += other.total_;
   }
-  // Between the two handings over: finds the buckets of the middle ranks.
+  // Between the two handings over: finds the buckets of the middle ranks and makes room for their values.
   void Aim() {
     std::size_t seen = 0;
     lowBucket_ = highBucket_ = counts_.size();
@@ -42,6 +42,7 @@ class MedianFinder {
       seen += counts_[i];
       if (seen > total_ / 2) highBucket_ = i;
     }
+    if (highBucket_ < counts_.size()) kept_.reserve(seen - below_);
   }
   void Keep(double value) {
     std::size_t bucket = Bucket(value);
