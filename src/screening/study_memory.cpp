@@ -3,9 +3,9 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
 namespace kestrova {
 
@@ -46,22 +46,22 @@ BlockHead* MapBlock(std::size_t bytes) {
 std::mutex blockLock;
 BlockHead* current = nullptr;  // the block that new room is taken from
 // Emptied blocks of the usual size, kept for the next study so that its lists find their pages
-// already there; a few dozen at most.
-std::vector<BlockHead*> spare;
-constexpr std::size_t kMostSpare = 32;
+// already there; a few dozen at most. Plain storage, so that lists freed at the program's end still
+// find it.
+std::array<BlockHead*, 32> spare;
+std::size_t spareCount = 0;
 
 void Release(BlockHead* head) {
-  if (head->mapped == kBlockBytes && spare.size() < kMostSpare) {
-    spare.push_back(head);
+  if (head->mapped == kBlockBytes && spareCount < spare.size()) {
+    spare[spareCount++] = head;
   } else {
     munmap(head, head->mapped);
   }
 }
 
 BlockHead* NextBlock() {
-  if (spare.empty()) return MapBlock(kBlockBytes);
-  BlockHead* block = spare.back();
-  spare.pop_back();
+  if (spareCount == 0) return MapBlock(kBlockBytes);
+  BlockHead* block = spare[--spareCount];
   *block = {kBlockBytes, kHeadBytes, 0};
   return block;
 }
