@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -42,27 +43,53 @@ std::vector<StudyLevel> MakeLevels(const std::vector<float>& oversold, std::size
   return levels;
 }
 
-// The pass as the result file and the result list of a search on day.slot at the highest level hold
-// it, counted at every level it holds at.
-void AddPass(std::vector<StudyLevel>& levels, std::vector<StudyPass>& dayPasses, std::size_t d,
-             const StudyDay& day, int stock, float code, const LaterCourse& course, float osc) {
-  StudyPass& pass = dayPasses.emplace_back();
-  pass.slot = day.slot;
-  pass.phase = day.phase;
-  pass.stock = stock;
-  pass.entry = {static_cast<int>(dayPasses.size()), static_cast<int>(code), {}, course.close};
-  pass.listedSlot = day.listedSlot;
-  pass.oscillator = osc;
-  if (pass.HasLater()) {
-    pass.later = course.later;
-    pass.moves = course.moves;
-  }
-  bool success = pass.HasLater() && pass.later.high > pass.entry.close;
+// A pass at the highest level as judging finds it, stock by stock.
+struct FoundPass {
+  std::size_t day;     // of the studied days
+  std::size_t judged;  // the pass's course among the day's judged stocks
+  int stock;
+  float code;
+  float oscillator;
+};
+
+// Counts a pass on day d at every level it holds at.
+void CountPass(std::vector<StudyLevel>& levels, std::size_t d, const StudyDay& day, const LaterCourse& course, float osc) {
+  bool success = day.HasLater() && course.later.high > course.close;
   for (StudyLevel& level : levels) {
     if (!(osc <= level.oversold)) continue;
     ++level.counts[d].passes;
     level.counts[d].successes += success;
   }
+}
+
+// The pass as the result file and the result list of a search on day.slot at the highest level hold
+// it, numbered within its day.
+void FillPass(StudyPass& pass, const StudyDay& day, const FoundPass& found, int number) {
+  const LaterCourse& course = day.judged[found.judged];
+  pass.slot = day.slot;
+  pass.phase = day.phase;
+  pass.stock = found.stock;
+  pass.entry = {number, static_cast<int>(found.code), {}, course.close};
+  pass.listedSlot = day.listedSlot;
+  pass.oscillator = found.oscillator;
+  if (pass.HasLater()) {
+    pass.later = course.later;
+    pass.moves = course.moves;
+  }
+}
+
+// The passes by day, then by stock table order, each put straight into its place.
+StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const StudyList<FoundPass>& found) {
+  std::vector<std::size_t> first(days.size() + 1);
+  for (const FoundPass& pass : found) ++first[pass.day + 1];
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<std::size_t> next = first;
+  StudyList<StudyPass> passes(found.size());
+  for (const FoundPass& pass : found) {
+    std::size_t at = next[pass.day]++;
+    FillPass(passes[at], days[pass.day], pass, static_cast<int>(at - first[pass.day]) + 1);
+  }
+  return passes;
 }
 
 // The moves after slot l up to the later high, over the bars the stock has: a stock whose bars end
@@ -77,12 +104,14 @@ LaterMoves MovesAfter(const BarSeries& bars, int l, const LaterHigh& later) {
   return moves;
 }
 
-// Judges the loaded stock on every day: each day whose search would judge it gains its course, and
-// the day's passes gain the stock when it passes at the highest level. The criterion's tests run
-// cheapest rejection first: few days are oversold, most stocks trade enough. Tells whether the
-// stock passed on a day.
+using ExactTallies = PhaseTallies<MedianFinder>;
+
+// Judges the loaded stock on every day: each day whose search would judge it gains its course, which
+// the baseline counts, and the stock is found to pass on the days it passes at the highest level. The
+// criterion's tests run cheapest rejection first: few days are oversold, most stocks trade enough.
+// Tells whether the stock passed on a day.
 bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay>& days, int firstListed,
-                          std::vector<StudyLevel>& levels, std::vector<std::vector<StudyPass>>& passesByDay) {
+                          std::vector<StudyLevel>& levels, StudyList<FoundPass>& found, ExactTallies& baseline) {
   bool passed = false;
   std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
   float ceiling = levels.back().oversold;
@@ -96,10 +125,12 @@ bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay
       course.moves = MovesAfter(bars, day.listedSlot, course.later);
       day.successes += course.later.high > course.close;
     }
+    baseline.Count(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
     if (!ClosedUpAboveFloor(s, bars)) continue;
     float osc = CappedComboOsc(s, bars, ceiling);
     if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
-    AddPass(levels, passesByDay[d], d, day, stock, bars.CurrentCode, course, osc);
+    CountPass(levels, d, day, course, osc);
+    found.push_back({d, day.judged.size() - 1, stock, bars.CurrentCode, osc});
     passed = true;
   }
   return passed;
@@ -112,19 +143,6 @@ int FirstListedSlot(const std::vector<StudyDay>& days) {
     if (day.HasLater()) first = std::min(first, day.listedSlot);
   }
   return first;
-}
-
-// The passes by day, then by stock table order.
-std::vector<StudyPass> JoinDays(std::vector<std::vector<StudyPass>>& passesByDay) {
-  std::size_t total = 0;
-  for (const std::vector<StudyPass>& day : passesByDay) total += day.size();
-  std::vector<StudyPass> joined;
-  joined.reserve(total);
-  for (std::vector<StudyPass>& day : passesByDay) {
-    std::move(day.begin(), day.end(), std::back_inserter(joined));
-    std::vector<StudyPass>().swap(day);
-  }
-  return joined;
 }
 
 struct SlotOrder {
@@ -178,21 +196,20 @@ std::vector<std::string> EdgeRow(const char* phase, const StudySummary& passes, 
   return row;
 }
 
-using ExactTallies = PhaseTallies<MedianFinder>;
+ExactTallies MakeBaselineTallies() { return ExactTallies(MedianFinder{kManyBuckets}); }
 
-// Each day's judged stocks are counted for its phase; a second walk keeps the middle values.
-void SummarizeBaseline(StudyResult& result) {
-  ExactTallies tallies(MedianFinder{kManyBuckets});
-  std::vector<CourseFigures> figures;
+// Hands the figures of every judged stock over to `handOver` with the phase of its day.
+template <typename HandOver>
+void WalkJudged(const StudyResult& result, HandOver handOver) {
   for (const StudyDay& day : result.days) {
-    FiguresOfDay(day, figures);
-    for (const CourseFigures& f : figures) tallies.Count(day.phase, f);
+    for (const LaterCourse& course : day.judged) handOver(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
   }
+}
+
+// After every judged stock was counted for the phase of its day: a second walk keeps the middle values.
+void FinishBaseline(StudyResult& result, ExactTallies& tallies) {
   tallies.Aim();
-  for (const StudyDay& day : result.days) {
-    FiguresOfDay(day, figures);
-    for (const CourseFigures& f : figures) tallies.Keep(day.phase, f);
-  }
+  WalkJudged(result, [&tallies](MarketPhase phase, const CourseFigures& figures) { tallies.Keep(phase, figures); });
   result.baseline = tallies.Summaries(CountPhaseDays(result.days));
 }
 
@@ -226,7 +243,9 @@ StudySummary SummarizeBaselineDay(const StudyDay& day) {
 }
 
 void SummarizeStudy(StudyResult& result) {
-  SummarizeBaseline(result);
+  ExactTallies baseline = MakeBaselineTallies();
+  WalkJudged(result, [&baseline](MarketPhase phase, const CourseFigures& figures) { baseline.Count(phase, figures); });
+  FinishBaseline(result, baseline);
   SummarizePasses(result);
 }
 
@@ -275,7 +294,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   result.calendar = daily->calendar;
   result.days = JudgeDays(*daily, from, to);
   result.levels = MakeLevels(levels, result.days.size());
-  std::vector<std::vector<StudyPass>> passesByDay(result.days.size());
+  StudyList<FoundPass> found;
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
   for (StudyDay& day : result.days) day.judged.reserve(codes.size());
@@ -284,6 +303,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   std::string name;
   NameFileCheck nameFiles;
   NameBook names;
+  ExactTallies baseline = MakeBaselineTallies();
   for (std::size_t item = 1; item <= codes.size(); ++item) {
     bars.CurrentCode = codes[item - 1];
     if (progress) progress(static_cast<int>(item), bars.CurrentCode);
@@ -293,12 +313,13 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
     LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
     AdjustBarSeries(bars);
     int stock = static_cast<int>(result.names.size());
-    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, passesByDay)) {
+    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, found, baseline)) {
       result.names.push_back(name);
     }
   }
-  result.passes = JoinDays(passesByDay);
-  SummarizeStudy(result);
+  result.passes = PlacePasses(result.days, found);
+  FinishBaseline(result, baseline);
+  SummarizePasses(result);
   return Status::Ok();
 }
 

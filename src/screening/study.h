@@ -16,6 +16,7 @@
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
+#include "screening/study_memory.h"
 
 namespace kestrova {
 
@@ -81,8 +82,9 @@ struct StudyDay {
   int32_t date = 0;
   int listedSlot = -1;  // the slot the result list finds for the date
   MarketPhase phase = MarketPhase::kTechnicalRebound;
-  std::vector<LaterCourse> judged;  // every stock a search on the day judges, in stock table order
-  int successes = 0;                // judged stocks whose later high lies above the day's close
+  // every stock a search on the day judges, in stock table order
+  StudyList<LaterCourse> judged;
+  int successes = 0;  // judged stocks whose later high lies above the day's close
 
   bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
   // The percent of judged stocks whose later high lies above the day's close; 0 without one.
@@ -112,7 +114,7 @@ struct StudyResult {
   Calendar calendar;  // the daily calendar the days were studied on
   std::vector<StudyDay> days;
   std::vector<StudyLevel> levels;  // ascending; always holds the search's own level
-  std::vector<StudyPass> passes;   // at the highest level, ordered by slot, then by stock table order
+  StudyList<StudyPass> passes;     // at the highest level, ordered by slot, then by stock table order
   std::vector<std::string> names;  // of the stocks that pass on a day, once each
   PhaseSummaries baseline;  // every judged stock of the days of each phase (SummarizeStudy)
 
@@ -163,8 +165,8 @@ std::string StudyDayFilePath(const std::string& dataDir);
 // that day would have written its result file.
 Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int levelIndex, int slot);
 
-// Sets the figures of the passes of every level and phase, and the baseline of every phase; RunStudy
-// ends with it.
+// Sets the figures of the passes of every level and phase, and the baseline of every phase, as RunStudy
+// does for the days it judged.
 void SummarizeStudy(StudyResult& result);
 // The baseline of one day.
 StudySummary SummarizeBaselineDay(const StudyDay& day);

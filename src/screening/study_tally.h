@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "screening/study.h"
@@ -18,7 +19,7 @@ namespace kestrova {
 // of the middle ranks are kept. A large set thus needs no copy of its values.
 class MedianFinder {
  public:
-  explicit MedianFinder(int bucketBits) : shift_(64 - bucketBits), counts_(std::size_t{1} << bucketBits) {}
+  explicit MedianFinder(int bucketBits) : shift_(32 - bucketBits), counts_(std::size_t{1} << bucketBits) {}
 
   void Count(double value) {
     ++counts_[Bucket(value)];
@@ -29,7 +30,7 @@ class MedianFinder {
     for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
     total_ += other.total_;
   }
-  // Between the two handings over: finds the buckets of the middle ranks.
+  // Between the two handings over: finds the buckets of the middle ranks and makes room for their values.
   void Aim() {
     std::size_t seen = 0;
     lowBucket_ = highBucket_ = counts_.size();
@@ -41,6 +42,7 @@ class MedianFinder {
       seen += counts_[i];
       if (seen > total_ / 2) highBucket_ = i;
     }
+    if (highBucket_ < counts_.size()) kept_.reserve(seen - below_);
   }
   void Keep(double value) {
     std::size_t bucket = Bucket(value);
@@ -56,10 +58,14 @@ class MedianFinder {
   }
 
  private:
-  // The leading bits of a key that orders as the values do.
+  // The leading bits of a key that orders as the values do. The key is that of the value rounded to
+  // single precision: rounding keeps the order and leaves more of the bits for the fraction, so that
+  // the buckets of the middle ranks hold few values.
   std::size_t Bucket(double value) const {
-    auto bits = std::bit_cast<uint64_t>(value == 0 ? 0.0 : value);
-    uint64_t key = bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    auto single = static_cast<float>(std::clamp(value, -kLargest, kLargest));
+    auto bits = std::bit_cast<uint32_t>(single == 0 ? 0.0f : single);
+    uint32_t key = bits >> 31 ? ~bits : bits | (uint32_t{1} << 31);
     return static_cast<std::size_t>(key >> shift_);
   }
 
