@@ -40,7 +40,10 @@ std::string ResolveDataDir(const std::string& dataDir) {
 
 std::string DirectoryLockPath(const std::string& dataDir) {
   fs::path resolved = fs::path(ResolveDataDir(dataDir)).parent_path();
-  return (resolved.parent_path() / ("." + resolved.filename().string() + ".lock")).string();
+  std::string name = ".";  // appended piece by piece: GCC 12 misreads "." + string as an overlapping copy
+  name += resolved.filename().string();
+  name += ".lock";
+  return (resolved.parent_path() / name).string();
 }
 
 DirectoryLock::DirectoryLock(const std::string& dataDir, bool create) {

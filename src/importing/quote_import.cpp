@@ -590,8 +590,12 @@ Status CheckSomethingImported(const QuoteSet& quotes, const MergedDays& days) {
   if (std::any_of(rows.begin() + days.cutoffDay, rows.end(), [](uint32_t count) { return count > 0; })) {
     return Status::Ok();
   }
-  std::string oldest = days.cutoff == INT32_MAX ? "" : " " + FormatDateSlashes(days.cutoff);
-  return Status::Fail("取り込む株価がありません: どの日も、データフォルダが変えられる最も古い日" + oldest + " より前です");
+  std::string message = "取り込む株価がありません: どの日も、データフォルダが変えられる最も古い日";
+  if (days.cutoff != INT32_MAX) {
+    message += " ";
+    message += FormatDateSlashes(days.cutoff);
+  }
+  return Status::Fail(message + " より前です");
 }
 
 // The days of an index file are trading days: each one that the directory can still take has stock

@@ -34,7 +34,8 @@ Status UnknownLayout(const CsvReader& csv) {
   std::string found;
   const std::vector<std::string>& header = csv.header();
   for (std::size_t i = 0; i < std::min(header.size(), kNamesShown); ++i) {
-    found += (i > 0 ? "," : "") + ShownValue(header[i]);
+    if (i > 0) found += ",";
+    found += ShownValue(header[i]);
   }
   if (header.size() > kNamesShown) found += ",…";
   return Status::Fail(HeaderLine(csv) + "見出しの列が分かりません: '" + found + "' (使える見出し: " + kAcceptedLayouts + ")");

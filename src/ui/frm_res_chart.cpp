@@ -291,6 +291,6 @@ void frmResChart::DrawCurrentStock() {
   EnableSteps();
 }
 
-FlexGrid* frmResChart::Grid() const { return list_ ? list_->MSFlexGrid1 : nullptr; }
+FlexGrid* frmResChart::Grid() const { return list_ ? static_cast<frmResult*>(list_.data())->MSFlexGrid1 : nullptr; }
 
 }  // namespace kestrova

@@ -86,7 +86,8 @@ class frmResChart : public QWidget {
   FlexGrid* Grid() const;
 
   Workspace& ws_;
-  QPointer<frmResult> list_;
+  // The frmResult adopted, held as the QWidget it still is while it is destroyed.
+  QPointer<QWidget> list_;
   int16_t searchSlot_ = -1;  // the list's search day, kept while the list is closed
   int readoutSlot_ = 0;
 };

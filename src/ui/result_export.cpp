@@ -79,7 +79,10 @@ std::string FullYearDate(const std::string& shortDate, int32_t searchDate) {
 std::string CsvText(const ExportTable& table) {
   std::string text = kBom;
   for (const std::vector<std::string>& row : table) {
-    for (std::size_t col = 0; col < row.size(); ++col) text += (col ? "," : "") + CsvCell(row[col]);
+    for (std::size_t col = 0; col < row.size(); ++col) {
+      if (col > 0) text += ",";
+      text += CsvCell(row[col]);
+    }
     text += "\r\n";
   }
   return text;
@@ -87,7 +90,10 @@ std::string CsvText(const ExportTable& table) {
 
 std::string ExportFileName(int32_t searchDate, float oversold) {
   std::string name = "kestrova-" + std::to_string(searchDate);
-  if (oversold != kOversoldLevel) name += "-" + FormatShortestFloat(oversold);
+  if (oversold != kOversoldLevel) {
+    name += "-";
+    name += FormatShortestFloat(oversold);
+  }
   return name + ".csv";
 }
 

@@ -20,7 +20,7 @@ std::vector<QuoteRow> MarketWithPartialDay(int quoted) {
   const std::vector<int32_t> dates = testing::Weekdays(20240102, 30);
   std::vector<QuoteRow> rows;
   for (const QuoteRow& row : testing::SampleMarket(kCodes, dates)) {
-    if (row.date == dates[15] && row.code >= kCodes[quoted]) continue;
+    if (row.date == dates[15] && row.code >= kCodes.front() + quoted) continue;
     rows.push_back(row);
   }
   return rows;
