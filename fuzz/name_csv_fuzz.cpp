@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "data/cp932.h"
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string path = ScratchDir() + "names.csv";
   PutFile(path, InputBytes(data, size));
   std::map<int, std::string> names;
-  Status status = ReadNameFile(path, names);
+  std::set<int> funds;
+  Status status = ReadNameFile(path, names, funds);
   if (!status) {
     Require(status.message().rfind(path, 0) == 0, "a refusal names the file");
     return 0;
@@ -24,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Require(code >= kFirstStockCode && code <= kMaxCode, "a name belongs to a stock code");
     Require(IsValidUtf8(name), "a name is UTF-8 text");
   }
+  for (int fund : funds) Require(names.count(fund) == 1, "a fund is a named stock");
   return 0;
 }

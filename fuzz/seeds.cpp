@@ -140,8 +140,8 @@ void AnswerSeeds(const std::string& dir) {
 
 void ServicePageSeeds(const std::string& dir) {
   const char* pages[] = {
-      R"({"data":[{"Date":"2025-01-06","Code":"72030","O":2500.5,"H":2520,"L":2490,"C":2510,"UL":"0","LL":"0",)"
-      R"("Vo":1234500.0,"Va":3.1e9,"AdjFactor":1.0,"AdjO":2500.5}],"pagination_key":"value1.value2."})",
+      (R"({"data":[{"Date":"2025-01-06","Code":"72030","O":2500.5,"H":2520,"L":2490,"C":2510,"UL":"0","LL":"0",)"
+       R"("Vo":1234500.0,"Va":3.1e9,"AdjFactor":1.0,"AdjO":2500.5}],"pagination_key":"value1.value2."})"),
       R"({"pagination_key":"k","data":[{"Date":"2025-01-07","Code":"13010","O":null,"H":null,"L":null,"C":null,"Vo":null}]})",
       R"({"data":[{"Code":"13010","CoName":"極洋, "株"
 line","Mkt":"0111"}]})",
