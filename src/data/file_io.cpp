@@ -15,9 +15,15 @@
 
 namespace kestrova {
 
+// A removed file keeps its room for the next file of the same path: a walk-forward writes the same
+// files into its folders window after window.
 struct MemoryFolder::Files {
+  struct File {
+    bool present = false;
+    std::string bytes;
+  };
   std::mutex mutex;
-  std::unordered_map<std::string, std::string> byPath;
+  std::unordered_map<std::string, File> byPath;
 };
 
 namespace {
@@ -48,14 +54,23 @@ std::optional<std::string> ReadMemoryFile(MemoryFolder::Files& files, const std:
                                           std::size_t length) {
   std::lock_guard lock(files.mutex);
   auto found = files.byPath.find(path);
-  if (found == files.byPath.end()) return std::nullopt;
-  const std::string& bytes = found->second;
+  if (found == files.byPath.end() || !found->second.present) return std::nullopt;
+  const std::string& bytes = found->second.bytes;
   return bytes.substr(std::min(offset, bytes.size()), length);
+}
+
+std::optional<std::size_t> MemoryFileSize(MemoryFolder::Files& files, const std::string& path) {
+  std::lock_guard lock(files.mutex);
+  auto found = files.byPath.find(path);
+  if (found == files.byPath.end() || !found->second.present) return std::nullopt;
+  return found->second.bytes.size();
 }
 
 bool WriteMemoryFile(MemoryFolder::Files& files, const std::string& path, const std::string& bytes) {
   std::lock_guard lock(files.mutex);
-  files.byPath[path] = bytes;
+  MemoryFolder::Files::File& file = files.byPath[path];
+  file.bytes.assign(bytes);
+  file.present = true;
   return true;
 }
 
@@ -150,10 +165,7 @@ std::optional<std::string> ReadFileRange(const std::string& path, std::size_t of
 }
 
 std::optional<std::size_t> ReadableFileSize(const std::string& path) {
-  if (MemoryFolder::Files* files = MemoryFilesOf(path)) {
-    std::optional<std::string> bytes = ReadMemoryFile(*files, path, 0, std::string::npos);
-    return bytes ? std::optional<std::size_t>(bytes->size()) : std::nullopt;
-  }
+  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return MemoryFileSize(*files, path);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -194,7 +206,7 @@ MemoryFolder::~MemoryFolder() {
 
 void MemoryFolder::Clear() {
   std::lock_guard lock(files_->mutex);
-  files_->byPath.clear();
+  for (auto& [path, file] : files_->byPath) file.present = false;
 }
 
 std::string ErrorReason(int error) {

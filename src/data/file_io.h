@@ -37,7 +37,7 @@ class MemoryFolder {
 
   // Ends in '/'.
   const std::string& path() const { return path_; }
-  // Removes every file.
+  // Removes every file (keeping its room for the next file of the same path).
   void Clear();
 
   struct Files;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <atomic>
 #include <memory>
 #include <numeric>
+#include <thread>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -52,14 +54,16 @@ struct FoundPass {
   float oscillator;
 };
 
-// Counts a pass on day d at every level it holds at.
-void CountPass(std::vector<StudyLevel>& levels, std::size_t d, const StudyDay& day, const LaterCourse& course, float osc) {
+// Counts a pass on day d at every level it holds at; gives the lowest of those levels.
+std::size_t CountPass(std::vector<StudyLevel>& levels, std::size_t d, const StudyDay& day, const LaterCourse& course,
+                      float osc) {
   bool success = day.HasLater() && course.later.high > course.close;
-  for (StudyLevel& level : levels) {
-    if (!(osc <= level.oversold)) continue;
-    ++level.counts[d].passes;
-    level.counts[d].successes += success;
+  std::size_t lowest = levels.size();
+  for (std::size_t l = levels.size(); l-- > 0 && osc <= levels[l].oversold; lowest = l) {
+    ++levels[l].counts[d].passes;
+    levels[l].counts[d].successes += success;
   }
+  return lowest;
 }
 
 // The pass as the result file and the result list of a search on day.slot at the highest level hold
@@ -106,31 +110,50 @@ LaterMoves MovesAfter(const BarSeries& bars, int l, const LaterHigh& later) {
 
 using ExactTallies = PhaseTallies<MedianFinder>;
 
+ExactTallies MakeBaselineTallies() { return ExactTallies(MedianFinder{kManyBuckets}); }
+
+// The stocks of one stretch of the stock table, judged on every day on a thread of their own. A day's
+// list of judged stocks has room for every code of the table; the stretch writes its courses into
+// that list from the place of its first code on, so that no two stretches write the same place.
+struct StockStretch {
+  std::size_t first = 0;                // the index of its first code in the stock table
+  std::vector<std::size_t> judged;      // per day: its courses written
+  std::vector<int> successes;           // per day: those whose later high lies above the close
+  std::vector<StudyLevel> levels;       // its passes per level and day
+  StudyList<FoundPass> found;           // with course and name indexes of its own
+  std::vector<std::string> names;
+  ExactTallies baseline = MakeBaselineTallies();
+  std::vector<ExactTallies> passes;     // per level: the passes whose lowest level it is
+  Status status = Status::Ok();
+};
+
 // Judges the loaded stock on every day: each day whose search would judge it gains its course, which
 // the baseline counts, and the stock is found to pass on the days it passes at the highest level. The
 // criterion's tests run cheapest rejection first: few days are oversold, most stocks trade enough.
 // Tells whether the stock passed on a day.
 bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay>& days, int firstListed,
-                          std::vector<StudyLevel>& levels, StudyList<FoundPass>& found, ExactTallies& baseline) {
+                          StockStretch& stretch) {
   bool passed = false;
   std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
-  float ceiling = levels.back().oversold;
+  float ceiling = stretch.levels.back().oversold;
   for (std::size_t d = 0; d < days.size(); ++d) {
     StudyDay& day = days[d];
     int s = day.slot;
     if (!HasHistoryFor(s, bars)) continue;
-    LaterCourse& course = day.judged.emplace_back(LaterCourse{bars.AdjClose[s], {}, {}});
+    std::size_t judged = stretch.judged[d]++;
+    LaterCourse& course = day.judged[stretch.first + judged] = {bars.AdjClose[s], {}, {}};
     if (day.HasLater()) {
       course.later = later[day.listedSlot];
       course.moves = MovesAfter(bars, day.listedSlot, course.later);
-      day.successes += course.later.high > course.close;
+      stretch.successes[d] += course.later.high > course.close;
     }
-    baseline.Count(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
+    CourseFigures figures = FiguresOf(day.HasLater(), course, day.listedSlot);
+    stretch.baseline.Count(day.phase, figures);
     if (!ClosedUpAboveFloor(s, bars)) continue;
     float osc = CappedComboOsc(s, bars, ceiling);
     if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
-    CountPass(levels, d, day, course, osc);
-    found.push_back({d, day.judged.size() - 1, stock, bars.CurrentCode, osc});
+    stretch.passes[CountPass(stretch.levels, d, day, course, osc)].Count(day.phase, figures);
+    stretch.found.push_back({d, judged, stock, bars.CurrentCode, osc});
     passed = true;
   }
   return passed;
@@ -196,8 +219,6 @@ std::vector<std::string> EdgeRow(const char* phase, const StudySummary& passes, 
   return row;
 }
 
-ExactTallies MakeBaselineTallies() { return ExactTallies(MedianFinder{kManyBuckets}); }
-
 // Hands the figures of every judged stock over to `handOver` with the phase of its day.
 template <typename HandOver>
 void WalkJudged(const StudyResult& result, HandOver handOver) {
@@ -213,23 +234,131 @@ void FinishBaseline(StudyResult& result, ExactTallies& tallies) {
   result.baseline = tallies.Summaries(CountPhaseDays(result.days));
 }
 
-// The passes of every level per phase, walked twice: each pass counts at every level it holds at,
-// from the highest level down.
-void SummarizePasses(StudyResult& result) {
-  std::vector<ExactTallies> tallies(result.levels.size(), ExactTallies(MedianFinder{kFewBuckets}));
-  auto walk = [&result, &tallies](auto handOver) {
-    for (const StudyPass& pass : result.passes) {
-      CourseFigures figures = FiguresOf(pass.HasLater(), {pass.entry.close, pass.later, pass.moves}, pass.listedSlot);
-      for (std::size_t l = tallies.size(); l-- > 0 && result.PassesAt(pass, static_cast<int>(l));) {
-        handOver(tallies[l], pass.phase, figures);
-      }
-    }
-  };
-  walk([](ExactTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Count(phase, figures); });
+std::vector<ExactTallies> MakePassTallies(std::size_t levels) {
+  return std::vector<ExactTallies>(levels, ExactTallies(MedianFinder{kFewBuckets}));
+}
+
+// The passes of every level per phase, handed over twice. The levels nest, so each pass is counted
+// once, at the lowest level it holds at (CountPasses, or judging as it finds them), and each level
+// then adds the counts of the levels below it; the middle values are kept at every level the pass
+// holds at.
+std::vector<ExactTallies> CountPasses(const StudyResult& result) {
+  std::vector<ExactTallies> tallies = MakePassTallies(result.levels.size());
+  for (const StudyPass& pass : result.passes) {
+    std::size_t lowest = result.LowestLevelOf(pass);
+    if (lowest < tallies.size()) tallies[lowest].Count(pass.phase, FiguresOf(pass));
+  }
+  return tallies;
+}
+
+void FinishPasses(StudyResult& result, std::vector<ExactTallies>& tallies) {
+  for (std::size_t l = 1; l < tallies.size(); ++l) tallies[l].Merge(tallies[l - 1]);
   for (ExactTallies& tally : tallies) tally.Aim();
-  walk([](ExactTallies& tally, MarketPhase phase, const CourseFigures& figures) { tally.Keep(phase, figures); });
+  for (const StudyPass& pass : result.passes) {
+    CourseFigures figures = FiguresOf(pass);
+    for (std::size_t l = tallies.size(); l-- > 0 && result.PassesAt(pass, static_cast<int>(l));) {
+      tallies[l].Keep(pass.phase, figures);
+    }
+  }
   std::array<int, 2> days = CountPhaseDays(result.days);
   for (std::size_t l = 0; l < tallies.size(); ++l) result.levels[l].summary = tallies[l].Summaries(days);
+}
+
+// Judges the stocks `count` codes from the stretch's first, each read once; `onItem` learns of every
+// code as it is read. Stops at a name file that a listed code needs but that is missing or cut short.
+void JudgeStretch(const std::string& dataDir, BarSeries& bars, const float* codes, std::size_t count,
+                  std::vector<StudyDay>& days, int firstListed, StockStretch& stretch,
+                  const std::function<void(float code)>& onItem) {
+  NameFileCheck nameFiles;
+  NameBook names;
+  std::string name;
+  for (const float* code = codes; code != codes + count; ++code) {
+    bars.CurrentCode = *code;
+    onItem(*code);
+    if (*code < kFirstStockCode) continue;
+    if (Status status = nameFiles.ForCode(dataDir, *code); !status) {
+      stretch.status = status;
+      return;
+    }
+    if (!names.Lookup(dataDir, *code, name)) continue;
+    LoadBarSeries(dataDir, kDaily, bars);
+    AdjustBarSeries(bars);
+    if (JudgeStockOnEveryDay(bars, static_cast<int>(stretch.names.size()), days, firstListed, stretch)) {
+      stretch.names.push_back(name);
+    }
+  }
+}
+
+// As many stretches as the machine has cores, up to four, and no more than there are codes; or
+// `threads` when it is positive.
+std::size_t CountStretches(std::size_t codes, int threads) {
+  constexpr unsigned kMostThreads = 4;
+  std::size_t wanted = threads > 0 ? static_cast<std::size_t>(threads)
+                                   : std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  return std::max<std::size_t>(1, std::min(wanted, codes));
+}
+
+// The stock table cut into consecutive stretches, each judged on a thread; the first on the calling
+// thread, which alone calls `progress`, with the stocks read so far on every thread.
+std::vector<StockStretch> JudgeStretches(Workspace& daily, const std::vector<float>& codes, StudyResult& result,
+                                         const std::function<void(int item, float code)>& progress, int threads) {
+  std::vector<StockStretch> stretches(CountStretches(codes.size(), threads));
+  for (StudyDay& day : result.days) day.judged.resize(codes.size());
+  std::vector<BarSeries> bars(stretches.size(), daily.bars);
+  int firstListed = FirstListedSlot(result.days);
+  std::atomic<int> read = 0;
+  auto judge = [&](std::size_t i, const std::function<void(float)>& onItem) {
+    StockStretch& stretch = stretches[i];
+    stretch.first = codes.size() * i / stretches.size();
+    std::size_t end = codes.size() * (i + 1) / stretches.size();
+    stretch.judged.assign(result.days.size(), 0);
+    stretch.successes.assign(result.days.size(), 0);
+    stretch.levels = result.levels;
+    stretch.passes = MakePassTallies(result.levels.size());
+    JudgeStretch(daily.DataDir, bars[i], codes.data() + stretch.first, end - stretch.first, result.days, firstListed,
+                 stretch, onItem);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < stretches.size(); ++i) {
+    helpers.emplace_back(judge, i, [&read](float) { ++read; });
+  }
+  judge(0, [&read, &progress](float code) {
+    int item = ++read;
+    if (progress) progress(item, code);
+  });
+  for (std::thread& helper : helpers) helper.join();
+  return stretches;
+}
+
+// The stretches put together in stock table order: each day's courses close ranks behind those of the
+// stretches before, and the passes point at their courses and names in the joined lists.
+StudyList<FoundPass> JoinStretches(std::vector<StockStretch>& stretches, StudyResult& result, ExactTallies& baseline,
+                                   std::vector<ExactTallies>& passes) {
+  std::vector<std::size_t> joined(result.days.size());
+  StudyList<FoundPass> found;
+  for (StockStretch& stretch : stretches) {
+    for (FoundPass pass : stretch.found) {
+      pass.judged += joined[pass.day];
+      pass.stock += static_cast<int>(result.names.size());
+      found.push_back(pass);
+    }
+    for (std::size_t d = 0; d < result.days.size(); ++d) {
+      StudyDay& day = result.days[d];
+      auto from = day.judged.begin() + static_cast<std::ptrdiff_t>(stretch.first);
+      std::copy(from, from + static_cast<std::ptrdiff_t>(stretch.judged[d]), day.judged.begin() + static_cast<std::ptrdiff_t>(joined[d]));
+      joined[d] += stretch.judged[d];
+      day.successes += stretch.successes[d];
+      for (std::size_t l = 0; l < result.levels.size(); ++l) {
+        result.levels[l].counts[d].passes += stretch.levels[l].counts[d].passes;
+        result.levels[l].counts[d].successes += stretch.levels[l].counts[d].successes;
+      }
+    }
+    result.names.insert(result.names.end(), stretch.names.begin(), stretch.names.end());
+    baseline.Merge(stretch.baseline);
+    for (std::size_t l = 0; l < passes.size(); ++l) passes[l].Merge(stretch.passes[l]);
+  }
+  for (std::size_t d = 0; d < result.days.size(); ++d) result.days[d].judged.resize(joined[d]);
+  return found;
 }
 
 }  // namespace
@@ -246,7 +375,8 @@ void SummarizeStudy(StudyResult& result) {
   ExactTallies baseline = MakeBaselineTallies();
   WalkJudged(result, [&baseline](MarketPhase phase, const CourseFigures& figures) { baseline.Count(phase, figures); });
   FinishBaseline(result, baseline);
-  SummarizePasses(result);
+  std::vector<ExactTallies> passes = CountPasses(result);
+  FinishPasses(result, passes);
 }
 
 const std::vector<float>& DefaultOversoldLevels() {
@@ -279,7 +409,7 @@ std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, in
 }
 
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const std::function<void(int item, float code)>& progress) {
+                const std::function<void(int item, float code)>& progress, int threads) {
   result = StudyResult{};
   from = std::max(from, kStudyFirstSlot);
   to = std::min(to, kStudyLastSlot);
@@ -294,32 +424,19 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   result.calendar = daily->calendar;
   result.days = JudgeDays(*daily, from, to);
   result.levels = MakeLevels(levels, result.days.size());
-  StudyList<FoundPass> found;
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
-  for (StudyDay& day : result.days) day.judged.reserve(codes.size());
-  int firstListed = FirstListedSlot(result.days);
-  BarSeries& bars = daily->bars;
-  std::string name;
-  NameFileCheck nameFiles;
-  NameBook names;
-  ExactTallies baseline = MakeBaselineTallies();
-  for (std::size_t item = 1; item <= codes.size(); ++item) {
-    bars.CurrentCode = codes[item - 1];
-    if (progress) progress(static_cast<int>(item), bars.CurrentCode);
-    if (bars.CurrentCode < kFirstStockCode) continue;
-    if (Status status = nameFiles.ForCode(daily->DataDir, bars.CurrentCode); !status) return status;
-    if (!names.Lookup(daily->DataDir, bars.CurrentCode, name)) continue;
-    LoadBarSeries(daily->DataDir, daily->TimeFrame, bars);
-    AdjustBarSeries(bars);
-    int stock = static_cast<int>(result.names.size());
-    if (JudgeStockOnEveryDay(bars, stock, result.days, firstListed, result.levels, found, baseline)) {
-      result.names.push_back(name);
-    }
+  std::vector<StockStretch> stretches = JudgeStretches(*daily, codes, result, progress, threads);
+  for (const StockStretch& stretch : stretches) {
+    if (!stretch.status) return stretch.status;
   }
+  ExactTallies baseline = MakeBaselineTallies();
+  std::vector<ExactTallies> passTallies = MakePassTallies(result.levels.size());
+  StudyList<FoundPass> found = JoinStretches(stretches, result, baseline, passTallies);
   result.passes = PlacePasses(result.days, found);
+  std::thread passes([&result, &passTallies] { FinishPasses(result, passTallies); });  // beside the market's
   FinishBaseline(result, baseline);
-  SummarizePasses(result);
+  passes.join();
   return Status::Ok();
 }
 

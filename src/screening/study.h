@@ -127,6 +127,12 @@ struct StudyResult {
 
   // Whether `pass` holds at level `levelIndex`.
   bool PassesAt(const StudyPass& pass, int levelIndex) const { return pass.oscillator <= levels[levelIndex].oversold; }
+  // The index of the lowest level `pass` holds at; the levels nest, so it holds at every level above.
+  std::size_t LowestLevelOf(const StudyPass& pass) const {
+    std::size_t lowest = levels.size();
+    while (lowest > 0 && PassesAt(pass, static_cast<int>(lowest - 1))) --lowest;
+    return lowest;
+  }
 
   // The index of the level `oversold` in levels, or -1.
   int LevelIndex(float oversold) const;
@@ -136,11 +142,13 @@ struct StudyResult {
 
 // Judges the days from..to (within 101..299) on the daily calendar and daily price files, whatever time
 // frame ws holds, at every oversold level of `levels` and the search's own. ws is left as it was.
-// `progress` receives the item number and code of each stock as it is read. Fails when the daily
-// calendar or the stock table cannot be read, or when a name file that a listed code needs is missing
-// or cut short.
+// The stock table is read in as many stretches at once as the machine has cores (up to four), or
+// `threads` when it is positive; `progress` is called on the calling thread as it reads a stock, with
+// the number of stocks read so far by all and the code of that stock. Fails when the daily calendar
+// or the stock table cannot be read, or when a name file that a listed code needs is missing or cut
+// short.
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const std::function<void(int item, float code)>& progress = {});
+                const std::function<void(int item, float code)>& progress = {}, int threads = 0);
 
 // The later high after every slot first..299 of the loaded bars (index = slot), as FindLaterHigh gives
 // it; the slots before `first` are left empty.

@@ -42,9 +42,13 @@ class MedianFinder {
       seen += counts_[i];
       if (seen > total_ / 2) highBucket_ = i;
     }
-    if (highBucket_ < counts_.size()) kept_.reserve(seen - below_);
+    if (highBucket_ == counts_.size()) return;
+    kept_.reserve(seen - below_);
+    lowest_ = FloatBeside(static_cast<uint32_t>(lowBucket_) << shift_, -1);
+    highest_ = FloatBeside((static_cast<uint32_t>(highBucket_) << shift_) | ((uint32_t{1} << shift_) - 1), 1);
   }
   void Keep(double value) {
+    if (value < lowest_ || value > highest_) return;  // most values: no bucket to find
     std::size_t bucket = Bucket(value);
     if (bucket >= lowBucket_ && bucket <= highBucket_) kept_.push_back(value);
   }
@@ -69,9 +73,20 @@ class MedianFinder {
     return static_cast<std::size_t>(key >> shift_);
   }
 
+  // The float of `key`, one step further in `direction` (-1 down, 1 up): every value whose bucket key
+  // is `key` lies within it. Infinite where the key is no finite float.
+  static double FloatBeside(uint32_t key, int direction) {
+    uint32_t bits = key >> 31 ? key & ~(uint32_t{1} << 31) : ~key;
+    float single = std::bit_cast<float>(bits);
+    double outside = direction * std::numeric_limits<double>::infinity();
+    if (!std::isfinite(single)) return outside;
+    return std::nextafter(single, static_cast<float>(outside));
+  }
+
   int shift_;
   std::vector<uint32_t> counts_;
   std::size_t total_ = 0, below_ = 0, lowBucket_ = 0, highBucket_ = 0;
+  double lowest_ = 0, highest_ = -1;  // the values that Keep looks at more closely
   std::vector<double> kept_;
 };
 
@@ -88,7 +103,7 @@ class BinnedMedian {
   BinnedMedian() : counts_(kHighestStep - kLowestStep + 1) {}
 
   void Count(double value) {
-    ++counts_[static_cast<std::size_t>(std::clamp(std::lround(value * 100), kLowestStep, kHighestStep) - kLowestStep)];
+    ++counts_[static_cast<std::size_t>(Step(value) - kLowestStep)];
     ++total_;
   }
   void Merge(const BinnedMedian& other) {
@@ -104,6 +119,13 @@ class BinnedMedian {
 
  private:
   static constexpr long kLowestStep = -10000, kHighestStep = 30000;
+  // The nearest hundredth of a finite value (a half away from zero), within the outermost steps.
+  static long Step(double value) {
+    double hundredths = std::clamp(value * 100, double{kLowestStep}, double{kHighestStep});
+    auto whole = static_cast<long>(hundredths);  // toward zero
+    double rest = hundredths - static_cast<double>(whole);  // exact
+    return whole + (rest >= 0.5) - (rest <= -0.5);
+  }
   // The step of the value at `rank` (from 0) in ascending order.
   long StepAt(std::size_t rank) const {
     std::size_t seen = 0;
@@ -180,6 +202,11 @@ inline CourseFigures FiguresOf(bool hasLater, const LaterCourse& course, int lis
   figures.changes[kDropMedian] = ChangePct(course.moves.lowest, close);
   figures.bars = course.later.slot - listedSlot - 1;
   return figures;
+}
+
+// A pass's figures, as those of its course among the judged stocks of its day.
+inline CourseFigures FiguresOf(const StudyPass& pass) {
+  return FiguresOf(pass.HasLater(), {pass.entry.close, pass.later, pass.moves}, pass.listedSlot);
 }
 
 // The figures of a set of stocks that went on from their close to a later high, handed over twice
@@ -276,6 +303,10 @@ class PhaseTallies {
   explicit PhaseTallies(const Median& median) : sets_(3, CourseTally<Median>(median)) {}
 
   void Count(MarketPhase phase, const CourseFigures& figures) { sets_[Index(phase)].Count(figures); }
+  // Adds what another tally of the same phases counted; before Aim.
+  void Merge(const PhaseTallies& other) {
+    for (std::size_t i = 0; i < 2; ++i) sets_[i].Merge(other.sets_[i]);
+  }
   // After the counting: all days are the two phases together.
   void Aim() {
     sets_[2] = sets_[0];

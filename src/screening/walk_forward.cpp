@@ -22,7 +22,8 @@ constexpr std::size_t kFirstStudiedDay = kStudyFirstSlot - 1;
 using PooledTally = CourseTally<BinnedMedian>;
 using PooledPhases = PhaseTallies<BinnedMedian>;
 
-// The studied days of one stretch (a year, or the whole history) at the search's level.
+// The studied days of one stretch (a year, or the whole history) at the search's level; the judged
+// stocks per phase, so that the years add up to the whole history.
 class StretchPool {
  public:
   StretchPool() : passes_(BinnedMedian{}), baseline_(BinnedMedian{}) {}
@@ -32,17 +33,20 @@ class StretchPool {
     last_ = day.date;
     ++days_[PhaseIndex(&day.phase)];
   }
-  void AddJudged(const CourseFigures& figures) { baseline_.Count(figures); }
+  void AddJudged(MarketPhase phase, const CourseFigures& figures) { baseline_.Count(phase, figures); }
   void AddPass(const CourseFigures& figures) { passes_.Count(figures); }
+  const PooledPhases& baseline() const { return baseline_; }
   HistoryFigures Figures() {
     int days = days_[0] + days_[1];
-    return {first_, last_, days_[0], days_[1], passes_.Summary(days), baseline_.Summary(days)};
+    baseline_.Aim();
+    return {first_, last_, days_[0], days_[1], passes_.Summary(days), baseline_.Summaries(days_)[PhaseIndex(nullptr)]};
   }
 
  private:
   int32_t first_ = 0, last_ = 0;
   std::array<int, 2> days_{};
-  PooledTally passes_, baseline_;
+  PooledTally passes_;
+  PooledPhases baseline_;
 };
 
 // Every window's figures pooled per calendar year and over the whole history, the latter per phase
@@ -58,19 +62,20 @@ class HistoryPool {
     for (const StudyDay& day : result.days) AddDay(day);
     int search = result.SearchLevelIndex();
     for (const StudyPass& pass : result.passes) {
-      CourseFigures figures = FiguresOf(pass.HasLater(), {pass.entry.close, pass.later, pass.moves}, pass.listedSlot);
-      for (std::size_t l = passes_.size(); l-- > 0 && result.PassesAt(pass, static_cast<int>(l));) {
-        passes_[l].Count(pass.phase, figures);
-      }
+      CourseFigures figures = FiguresOf(pass);
+      std::size_t lowest = result.LowestLevelOf(pass);  // each level adds those below it at the end
+      if (lowest < passes_.size()) passes_[lowest].Count(pass.phase, figures);
       if (result.PassesAt(pass, search)) YearOf(result.calendar.CalendarDate[pass.slot]).pool.AddPass(figures);
     }
   }
 
   void Finish(HistoryStudy& study) {
     study.levels = levels_;
+    for (Year& year : years_) baseline_.Merge(year.pool.baseline());
     for (Year& year : years_) study.years.push_back({year.year, year.pool.Figures()});
     baseline_.Aim();
     study.baseline = baseline_.Summaries(days_);
+    for (std::size_t l = 1; l < passes_.size(); ++l) passes_[l].Merge(passes_[l - 1]);
     for (PooledPhases& level : passes_) {
       level.Aim();
       study.passes.push_back(level.Summaries(days_));
@@ -90,11 +95,7 @@ class HistoryPool {
     StretchPool& year = YearOf(day.date).pool;
     year.AddDay(day);
     ++days_[PhaseIndex(&day.phase)];
-    for (const LaterCourse& course : day.judged) {
-      CourseFigures figures = FiguresOf(day.HasLater(), course, day.listedSlot);
-      year.AddJudged(figures);
-      baseline_.Count(day.phase, figures);
-    }
+    for (const LaterCourse& course : day.judged) year.AddJudged(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
   }
 
   // The windows come in the order of their days, so a new year is always the last.

@@ -164,8 +164,10 @@ Status frmKensho::Run() {
   CentreOnScreen(this);
   ShowNow(this);
   Status status =
-      RunStudy(ws_, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result_, [this](int item, float code) {
-        if (item % 100 != 1) return;
+      RunStudy(ws_, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result_,
+               [this, shown = -1](int item, float code) mutable {
+        if (item / 100 == shown) return;  // a new text every hundred stocks
+        shown = item / 100;
         Label1->setText(QString::fromStdString("検証中：[" + std::to_string(item) + "]" + FormatShortestFloat(code)));
         Label1->adjustSize();
         Label1->repaint();

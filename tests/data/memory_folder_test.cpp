@@ -29,7 +29,13 @@ TEST(MemoryFolder, HoldsItsFilesApartFromTheDiskUntilItGoes) {
     EXPECT_EQ(ReadWholeFile(other.path() + "d/1/d1301"), std::nullopt);
     folder.Clear();
     EXPECT_EQ(ReadWholeFile(path), std::nullopt);
+    EXPECT_EQ(ReadableFileSize(path), std::nullopt);
+    EXPECT_EQ(ReadFileRange(path, 0, 3), std::nullopt);
+    // A file written again in the room of a longer one holds its own bytes only.
     EXPECT_TRUE(WriteWholeFile(path, "again"));
+    EXPECT_TRUE(WriteWholeFile(path, "ag"));
+    EXPECT_EQ(ReadWholeFile(path), "ag");
+    EXPECT_EQ(ReadableFileSize(path), 2u);
   }
   // Gone with its folder; no disk path reaches it.
   EXPECT_EQ(ReadWholeFile(path), std::nullopt);

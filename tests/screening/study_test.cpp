@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "data/bar_series.h"
@@ -11,6 +13,7 @@
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
 #include "screening/study.h"
+#include "screening/study_tally.h"
 #include "support/fixture.h"
 
 namespace kestrova {
@@ -316,6 +319,83 @@ TEST(StudyMoves, TakesLaterClosesAndTheLowestLowBeforeTheHigh) {
                            [](const StudyPass& p) { return p.entry.code == 1304; });
   ASSERT_NE(pass, study.passes.end());
   EXPECT_EQ(StudyPassMoveTexts(*pass), (std::vector<std::string>{"4.98", "19.90", "59.70", "1.00"}));
+}
+
+// However many stretches of the stock table are judged at once, every day lists the same courses in
+// stock table order, and the passes, names and figures are the same.
+TEST_F(StudyTest, IsTheSameJudgedInStretches) {
+  StudyResult whole, stretched;
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, DefaultOversoldLevels(), whole, {}, 1));
+  std::vector<int> items;
+  auto progress = [&items](int item, float) { items.push_back(item); };
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, DefaultOversoldLevels(), stretched, progress, 3));
+  EXPECT_TRUE(std::is_sorted(items.begin(), items.end()) && std::adjacent_find(items.begin(), items.end()) == items.end());
+  EXPECT_LE(items.back(), 26);
+  ASSERT_EQ(stretched.days.size(), whole.days.size());
+  for (std::size_t d = 0; d < whole.days.size(); ++d) {
+    const StudyDay& a = whole.days[d];
+    const StudyDay& b = stretched.days[d];
+    EXPECT_EQ(b.successes, a.successes) << "day " << d;
+    ASSERT_EQ(b.judged.size(), a.judged.size()) << "day " << d;
+    for (std::size_t i = 0; i < a.judged.size(); ++i) {
+      EXPECT_EQ(b.judged[i].close, a.judged[i].close) << "day " << d << " stock " << i;
+      EXPECT_EQ(b.judged[i].later.slot, a.judged[i].later.slot) << "day " << d << " stock " << i;
+    }
+  }
+  EXPECT_EQ(stretched.names, whole.names);
+  EXPECT_EQ(StudyBaselineDayRows(stretched), StudyBaselineDayRows(whole));
+  for (int l = 0; l < static_cast<int>(whole.levels.size()); ++l) {
+    EXPECT_EQ(StudySummaryTable(stretched, l), StudySummaryTable(whole, l)) << "level " << l;
+    for (const StudyDay& day : whole.days) {
+      std::vector<StudyPass> a = DayPasses(whole, l, day.slot), b = DayPasses(stretched, l, day.slot);
+      ASSERT_EQ(b.size(), a.size()) << "slot " << day.slot;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(StudyPassRow(b[i], stretched.calendar), StudyPassRow(a[i], whole.calendar)) << "slot " << day.slot;
+        EXPECT_EQ(StudyPassMoveTexts(b[i]), StudyPassMoveTexts(a[i])) << "slot " << day.slot;
+      }
+    }
+  }
+}
+
+// The median of values handed over twice equals that of the sorted values, for sets with many equal
+// values, values of both signs, values too large for single precision, and sets of one or two.
+TEST(MedianFinder, EqualsTheMiddleOfTheSortedValues) {
+  std::mt19937 random(5);
+  std::vector<std::vector<double>> sets = {{3.5}, {-1, 2}, {0, -0.0, 0, 1e300, -1e300}};
+  for (int size : {7, 100, 5001}) {
+    std::vector<double>& values = sets.emplace_back();
+    for (int i = 0; i < size; ++i) {
+      double value = (static_cast<double>(random() % 4001) - 2000) / (random() % 3 == 0 ? 7.0 : 100.0);
+      values.push_back(random() % 5 == 0 ? std::round(value) : value);
+    }
+  }
+  for (int bits : {kFewBuckets, kManyBuckets}) {
+    for (const std::vector<double>& values : sets) {
+      MedianFinder finder(bits);
+      for (double value : values) finder.Count(value);
+      finder.Aim();
+      for (double value : values) finder.Keep(value);
+      std::vector<double> sorted = values;
+      std::sort(sorted.begin(), sorted.end());
+      std::size_t n = sorted.size();
+      double expected = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+      EXPECT_EQ(finder.Median(), expected) << values.size() << " values, " << bits << " bits";
+    }
+  }
+}
+
+// Pooled medians count each value in the step of its nearest hundredth, a half away from zero, and
+// values beyond -100 and 300 in the outermost steps.
+TEST(BinnedMedian, TakesTheNearestHundredth) {
+  struct Case {
+    double value, median;
+  };
+  for (Case c : std::vector<Case>{
+           {0.125, 0.13}, {-0.125, -0.13}, {0.124, 0.12}, {-0.0049, 0}, {2.5, 2.5}, {-250, -100}, {1e9, 300}}) {
+    BinnedMedian median;
+    median.Count(c.value);
+    EXPECT_DOUBLE_EQ(median.Median(), c.median) << c.value;
+  }
 }
 
 }  // namespace
