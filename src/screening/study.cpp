@@ -98,13 +98,12 @@ StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const StudyL
 
 // The moves after slot l up to the later high, over the bars the stock has: a stock whose bars end
 // before a horizon is taken at its last close.
-LaterMoves MovesAfter(const BarSeries& bars, int l, const LaterHigh& later) {
+LaterMoves MovesAfter(const BarSeries& bars, const LowestLows& lows, int l, const LaterHigh& later) {
   LaterMoves moves;
   int end = std::min(kSlots, static_cast<int>(bars.LastBar));
   if (end <= l) return moves;
   for (std::size_t h = 0; h < kHorizons; ++h) moves.closeAfter[h] = bars.AdjClose[std::min(l + kHorizonBars[h], end)];
-  moves.lowest = bars.AdjLow[l + 1];
-  for (int j = l + 2; j <= std::min(later.slot, end); ++j) moves.lowest = std::min(moves.lowest, bars.AdjLow[j]);
+  moves.lowest = lows.Over(l + 1, std::min(later.slot, end));
   return moves;
 }
 
@@ -135,6 +134,7 @@ bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay
                           StockStretch& stretch) {
   bool passed = false;
   std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
+  LowestLows lows(bars, firstListed + 1);
   float ceiling = stretch.levels.back().oversold;
   for (std::size_t d = 0; d < days.size(); ++d) {
     StudyDay& day = days[d];
@@ -144,7 +144,7 @@ bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay
     LaterCourse& course = day.judged[stretch.first + judged] = {bars.AdjClose[s], {}, {}};
     if (day.HasLater()) {
       course.later = later[day.listedSlot];
-      course.moves = MovesAfter(bars, day.listedSlot, course.later);
+      course.moves = MovesAfter(bars, lows, day.listedSlot, course.later);
       stretch.successes[d] += course.later.high > course.close;
     }
     CourseFigures figures = FiguresOf(day.HasLater(), course, day.listedSlot);
@@ -406,6 +406,19 @@ std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, in
     later[l] = {bars.AdjHigh[queue[front]], queue[front]};
   }
   return later;
+}
+
+LowestLows::LowestLows(const BarSeries& bars, int first) : bars_(bars) {
+  for (int j = first; j <= kSlots; ++j) runs_[0][j] = bars.AdjLow[j];
+  for (int k = 1, half = 1; k < kRunLevels; ++k, half *= 2) {
+    for (int j = first; j + 2 * half - 1 <= kSlots; ++j) runs_[k][j] = Lower(runs_[k - 1][j], runs_[k - 1][j + half]);
+  }
+}
+
+float LowestLows::Over(int from, int to) const {
+  if (std::isnan(bars_.AdjLow[from])) return bars_.AdjLow[from];
+  int k = std::bit_width(static_cast<unsigned>(to - from + 1)) - 1;
+  return Lower(runs_[k][from], runs_[k][to - (1 << k) + 1]);
 }
 
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,

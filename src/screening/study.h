@@ -154,6 +154,24 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
 // it; the slots before `first` are left empty.
 std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first = 1);
 
+// The lowest AdjLow over any run of up to 64 slots from `first` on, as a running minimum from the run's
+// first slot finds it: a low that is no number counts only where it comes first. Each run is looked
+// up as two overlapping runs of a power of two slots.
+class LowestLows {
+ public:
+  LowestLows(const BarSeries& bars, int first);
+  // Slots from..to, from <= to < from + 64.
+  float Over(int from, int to) const;
+
+ private:
+  static constexpr int kRunLevels = 6;  // runs of 1, 2, 4, ..., 32 slots
+  // The lower of two lows, or the one that is a number.
+  static float Lower(float a, float b) { return b < a || a != a ? b : a; }
+
+  const BarSeries& bars_;
+  std::array<std::array<float, kSlots + 1>, kRunLevels> runs_;  // runs_[k][j]: the lowest of 2^k from j
+};
+
 // The passes of the day on `slot` at level `levelIndex`, numbered and named as that day's result file
 // numbers and names them.
 std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot);

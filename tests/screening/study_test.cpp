@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "data/bar_series.h"
@@ -163,6 +164,25 @@ TEST(LaterHighsAfterEverySlot, EqualsTheLaterHighOfEachSlot) {
       LaterHigh expected = FindLaterHigh(bars, slot);
       ASSERT_EQ(later[slot].high, expected.high) << "round " << round << " slot " << slot;
       ASSERT_EQ(later[slot].slot, expected.slot) << "round " << round << " slot " << slot;
+    }
+  }
+}
+
+// Lows that repeat, and lows that are no number, over every run the study looks up (up to 61 slots).
+TEST(LowestLows, EqualsARunningMinimumFromTheFirstSlot) {
+  std::mt19937 random(8);
+  BarSeries bars;
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    bars.AdjLow[slot] = random() % 9 == 0 ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(random() % 20);
+  }
+  constexpr int kFirst = 40;
+  LowestLows lows(bars, kFirst);
+  for (int from = kFirst; from <= kSlots; ++from) {
+    float running = bars.AdjLow[from];
+    for (int to = from; to <= std::min(kSlots, from + 60); ++to) {
+      running = std::min(running, bars.AdjLow[to]);
+      float found = lows.Over(from, to);
+      ASSERT_TRUE(found == running || (std::isnan(found) && std::isnan(running))) << from << ".." << to;
     }
   }
 }
