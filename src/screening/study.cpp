@@ -219,18 +219,31 @@ std::vector<std::string> EdgeRow(const char* phase, const StudySummary& passes, 
   return row;
 }
 
-// Hands the figures of every judged stock over to `handOver` with the phase of its day.
+// Hands the figures of every judged stock of the days first..last - 1 over to `handOver` with the
+// phase of its day.
 template <typename HandOver>
-void WalkJudged(const StudyResult& result, HandOver handOver) {
-  for (const StudyDay& day : result.days) {
+void WalkJudged(const StudyResult& result, std::size_t first, std::size_t last, HandOver handOver) {
+  for (std::size_t d = first; d < last; ++d) {
+    const StudyDay& day = result.days[d];
     for (const LaterCourse& course : day.judged) handOver(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
   }
 }
 
-// After every judged stock was counted for the phase of its day: a second walk keeps the middle values.
-void FinishBaseline(StudyResult& result, ExactTallies& tallies) {
+// After every judged stock was counted for the phase of its day: a second walk keeps the middle
+// values, the days cut into `parts` walked at once.
+void FinishBaseline(StudyResult& result, ExactTallies& tallies, std::size_t parts) {
   tallies.Aim();
-  WalkJudged(result, [&tallies](MarketPhase phase, const CourseFigures& figures) { tallies.Keep(phase, figures); });
+  std::vector<ExactTallies> kept(parts - 1, tallies);
+  auto keep = [&result, parts](ExactTallies& into, std::size_t part) {
+    std::size_t days = result.days.size();
+    WalkJudged(result, days * part / parts, days * (part + 1) / parts,
+               [&into](MarketPhase phase, const CourseFigures& figures) { into.Keep(phase, figures); });
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t part = 1; part < parts; ++part) helpers.emplace_back(keep, std::ref(kept[part - 1]), part);
+  keep(tallies, 0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const ExactTallies& part : kept) tallies.AddKept(part);
   result.baseline = tallies.Summaries(CountPhaseDays(result.days));
 }
 
@@ -373,8 +386,9 @@ StudySummary SummarizeBaselineDay(const StudyDay& day) {
 
 void SummarizeStudy(StudyResult& result) {
   ExactTallies baseline = MakeBaselineTallies();
-  WalkJudged(result, [&baseline](MarketPhase phase, const CourseFigures& figures) { baseline.Count(phase, figures); });
-  FinishBaseline(result, baseline);
+  WalkJudged(result, 0, result.days.size(),
+             [&baseline](MarketPhase phase, const CourseFigures& figures) { baseline.Count(phase, figures); });
+  FinishBaseline(result, baseline, 1);
   std::vector<ExactTallies> passes = CountPasses(result);
   FinishPasses(result, passes);
 }
@@ -448,7 +462,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   StudyList<FoundPass> found = JoinStretches(stretches, result, baseline, passTallies);
   result.passes = PlacePasses(result.days, found);
   std::thread passes([&result, &passTallies] { FinishPasses(result, passTallies); });  // beside the market's
-  FinishBaseline(result, baseline);
+  FinishBaseline(result, baseline, stretches.size());
   passes.join();
   return Status::Ok();
 }

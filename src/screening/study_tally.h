@@ -47,6 +47,8 @@ class MedianFinder {
     lowest_ = FloatBeside(static_cast<uint32_t>(lowBucket_) << shift_, -1);
     highest_ = FloatBeside((static_cast<uint32_t>(highBucket_) << shift_) | ((uint32_t{1} << shift_) - 1), 1);
   }
+  // Adds the values that a copy of this finder kept from other values; after Keep.
+  void AddKept(const MedianFinder& other) { kept_.insert(kept_.end(), other.kept_.begin(), other.kept_.end()); }
   void Keep(double value) {
     if (value < lowest_ || value > highest_) return;  // most values: no bucket to find
     std::size_t bucket = Bucket(value);
@@ -251,6 +253,9 @@ class CourseTally {
       if (std::isfinite(figures.changes[m])) medians_[m].Keep(figures.changes[m]);
     }
   }
+  void AddKept(const CourseTally& other) {
+    for (std::size_t m = 0; m < kMedians; ++m) medians_[m].AddKept(other.medians_[m]);
+  }
   StudySummary Summary(int days) {
     StudySummary summary{days,
                          count_,
@@ -316,6 +321,10 @@ class PhaseTallies {
   void Keep(MarketPhase phase, const CourseFigures& figures) {
     sets_[Index(phase)].Keep(figures);
     sets_[2].Keep(figures);
+  }
+  // Adds what a copy of these tallies, aimed alike, kept of other stocks.
+  void AddKept(const PhaseTallies& other) {
+    for (std::size_t i = 0; i < sets_.size(); ++i) sets_[i].AddKept(other.sets_[i]);
   }
   // After Aim and the second handing over; `days` counts the bottom-zone days, then the rebound days.
   PhaseSummaries Summaries(const std::array<int, 2>& days) {
