@@ -99,6 +99,13 @@ struct StockIndex {
   }
 };
 
+// What a build keeps for the next one from the same quotes: the index built from the stocks, and
+// by code the row that a daily market read the stock from.
+struct BuildState {
+  StockIndex index;
+  std::vector<QuoteRows::const_iterator> firstRead = std::vector<QuoteRows::const_iterator>(kMaxCode + 1);
+};
+
 // The old record of a kept calendar entry: the calendar's dates fill its last slots.
 PriceRecord OldRecord(const std::vector<PriceRecord>& records, const std::vector<int32_t>& oldDates, int entry) {
   return records[kSlots - static_cast<int>(oldDates.size()) + entry];
@@ -361,7 +368,7 @@ class DirectoryBuilder {
   // The index built from the stocks is taken from `index` for the days it has composed, and
   // composed from there on.
   DirectoryBuilder(const std::string& oldDir, const std::string& out, const OldDirectory& old, const QuoteSet& quotes,
-                   const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted, StockIndex& index,
+                   const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted, BuildState& state,
                    BuildScope scope = BuildScope::kDirectory)
       : oldDir_(oldDir),
         out_(out),
@@ -372,7 +379,8 @@ class DirectoryBuilder {
         uncounted_(uncounted),
         scope_(scope),
         frames_(scope == BuildScope::kDirectory ? kTimeFrames.size() : 1),
-        index_(index) {
+        state_(state),
+        index_(state.index) {
     for (std::size_t i = 0; i < frames_; ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
     std::size_t n = days.dates.size();
     index_.SumOver(n);
@@ -401,7 +409,7 @@ class DirectoryBuilder {
 
   Status WriteStock(int code) {
     const QuoteRows& rows = quotes_.rowsOf(code);
-    QuoteRows::const_iterator first = FirstRowNeeded(rows);
+    QuoteRows::const_iterator first = FirstRowNeeded(code, rows);
     FillDayBars(days_, firstDay_, OldRecords(kDaily, code, old_.present), quotes_, first, rows.end(), dayBars_,
                 dayFactors_);
     CarryFactorsPastNoTradeDays(dayBars_, dayFactors_);
@@ -466,14 +474,16 @@ class DirectoryBuilder {
   // holds: every row of a directory; for a daily market, the last row with trade before the first
   // day needed, whose close the next traded day is compared with, and every later row. The rows
   // without trade between pass their factors on to the next traded day; earlier rows change nothing
-  // that the build writes.
-  QuoteRows::const_iterator FirstRowNeeded(const QuoteRows& rows) {
+  // that the build writes. The search starts from the row that the market before read from, when
+  // that is before the first day needed: no later trade is before it.
+  QuoteRows::const_iterator FirstRowNeeded(int code, const QuoteRows& rows) {
     firstDay_ = 0;
     if (scope_ == BuildScope::kDirectory) return rows.begin();
     firstDay_ = neededFrom_;
     uint16_t needed = DayNumber(days_.dates[neededFrom_]);
-    auto first = rows.begin();
-    for (auto row = rows.begin(); row != rows.end() && row->day < needed; ++row) {
+    QuoteRows::const_iterator& first = state_.firstRead[code];
+    if (first == rows.end() || first->day >= needed) first = rows.begin();
+    for (auto row = first; row != rows.end() && row->day < needed; ++row) {
       if (row->open != 0) first = row;
     }
     if (first != rows.end() && first->day < needed) firstDay_ = days_.indexOfDay[first->day];
@@ -586,6 +596,7 @@ class DirectoryBuilder {
   const std::set<int>& uncounted_;  // funds: not among the rising and falling stocks
   BuildScope scope_;
   std::size_t frames_;
+  BuildState& state_;
   StockIndex& index_;
   int composeFrom_ = 0;  // the first day of the index composed by this build
   int neededFrom_ = 0;   // the first day whose bars a daily market writes or adds to the index
@@ -761,8 +772,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   StagingDirectory staging(target);
   auto writeAndSwitch = [&]() -> Status {
     if (Status status = staging.Create(); !status) return status;
-    StockIndex index;
-    DirectoryBuilder builder(target, staging.path(), old, quotes, days, indexFromFile, leftOut, index);
+    BuildState state;
+    DirectoryBuilder builder(target, staging.path(), old, quotes, days, indexFromFile, leftOut, state);
     builder.SummarizeLength(summary);
     if (Status status = builder.WriteCalendars(); !status) return status;
     for (int code : stocks) {
@@ -787,8 +798,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
 }
 
 struct QuoteHistory::Quotes {
-  std::mutex building;  // one market built at a time: each takes the index's earlier days from the one before
-  StockIndex index;     // built from the stocks, up to the last day of the latest market built
+  std::mutex building;  // one market built at a time: each takes what the one before leaves
+  BuildState built;
   QuoteSet set;
   Listing listing;
   std::set<int> leftOut;  // funds, unless they are included
@@ -825,7 +836,7 @@ Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const 
     const QuoteRows& rows = quotes_->set.rowsOf(code);
     if (!rows.empty() && days.indexOfDay[(*rows.begin()).day] >= 0) stocks.push_back(code);
   }
-  DirectoryBuilder builder(dir, dir, none, quotes_->set, days, quotes_->indexFromFile, quotes_->leftOut, quotes_->index,
+  DirectoryBuilder builder(dir, dir, none, quotes_->set, days, quotes_->indexFromFile, quotes_->leftOut, quotes_->built,
                            BuildScope::kDailyMarket);
   if (Status status = builder.WriteCalendars(); !status) return status;
   for (int code : stocks) {
