@@ -497,8 +497,11 @@ class DirectoryBuilder {
     if (dayBars_.size() > index_.bars.size()) index_.bars = dayBars_;
   }
 
-  // Hands a price file to the writer's thread; the writer's failure once one write has failed.
+  // Hands a price file to the writer's thread; the writer's failure once one write has failed. A
+  // memory folder's file is written at once: there is no work of the kernel to go on beside, and
+  // handing it over would cost more than writing it.
   Status WriteLater(int16_t timeFrame, int code, std::vector<PriceRecord> records) {
+    if (IsMemoryPath(out_)) return WritePriceFile(out_, timeFrame, code, records);
     auto write = [&out = out_, timeFrame, code, records = std::move(records)] {
       return WritePriceFile(out, timeFrame, code, records);
     };
