@@ -68,7 +68,8 @@ void CountMoves(const std::vector<PriceRecord>& bars, float closeBefore, Breadth
     if (bar.open == 0) continue;
     if (previous > 0) {
       // Without a factor the close before is its own base: the product would give it back exactly.
-      float base = bar.adjustPct == 0 ? previous : static_cast<float>(double(previous) * (1.0 / FactorOfPct(bar.adjustPct)));
+      float base =
+          bar.adjustPct == 0 ? previous : static_cast<float>(double(previous) * (1.0 / FactorOfPct(bar.adjustPct)));
       counts.compared[slot] += 1;
       if (bar.close > base) {
         counts.rising[slot] += 1;

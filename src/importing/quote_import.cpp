@@ -227,8 +227,8 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
 // A code's bars on the merged days from `firstDay` on (dayBars[0] holds that day): the old daily
 // file's, replaced by the quotes of the same day; and each day's factor. The factors of old days are
 // those their percentages state: what those do not state was folded into the stored prices when
-// they were imported, as it was for a day sent again with the same percentage. An old directory's
-// days are all read, from the first merged day.
+// they were imported, as it was for a day sent again with the same percentage. With an old
+// directory, `firstDay` is 0.
 // The quotes from `from` on are ordered by date and none is before `firstDay`; those after the last
 // merged day are left out.
 void FillDayBars(const MergedDays& days, int firstDay, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
@@ -384,8 +384,8 @@ class DirectoryBuilder {
     for (std::size_t i = 0; i < frames_; ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
     std::size_t n = days.dates.size();
     index_.SumOver(n);
-    std::size_t composed = indexFromFile ? n : std::max(static_cast<std::size_t>(days.firstChanged), index_.bars.size());
-    composeFrom_ = static_cast<int>(std::min(composed, n));
+    std::size_t composed = std::max(static_cast<std::size_t>(days.firstChanged), index_.bars.size());
+    composeFrom_ = indexFromFile ? static_cast<int>(n) : static_cast<int>(std::min(composed, n));
     const std::vector<Period>& daily = plans_[0].recomputed;
     neededFrom_ = std::min(daily.empty() ? static_cast<int>(n) : daily.front().firstDay, composeFrom_);
     oldTrades_.assign(n, 0);
@@ -413,7 +413,9 @@ class DirectoryBuilder {
     FillDayBars(days_, firstDay_, OldRecords(kDaily, code, old_.present), quotes_, first, rows.end(), dayBars_,
                 dayFactors_);
     CarryFactorsPastNoTradeDays(dayBars_, dayFactors_);
-    if (scope_ == BuildScope::kDirectory) FindPriceJumps(code, days_.dates, dayBars_, dayFactors_, days_.firstChanged, jumps_);
+    if (scope_ == BuildScope::kDirectory) {
+      FindPriceJumps(code, days_.dates, dayBars_, dayFactors_, days_.firstChanged, jumps_);
+    }
     if (!indexFromFile_) AddToComposite(dayBars_, dayFactors_, firstDay_, composeFrom_, index_);
     std::vector<Fold> dayFolds = FoldDayFactors(dayBars_, dayFactors_, unfoldedDays_);
     if (old_.present) CountOldTrades();
@@ -431,8 +433,9 @@ class DirectoryBuilder {
 
   Status WriteMarketSeries() {
     firstDay_ = 0;
-    FillDayBars(days_, firstDay_, OldRecords(kDaily, kCompositeCode, old_.present), quotes_, quotes_.indexRows().begin(),
-                quotes_.indexRows().end(), dayBars_, dayFactors_);
+    const QuoteRows& rows = quotes_.indexRows();
+    FillDayBars(days_, firstDay_, OldRecords(kDaily, kCompositeCode, old_.present), quotes_, rows.begin(), rows.end(),
+                dayBars_, dayFactors_);
     if (!indexFromFile_) ComposeIndex();
     for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, {});
