@@ -97,7 +97,7 @@ Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code,
                       const std::vector<PriceRecord>& records) {
   std::string path = PriceFilePath(dataDir, timeFrame, code);
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!IsMemoryPath(path)) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::string bytes;
   bytes.reserve(records.size() * kPriceRecordSize);
   for (const PriceRecord& record : records) AppendPriceRecord(bytes, record);

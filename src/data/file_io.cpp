@@ -41,7 +41,7 @@ MountedFolders& Mounted() {
 
 // The memory folder that holds `path`, or null for a path on disk.
 MemoryFolder::Files* MemoryFilesOf(const std::string& path) {
-  if (path.empty() || path[0] != '\0') return nullptr;
+  if (!IsMemoryPath(path)) return nullptr;
   std::string_view folder(path.data(), std::min(path.size(), path.find('/') + 1));
   MountedFolders& mounted = Mounted();
   std::lock_guard lock(mounted.mutex);
@@ -189,6 +189,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   ::unlink(temp.c_str());
   return false;
 }
+
+bool IsMemoryPath(const std::string& path) { return !path.empty() && path[0] == '\0'; }
 
 MemoryFolder::MemoryFolder() : files_(std::make_unique<Files>()) {
   static std::atomic<long> folders = 0;

@@ -47,6 +47,9 @@ class MemoryFolder {
   std::unique_ptr<Files> files_;
 };
 
+// Whether `path` is in the name space of the memory folders, where no folder needs to be made.
+bool IsMemoryPath(const std::string& path);
+
 // Why a file operation failed, in words, from its error number (errno): "ディスクの空きがありません".
 std::string ErrorReason(int error);
 

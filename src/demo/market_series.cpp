@@ -67,7 +67,9 @@ void CountMoves(const std::vector<PriceRecord>& bars, float closeBefore, Breadth
     const PriceRecord& bar = bars[slot];
     if (bar.open == 0) continue;
     if (previous > 0) {
-      float base = static_cast<float>(double(previous) * (1.0 / FactorOfPct(bar.adjustPct)));
+      // Without a factor the close before is its own base: the product would give it back exactly.
+      float base =
+          bar.adjustPct == 0 ? previous : static_cast<float>(double(previous) * (1.0 / FactorOfPct(bar.adjustPct)));
       counts.compared[slot] += 1;
       if (bar.close > base) {
         counts.rising[slot] += 1;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -79,10 +80,30 @@ struct FramePlan {
   int firstSlot() const { return kSlots - static_cast<int>(slotDates.size()); }
 };
 
-struct MarketCounts {
-  std::array<BreadthCounts, 3> breadth;
-  std::vector<double> open, high, low, close, volume;  // per day: ratios to the previous close summed
+// The index built from the stocks: per day, the stocks' ratios to their previous close summed, and
+// the index's bars of the days composed from them.
+struct StockIndex {
+  std::vector<double> open, high, low, close, volume;
   std::vector<int> traded;
+  std::vector<PriceRecord> bars;
+
+  // Sums for `days` days: those of the days composed are kept, any others start from zero.
+  void SumOver(std::size_t days) {
+    std::size_t size = std::max(days, bars.size());
+    for (std::vector<double>* sums : {&open, &high, &low, &close, &volume}) {
+      sums->resize(bars.size());
+      sums->resize(size, 0);
+    }
+    traded.resize(bars.size());
+    traded.resize(size, 0);
+  }
+};
+
+// What a build keeps for the next one from the same quotes: the index built from the stocks, and
+// by code the row that a daily market read the stock from.
+struct BuildState {
+  StockIndex index;
+  std::vector<QuoteRows::const_iterator> firstRead = std::vector<QuoteRows::const_iterator>(kMaxCode + 1);
 };
 
 // The old record of a kept calendar entry: the calendar's dates fill its last slots.
@@ -203,16 +224,20 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
   return records;
 }
 
-// A code's bars on every merged day: the old daily file's, replaced by the quotes of the same day;
-// and each day's factor. The factors of old days are those their percentages state: what those do
-// not state was folded into the stored prices when they were imported, as it was for a day sent
-// again with the same percentage.
-// The quotes are ordered by date; those after the last merged day are left out.
-void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
-                 const QuoteRows& quotes, std::vector<PriceRecord>& dayBars, std::vector<double>& factors) {
-  dayBars.assign(days.dates.size(), PriceRecord{});
-  factors.assign(days.dates.size(), 1);
-  std::vector<bool> old(days.dates.size());
+// A code's bars on the merged days from `firstDay` on (dayBars[0] holds that day): the old daily
+// file's, replaced by the quotes of the same day; and each day's factor. The factors of old days are
+// those their percentages state: what those do not state was folded into the stored prices when
+// they were imported, as it was for a day sent again with the same percentage. With an old
+// directory, `firstDay` is 0.
+// The quotes from `from` on are ordered by date and none is before `firstDay`; those after the last
+// merged day are left out.
+void FillDayBars(const MergedDays& days, int firstDay, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
+                 QuoteRows::const_iterator from, QuoteRows::const_iterator to, std::vector<PriceRecord>& dayBars,
+                 std::vector<double>& factors) {
+  std::size_t count = days.dates.size() - static_cast<std::size_t>(firstDay);
+  dayBars.assign(count, PriceRecord{});
+  factors.assign(count, 1);
+  std::vector<bool> old(count);
   int oldFirstSlot = kSlots - static_cast<int>(days.oldDaily.size());
   for (std::size_t entry = 0; entry < days.oldDaily.size(); ++entry) {
     const PriceRecord& record = oldRecords[oldFirstSlot + entry];
@@ -220,32 +245,36 @@ void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldReco
     factors[days.oldDaily[entry]] = FactorOfStoredPct(record.adjustPct);
     old[days.oldDaily[entry]] = true;
   }
-  for (const DayQuote& quote : quotes) {
+  for (auto row = from; row != to; ++row) {
+    const DayQuote& quote = *row;
     if (quote.day < days.cutoffDay) continue;
     int day = days.indexOfDay[quote.day];
     if (day < 0) break;  // a day after the last one built: every later row is too
+    day -= firstDay;
     bool foldedBefore = old[day] && dayBars[day].adjustPct == quote.adjustPct;
     dayBars[day] = set.Bar(quote);
     if (!foldedBefore) factors[day] = set.Factor(quote);
   }
 }
 
-// Each day's ratios to the previous close on the same share scale: the stock's factors, as the
-// exchange gives them, before anything is folded into the stored prices.
-void AddToComposite(const std::vector<PriceRecord>& dayBars, const std::vector<double>& factors, int firstChanged,
-                    MarketCounts& counts) {
-  float previous = LastCloseBefore(dayBars, firstChanged);
-  for (int day = firstChanged; day < static_cast<int>(dayBars.size()); ++day) {
+// Each day's ratios to the previous close on the same share scale, from the merged day `from` on:
+// the stock's factors, as the exchange gives them, before anything is folded into the stored prices.
+// dayBars[0] holds the merged day `firstDay`.
+void AddToComposite(const std::vector<PriceRecord>& dayBars, const std::vector<double>& factors, int firstDay,
+                    int from, StockIndex& index) {
+  float previous = LastCloseBefore(dayBars, from - firstDay);
+  for (int day = from - firstDay; day < static_cast<int>(dayBars.size()); ++day) {
     const PriceRecord& bar = dayBars[day];
     if (bar.open == 0) continue;
-    counts.volume[day] += bar.volume;
+    std::size_t merged = static_cast<std::size_t>(firstDay + day);
+    index.volume[merged] += bar.volume;
     if (previous > 0) {
       double base = static_cast<float>(double(previous) * factors[day]);
-      counts.open[day] += bar.open / base;
-      counts.high[day] += bar.high / base;
-      counts.low[day] += bar.low / base;
-      counts.close[day] += bar.close / base;
-      counts.traded[day] += 1;
+      index.open[merged] += bar.open / base;
+      index.high[merged] += bar.high / base;
+      index.low[merged] += bar.low / base;
+      index.close[merged] += bar.close / base;
+      index.traded[merged] += 1;
     }
     previous = bar.close;
   }
@@ -259,16 +288,16 @@ float RoundToHundredths(double value) { return static_cast<float>(std::floor(val
 
 // An equal-weight index of the stocks: each day it moves by the average ratio of the stocks' prices
 // to their previous close on the same share scale; it starts at 1000.
-void ComposeIndexDays(const MarketCounts& counts, int firstChanged, std::vector<PriceRecord>& dayBars) {
-  for (int day = firstChanged; day < static_cast<int>(dayBars.size()); ++day) {
+void ComposeIndexDays(const StockIndex& index, int from, std::vector<PriceRecord>& dayBars) {
+  for (int day = from; day < static_cast<int>(dayBars.size()); ++day) {
     double level = day > 0 && dayBars[day - 1].close > 0 ? dayBars[day - 1].close : kCompositeBase;
     PriceRecord& bar = dayBars[day];
-    int n = counts.traded[day];
-    bar.open = n > 0 ? RoundToHundredths(level * counts.open[day] / n) : static_cast<float>(level);
-    bar.high = n > 0 ? RoundToHundredths(level * counts.high[day] / n) : static_cast<float>(level);
-    bar.low = n > 0 ? RoundToHundredths(level * counts.low[day] / n) : static_cast<float>(level);
-    bar.close = n > 0 ? RoundToHundredths(level * counts.close[day] / n) : static_cast<float>(level);
-    bar.volume = counts.volume[day];
+    int n = index.traded[day];
+    bar.open = n > 0 ? RoundToHundredths(level * index.open[day] / n) : static_cast<float>(level);
+    bar.high = n > 0 ? RoundToHundredths(level * index.high[day] / n) : static_cast<float>(level);
+    bar.low = n > 0 ? RoundToHundredths(level * index.low[day] / n) : static_cast<float>(level);
+    bar.close = n > 0 ? RoundToHundredths(level * index.close[day] / n) : static_cast<float>(level);
+    bar.volume = index.volume[day];
     bar.adjustPct = 0;
   }
 }
@@ -328,13 +357,19 @@ Status CheckTarget(const std::string& dir, DirectoryState state, bool force) {
   return Status::Ok();
 }
 
+// What a build writes: the whole directory, with the price jumps that the import reports; or the
+// daily frame alone, the market of a study, for which each stock's quotes are read only from the
+// days that its daily records, their rise and fall, and the index's new days depend on.
+enum class BuildScope { kDirectory, kDailyMarket };
+
 // Writes the whole new directory into `out`.
 class DirectoryBuilder {
  public:
-  // Writes the time frames from daily up to `lastFrame`.
+  // The index built from the stocks is taken from `index` for the days it has composed, and
+  // composed from there on.
   DirectoryBuilder(const std::string& oldDir, const std::string& out, const OldDirectory& old, const QuoteSet& quotes,
-                   const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted,
-                   int16_t lastFrame = kMonthly)
+                   const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted, BuildState& state,
+                   BuildScope scope = BuildScope::kDirectory)
       : oldDir_(oldDir),
         out_(out),
         old_(old),
@@ -342,11 +377,17 @@ class DirectoryBuilder {
         days_(days),
         indexFromFile_(indexFromFile),
         uncounted_(uncounted),
-        frames_(static_cast<std::size_t>(lastFrame)) {
+        scope_(scope),
+        frames_(scope == BuildScope::kDirectory ? kTimeFrames.size() : 1),
+        state_(state),
+        index_(state.index) {
     for (std::size_t i = 0; i < frames_; ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, old.dates[i]);
     std::size_t n = days.dates.size();
-    counts_.open.assign(n, 0), counts_.high.assign(n, 0), counts_.low.assign(n, 0), counts_.close.assign(n, 0);
-    counts_.volume.assign(n, 0), counts_.traded.assign(n, 0);
+    index_.SumOver(n);
+    std::size_t composed = std::max(static_cast<std::size_t>(days.firstChanged), index_.bars.size());
+    composeFrom_ = indexFromFile ? static_cast<int>(n) : static_cast<int>(std::min(composed, n));
+    const std::vector<Period>& daily = plans_[0].recomputed;
+    neededFrom_ = std::min(daily.empty() ? static_cast<int>(n) : daily.front().firstDay, composeFrom_);
     oldTrades_.assign(n, 0);
   }
 
@@ -367,34 +408,41 @@ class DirectoryBuilder {
   }
 
   Status WriteStock(int code) {
-    std::vector<PriceRecord> oldDaily = OldRecords(kDaily, code, old_.present);
-    FillDayBars(days_, oldDaily, quotes_, quotes_.rowsOf(code), dayBars_, dayFactors_);
+    const QuoteRows& rows = quotes_.rowsOf(code);
+    QuoteRows::const_iterator first = FirstRowNeeded(code, rows);
+    FillDayBars(days_, firstDay_, OldRecords(kDaily, code, old_.present), quotes_, first, rows.end(), dayBars_,
+                dayFactors_);
     CarryFactorsPastNoTradeDays(dayBars_, dayFactors_);
-    FindPriceJumps(code, days_.dates, dayBars_, dayFactors_, days_.firstChanged, jumps_);
-    if (!indexFromFile_) AddToComposite(dayBars_, dayFactors_, days_.firstChanged, counts_);
+    if (scope_ == BuildScope::kDirectory) {
+      FindPriceJumps(code, days_.dates, dayBars_, dayFactors_, days_.firstChanged, jumps_);
+    }
+    if (!indexFromFile_) AddToComposite(dayBars_, dayFactors_, firstDay_, composeFrom_, index_);
     std::vector<Fold> dayFolds = FoldDayFactors(dayBars_, dayFactors_, unfoldedDays_);
     if (old_.present) CountOldTrades();
     for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<PriceRecord> records = CodeRecords(code, i, dayFolds);
       const FramePlan& plan = plans_[i];
-      float closeBefore =
-          plan.kept.empty() && !plan.recomputed.empty() ? LastCloseBefore(dayBars_, plan.recomputed.front().firstDay) : 0;
-      if (!uncounted_.count(code)) CountMoves(records, closeBefore, counts_.breadth[i]);
+      float closeBefore = plan.kept.empty() && !plan.recomputed.empty()
+                              ? LastCloseBefore(dayBars_, plan.recomputed.front().firstDay - firstDay_)
+                              : 0;
+      if (!uncounted_.count(code)) CountMoves(records, closeBefore, breadth_[i]);
       if (Status status = WriteLater(kTimeFrames[i], code, std::move(records)); !status) return status;
     }
     return Status::Ok();
   }
 
   Status WriteMarketSeries() {
-    std::vector<PriceRecord> oldDaily = OldRecords(kDaily, kCompositeCode, old_.present);
-    FillDayBars(days_, oldDaily, quotes_, quotes_.indexRows(), dayBars_, dayFactors_);
-    if (!indexFromFile_) ComposeIndexDays(counts_, days_.firstChanged, dayBars_);
+    firstDay_ = 0;
+    const QuoteRows& rows = quotes_.indexRows();
+    FillDayBars(days_, firstDay_, OldRecords(kDaily, kCompositeCode, old_.present), quotes_, rows.begin(), rows.end(),
+                dayBars_, dayFactors_);
+    if (!indexFromFile_) ComposeIndex();
     for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, {});
       if (Status status = WriteLater(kTimeFrames[i], kCompositeCode, std::move(records)); !status) return status;
     }
     for (std::size_t i = 0; i < frames_; ++i) {
-      const BreadthCounts& breadth = counts_.breadth[i];
+      const BreadthCounts& breadth = breadth_[i];
       if (Status status = WriteCountSeries(kRisingCode, i, CountBars(breadth.rising, breadth.risingVolume)); !status) {
         return status;
       }
@@ -425,8 +473,38 @@ class DirectoryBuilder {
   Status Finish() { return writer_.Finish(); }
 
  private:
-  // Hands a price file to the writer's thread; the writer's failure once one write has failed.
+  // The first of a stock's rows that the build reads, and with it the merged day that dayBars_[0]
+  // holds: every row of a directory; for a daily market, the last row with trade before the first
+  // day needed, whose close the next traded day is compared with, and every later row. The rows
+  // without trade between pass their factors on to the next traded day; earlier rows change nothing
+  // that the build writes. The search starts from the row that the market before read from, when
+  // that is before the first day needed: no later trade is before it.
+  QuoteRows::const_iterator FirstRowNeeded(int code, const QuoteRows& rows) {
+    firstDay_ = 0;
+    if (scope_ == BuildScope::kDirectory) return rows.begin();
+    firstDay_ = neededFrom_;
+    uint16_t needed = DayNumber(days_.dates[neededFrom_]);
+    QuoteRows::const_iterator& first = state_.firstRead[code];
+    if (first == rows.end() || first->day >= needed) first = rows.begin();
+    for (auto row = first; row != rows.end() && row->day < needed; ++row) {
+      if (row->open != 0) first = row;
+    }
+    if (first != rows.end() && first->day < needed) firstDay_ = days_.indexOfDay[first->day];
+    return first;
+  }
+
+  // The days of the index that are composed already, then those composed from the stocks' sums.
+  void ComposeIndex() {
+    std::copy_n(index_.bars.begin(), std::min(index_.bars.size(), dayBars_.size()), dayBars_.begin());
+    ComposeIndexDays(index_, composeFrom_, dayBars_);
+    if (dayBars_.size() > index_.bars.size()) index_.bars = dayBars_;
+  }
+
+  // Hands a price file to the writer's thread; the writer's failure once one write has failed. A
+  // memory folder's file is written at once: there is no work of the kernel to go on beside, and
+  // handing it over would cost more than writing it.
   Status WriteLater(int16_t timeFrame, int code, std::vector<PriceRecord> records) {
+    if (IsMemoryPath(out_)) return WritePriceFile(out_, timeFrame, code, records);
     auto write = [&out = out_, timeFrame, code, records = std::move(records)] {
       return WritePriceFile(out, timeFrame, code, records);
     };
@@ -476,7 +554,7 @@ class DirectoryBuilder {
     std::vector<PriceRecord> records(kSlots);
     int slot = plan.firstSlot();
     auto add = [&](int day) {
-      const PriceRecord& bar = dayBars_[day];
+      const PriceRecord& bar = dayBars_[day - firstDay_];
       records[slot++] = bar.open != 0 ? bar : PriceRecord{0, 0, 0, 0, 0, bar.adjustPct};
     };
     for (int entry : plan.kept) add(days_.oldDaily[entry]);
@@ -509,7 +587,7 @@ class DirectoryBuilder {
     std::size_t first = counted.size() - plan.recomputed.size();
     std::vector<PriceRecord> rebuilt(counted.begin() + static_cast<long>(first), counted.end());
     for (std::size_t i = 0; i < rebuilt.size(); ++i) {
-      if (rebuilt[i].close == 0 && counts_.breadth[frame].compared[first + i] > 0) KeepZeroCount(rebuilt[i]);
+      if (rebuilt[i].close == 0 && breadth_[frame].compared[first + i] > 0) KeepZeroCount(rebuilt[i]);
     }
     return WriteLater(kTimeFrames[frame], code,
                       FrameRecords(plan, OldRecords(kTimeFrames[frame], code, !plan.kept.empty()), rebuilt));
@@ -522,9 +600,15 @@ class DirectoryBuilder {
   const MergedDays& days_;
   bool indexFromFile_;
   const std::set<int>& uncounted_;  // funds: not among the rising and falling stocks
+  BuildScope scope_;
   std::size_t frames_;
+  BuildState& state_;
+  StockIndex& index_;
+  int composeFrom_ = 0;  // the first day of the index composed by this build
+  int neededFrom_ = 0;   // the first day whose bars a daily market writes or adds to the index
   std::array<FramePlan, 3> plans_;
-  MarketCounts counts_;
+  std::array<BreadthCounts, 3> breadth_;
+  int firstDay_ = 0;  // the merged day that dayBars_[0] holds
   std::vector<PriceRecord> dayBars_;
   std::vector<double> dayFactors_;
   std::vector<PriceRecord> unfoldedDays_;  // the days before any fold, when one was made
@@ -694,7 +778,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   StagingDirectory staging(target);
   auto writeAndSwitch = [&]() -> Status {
     if (Status status = staging.Create(); !status) return status;
-    DirectoryBuilder builder(target, staging.path(), old, quotes, days, indexFromFile, leftOut);
+    BuildState state;
+    DirectoryBuilder builder(target, staging.path(), old, quotes, days, indexFromFile, leftOut, state);
     builder.SummarizeLength(summary);
     if (Status status = builder.WriteCalendars(); !status) return status;
     for (int code : stocks) {
@@ -719,6 +804,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
 }
 
 struct QuoteHistory::Quotes {
+  std::mutex building;  // one market built at a time: each takes what the one before leaves
+  BuildState built;
   QuoteSet set;
   Listing listing;
   std::set<int> leftOut;  // funds, unless they are included
@@ -746,6 +833,7 @@ Status QuoteHistory::Read(const QuoteHistoryFiles& files) {
 const std::vector<int32_t>& QuoteHistory::dates() const { return quotes_->dates; }
 
 Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const {
+  std::lock_guard<std::mutex> building(quotes_->building);
   const std::vector<int32_t>& dates = quotes_->dates;
   OldDirectory none;
   MergedDays days = MergeDays(none, {dates.begin(), dates.begin() + static_cast<std::ptrdiff_t>(last) + 1});
@@ -754,7 +842,8 @@ Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const 
     const QuoteRows& rows = quotes_->set.rowsOf(code);
     if (!rows.empty() && days.indexOfDay[(*rows.begin()).day] >= 0) stocks.push_back(code);
   }
-  DirectoryBuilder builder(dir, dir, none, quotes_->set, days, quotes_->indexFromFile, quotes_->leftOut, kDaily);
+  DirectoryBuilder builder(dir, dir, none, quotes_->set, days, quotes_->indexFromFile, quotes_->leftOut, quotes_->built,
+                           BuildScope::kDailyMarket);
   if (Status status = builder.WriteCalendars(); !status) return status;
   for (int code : stocks) {
     if (Status status = builder.WriteStock(code); !status) return status;

@@ -109,8 +109,7 @@ TEST_F(HistoryStudyTest, AWindowIsTheStudyOfTheDirectoryImportedUpToItsLastDay) 
     testing::TempDir imported;
     testing::CliRun run = testing::Import(imported.path(), {QuotesUpTo(window.last)});
     ASSERT_EQ(run.code, 0) << run.err;
-    for (const auto& [file, bytes] : testing::Snapshot(imported.path())) {
-      if (file[0] == 'w' || file[0] == 'm' || file == "date.wek" || file == "date.mon" || file == "kestrova-import") continue;
+    for (const auto& [file, bytes] : testing::DailyPart(imported.path())) {
       EXPECT_EQ(ReadWholeFile(memory.path() + file), bytes) << file;
     }
     StudyResult inMemory, onDisk;

@@ -5,6 +5,7 @@
 #include "data/calendar.h"
 #include "data/file_io.h"
 #include "data/formats.h"
+#include "importing/directory_switch.h"
 #include "support/fixture.h"
 
 namespace kestrova::testing {
@@ -92,6 +93,15 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
     if (!entry.is_regular_file()) continue;
     files[std::filesystem::relative(entry.path(), dir).string()] = ReadWholeFile(entry.path().string()).value();
   }
+  return files;
+}
+
+std::map<std::string, std::string> DailyPart(const std::string& dir) {
+  std::map<std::string, std::string> files = Snapshot(dir);
+  std::erase_if(files, [](const auto& file) {
+    const std::string& path = file.first;
+    return path[0] == 'w' || path[0] == 'm' || path == "date.wek" || path == "date.mon" || path == kImportMarkerName;
+  });
   return files;
 }
 

@@ -42,6 +42,10 @@ std::vector<QuoteRow> RowsBetween(const std::vector<QuoteRow>& rows, int32_t fro
 // Every file below `dir` by relative path, with its bytes.
 std::map<std::string, std::string> Snapshot(const std::string& dir);
 
+// The files of an imported directory that its daily market holds: all but the weekly and monthly
+// calendars and price files and the import's marker.
+std::map<std::string, std::string> DailyPart(const std::string& dir);
+
 // The relative paths of the files that only one directory holds or that differ in a byte.
 std::vector<std::string> DifferentFiles(const std::string& dir, const std::string& other);
 
