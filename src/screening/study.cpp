@@ -82,20 +82,6 @@ void FillPass(StudyPass& pass, const StudyDay& day, const FoundPass& found, int 
   }
 }
 
-// The passes by day, then by stock table order, each put straight into its place.
-StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const StudyList<FoundPass>& found) {
-  std::vector<std::size_t> first(days.size() + 1);
-  for (const FoundPass& pass : found) ++first[pass.day + 1];
-  std::partial_sum(first.begin(), first.end(), first.begin());
-  std::vector<std::size_t> next = first;
-  StudyList<StudyPass> passes(found.size());
-  for (const FoundPass& pass : found) {
-    std::size_t at = next[pass.day]++;
-    FillPass(passes[at], days[pass.day], pass, static_cast<int>(at - first[pass.day]) + 1);
-  }
-  return passes;
-}
-
 // The moves after slot l up to the later high, over the bars the stock has: a stock whose bars end
 // before a horizon is taken at its last close.
 LaterMoves MovesAfter(const BarSeries& bars, const LowestLows& lows, int l, const LaterHigh& later) {
@@ -344,16 +330,14 @@ std::vector<StockStretch> JudgeStretches(Workspace& daily, const std::vector<flo
 }
 
 // The stretches put together in stock table order: each day's courses close ranks behind those of the
-// stretches before, and the passes point at their courses and names in the joined lists.
-StudyList<FoundPass> JoinStretches(std::vector<StockStretch>& stretches, StudyResult& result, ExactTallies& baseline,
-                                   std::vector<ExactTallies>& passes) {
+// stretches before, and the stretches' passes point at their courses and names in the joined lists.
+void JoinStretches(std::vector<StockStretch>& stretches, StudyResult& result, ExactTallies& baseline,
+                   std::vector<ExactTallies>& passes) {
   std::vector<std::size_t> joined(result.days.size());
-  StudyList<FoundPass> found;
   for (StockStretch& stretch : stretches) {
-    for (FoundPass pass : stretch.found) {
+    for (FoundPass& pass : stretch.found) {
       pass.judged += joined[pass.day];
       pass.stock += static_cast<int>(result.names.size());
-      found.push_back(pass);
     }
     for (std::size_t d = 0; d < result.days.size(); ++d) {
       StudyDay& day = result.days[d];
@@ -371,8 +355,28 @@ StudyList<FoundPass> JoinStretches(std::vector<StockStretch>& stretches, StudyRe
     for (std::size_t l = 0; l < passes.size(); ++l) passes[l].Merge(stretch.passes[l]);
   }
   for (std::size_t d = 0; d < result.days.size(); ++d) result.days[d].judged.resize(joined[d]);
-  return found;
 }
+
+// The passes by day, then by stock table order, each put straight into its place.
+StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const std::vector<StockStretch>& stretches) {
+  std::vector<std::size_t> first(days.size() + 1);
+  std::size_t count = 0;
+  for (const StockStretch& stretch : stretches) {
+    for (const FoundPass& pass : stretch.found) ++first[pass.day + 1];
+    count += stretch.found.size();
+  }
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<std::size_t> next = first;
+  StudyList<StudyPass> passes(count);
+  for (const StockStretch& stretch : stretches) {
+    for (const FoundPass& pass : stretch.found) {
+      std::size_t at = next[pass.day]++;
+      FillPass(passes[at], days[pass.day], pass, static_cast<int>(at - first[pass.day]) + 1);
+    }
+  }
+  return passes;
+}
+
 
 }  // namespace
 
@@ -436,7 +440,8 @@ float LowestLows::Over(int from, int to) const {
 }
 
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const std::function<void(int item, float code)>& progress, int threads) {
+                const std::function<void(int item, float code)>& progress, int threads,
+                const std::function<void(const StudyResult&)>& beside) {
   result = StudyResult{};
   from = std::max(from, kStudyFirstSlot);
   to = std::min(to, kStudyLastSlot);
@@ -459,11 +464,14 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   }
   ExactTallies baseline = MakeBaselineTallies();
   std::vector<ExactTallies> passTallies = MakePassTallies(result.levels.size());
-  StudyList<FoundPass> found = JoinStretches(stretches, result, baseline, passTallies);
-  result.passes = PlacePasses(result.days, found);
+  JoinStretches(stretches, result, baseline, passTallies);
+  result.passes = PlacePasses(result.days, stretches);
   std::thread passes([&result, &passTallies] { FinishPasses(result, passTallies); });  // beside the market's
+  std::thread alongside;
+  if (beside) alongside = std::thread([&beside, &result] { beside(result); });
   FinishBaseline(result, baseline, stretches.size());
   passes.join();
+  if (alongside.joinable()) alongside.join();
   return Status::Ok();
 }
 

@@ -144,11 +144,13 @@ struct StudyResult {
 // frame ws holds, at every oversold level of `levels` and the search's own. ws is left as it was.
 // The stock table is read in as many stretches at once as the machine has cores (up to four), or
 // `threads` when it is positive; `progress` is called on the calling thread as it reads a stock, with
-// the number of stocks read so far by all and the code of that stock. Fails when the daily calendar
-// or the stock table cannot be read, or when a name file that a listed code needs is missing or cut
-// short.
+// the number of stocks read so far by all and the code of that stock. `beside` is handed the result
+// on a thread of its own once its days and passes are complete, while the summaries are taken; it may
+// read all but the summaries. Fails when the daily calendar or the stock table cannot be read, or when
+// a name file that a listed code needs is missing or cut short.
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const std::function<void(int item, float code)>& progress = {}, int threads = 0);
+                const std::function<void(int item, float code)>& progress = {}, int threads = 0,
+                const std::function<void(const StudyResult&)>& beside = {});
 
 // The later high after every slot first..299 of the loaded bars (index = slot), as FindLaterHigh gives
 // it; the slots before `first` are left empty.

@@ -45,18 +45,33 @@ BlockHead* MapBlock(std::size_t bytes) {
 
 std::mutex blockLock;
 BlockHead* current = nullptr;  // the block that new room is taken from
-// Emptied blocks of the usual size, kept for the next study so that its lists find their pages
-// already there; a few dozen at most. Plain storage, so that lists freed at the program's end still
-// find it.
+// Emptied blocks, kept for the next study so that its lists find their pages already there: a few
+// dozen of the usual size, and a few larger ones that held one long list each. Plain storage, so
+// that lists freed at the program's end still find it.
 std::array<BlockHead*, 32> spare;
 std::size_t spareCount = 0;
+std::array<BlockHead*, 4> spareLarge;
+std::size_t spareLargeCount = 0;
 
 void Release(BlockHead* head) {
   if (head->mapped == kBlockBytes && spareCount < spare.size()) {
     spare[spareCount++] = head;
+  } else if (head->mapped > kBlockBytes && spareLargeCount < spareLarge.size()) {
+    spareLarge[spareLargeCount++] = head;
   } else {
     munmap(head, head->mapped);
   }
+}
+
+// A block of its own for `bytes`: a spare large block that holds them, or a new one.
+BlockHead* LargeBlock(std::size_t bytes) {
+  for (std::size_t i = 0; i < spareLargeCount; ++i) {
+    BlockHead* block = spareLarge[i];
+    if (block->mapped < bytes) continue;
+    spareLarge[i] = spareLarge[--spareLargeCount];
+    return block;
+  }
+  return MapBlock(bytes);
 }
 
 BlockHead* NextBlock() {
@@ -72,7 +87,7 @@ void* TakeStudyMemory(std::size_t bytes) {
   bytes = RoundUp(std::max<std::size_t>(bytes, 1), alignof(std::max_align_t));
   std::lock_guard<std::mutex> hold(blockLock);
   if (kHeadBytes + bytes > kBlockBytes) {  // a block of its own, from which nothing else is taken
-    BlockHead* block = MapBlock(kHeadBytes + bytes);
+    BlockHead* block = LargeBlock(kHeadBytes + bytes);
     block->used = block->mapped;
     block->taken = 1;
     return reinterpret_cast<char*>(block) + kHeadBytes;

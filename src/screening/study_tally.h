@@ -92,8 +92,10 @@ class MedianFinder {
   std::vector<double> kept_;
 };
 
-// Buckets for the market of many days, and for one day's stocks or a set of passes.
-constexpr int kManyBuckets = 14;
+// Buckets for the market of many days, and for one day's stocks or a set of passes. The market's
+// counts of its five medians stay small enough for the processor's nearer caches: more buckets keep
+// fewer middle values but make every count slower.
+constexpr int kManyBuckets = 12;
 constexpr int kFewBuckets = 11;
 
 // The median of values counted in steps of 0.01 (a value in the step of its nearest hundredth, one

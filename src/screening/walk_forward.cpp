@@ -159,7 +159,7 @@ int HistoryStudy::SearchLevelIndex() const {
 }
 
 // The next window's market is built on a thread beside the study of the current one, each in a
-// memory folder of its own.
+// memory folder of its own; a window's figures are pooled while its summaries are taken.
 Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vector<float>& levels,
                        const HistoryMarketBuilder& buildMarket, HistoryStudy& study,
                        const std::function<void(std::size_t window)>& progress) {
@@ -182,10 +182,14 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
     Workspace ws;
     ws.DataDir = folders[i % 2].path();
     StudyResult result;
-    if (Status status = RunStudy(ws, windows[i].from, windows[i].to, levels, result); !status) return status;
-    if (!pool) pool = std::make_unique<HistoryPool>(result.levels);
+    auto addToPool = [&pool](const StudyResult& judged) {
+      if (!pool) pool = std::make_unique<HistoryPool>(judged.levels);
+      pool->Add(judged);
+    };
+    if (Status status = RunStudy(ws, windows[i].from, windows[i].to, levels, result, {}, 0, addToPool); !status) {
+      return status;
+    }
     study.windows.push_back(WindowFigures(result));
-    pool->Add(result);
   }
   pool->Finish(study);
   return Status::Ok();
