@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -12,18 +13,48 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
+
+#include "data/large_pages.h"
 
 namespace kestrova {
 
-// A removed file keeps its room for the next file of the same path: a walk-forward writes the same
-// files into its folders window after window.
+// The files' bytes lie in blocks of large pages, taken one after the other: filling a folder costs a
+// page fault per 2 MB. A removed file keeps its room for the next file of the same path, as a
+// walk-forward writes the same files into its folders window after window.
 struct MemoryFolder::Files {
   struct File {
     bool present = false;
-    std::string bytes;
+    char* bytes = nullptr;
+    std::size_t size = 0, room = 0;
   };
+  struct Block {
+    char* start;
+    std::size_t size;
+  };
+
+  Files() = default;
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+  ~Files() {
+    for (const Block& block : blocks) UnmapLargePages(block.start, block.size);
+  }
+  // Room for `bytes` after the room taken before.
+  char* Take(std::size_t bytes) {
+    if (blocks.empty() || blocks.back().size - used < bytes) {
+      std::size_t size = std::max(bytes, kLargePageBytes);
+      blocks.push_back({static_cast<char*>(MapLargePages(size)), size});
+      used = 0;
+    }
+    char* room = blocks.back().start + used;
+    used += bytes;
+    return room;
+  }
+
   std::mutex mutex;
   std::unordered_map<std::string, File> byPath;
+  std::vector<Block> blocks;
+  std::size_t used = 0;  // of the last block
 };
 
 namespace {
@@ -55,21 +86,27 @@ std::optional<std::string> ReadMemoryFile(MemoryFolder::Files& files, const std:
   std::lock_guard lock(files.mutex);
   auto found = files.byPath.find(path);
   if (found == files.byPath.end() || !found->second.present) return std::nullopt;
-  const std::string& bytes = found->second.bytes;
-  return bytes.substr(std::min(offset, bytes.size()), length);
+  const MemoryFolder::Files::File& file = found->second;
+  std::size_t from = std::min(offset, file.size);
+  return std::string(file.bytes + from, std::min(length, file.size - from));
 }
 
 std::optional<std::size_t> MemoryFileSize(MemoryFolder::Files& files, const std::string& path) {
   std::lock_guard lock(files.mutex);
   auto found = files.byPath.find(path);
   if (found == files.byPath.end() || !found->second.present) return std::nullopt;
-  return found->second.bytes.size();
+  return found->second.size;
 }
 
 bool WriteMemoryFile(MemoryFolder::Files& files, const std::string& path, const std::string& bytes) {
   std::lock_guard lock(files.mutex);
   MemoryFolder::Files::File& file = files.byPath[path];
-  file.bytes.assign(bytes);
+  if (bytes.size() > file.room) {
+    file.room = bytes.size();
+    file.bytes = files.Take(file.room);
+  }
+  std::copy(bytes.begin(), bytes.end(), file.bytes);
+  file.size = bytes.size();
   file.present = true;
   return true;
 }

@@ -1,17 +1,17 @@
 #include "screening/study_memory.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
 
+#include "data/large_pages.h"
+
 namespace kestrova {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+constexpr std::size_t kBlockBytes = kLargePageBytes;
 
 // The head of a block, at its start, which is aligned to the block size: any room handed out lies in
 // the block's first kBlockBytes, so rounding an address down finds its head.
@@ -33,14 +33,7 @@ BlockHead* HeadOf(void* memory) {
 // A block of at least `bytes`, aligned to kBlockBytes, that the system may back with large pages.
 BlockHead* MapBlock(std::size_t bytes) {
   std::size_t mapped = RoundUp(bytes, kBlockBytes);
-  void* area = mmap(nullptr, mapped + kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) throw std::bad_alloc();
-  auto start = reinterpret_cast<std::uintptr_t>(area);
-  std::uintptr_t aligned = RoundUp(start, kBlockBytes);
-  if (aligned > start) munmap(area, aligned - start);
-  if (std::size_t after = start + kBlockBytes - aligned) munmap(reinterpret_cast<void*>(aligned + mapped), after);
-  madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
-  return new (reinterpret_cast<void*>(aligned)) BlockHead{mapped, kHeadBytes, 0};
+  return new (MapLargePages(mapped)) BlockHead{mapped, kHeadBytes, 0};
 }
 
 std::mutex blockLock;
@@ -59,7 +52,7 @@ void Release(BlockHead* head) {
   } else if (head->mapped > kBlockBytes && spareLargeCount < spareLarge.size()) {
     spareLarge[spareLargeCount++] = head;
   } else {
-    munmap(head, head->mapped);
+    UnmapLargePages(head, head->mapped);
   }
 }
 
