@@ -56,7 +56,8 @@ void Release(BlockHead* head) {
   }
 }
 
-// A block of its own for `bytes`: a spare large block that holds them, or a new one.
+// A block of its own for `bytes`: a spare large block that holds them, or a new one with a quarter
+// more room, so that the same list of the next study finds it even when it grows a little.
 BlockHead* LargeBlock(std::size_t bytes) {
   for (std::size_t i = 0; i < spareLargeCount; ++i) {
     BlockHead* block = spareLarge[i];
@@ -64,7 +65,7 @@ BlockHead* LargeBlock(std::size_t bytes) {
     spareLarge[i] = spareLarge[--spareLargeCount];
     return block;
   }
-  return MapBlock(bytes);
+  return MapBlock(bytes + bytes / 4);
 }
 
 BlockHead* NextBlock() {
