@@ -279,8 +279,12 @@ TEST(ImportFormats, PricesAndVolumesAreTheValuesFromCharsReads) {
     if (random() % 10 == 0) return odd[random() % (odd.size() - (price ? 2 : 0))];
     std::string text = std::to_string(1 + random() % (std::uint32_t{1} << (random() % (price ? 23 : 28))));
     int decimals = static_cast<int>(random() % 4);
-    if (decimals > 0 && static_cast<int>(text.size()) > decimals) text.insert(text.size() - decimals, ".");
-    return text;
+    if (decimals == 0 || static_cast<int>(text.size()) <= decimals) return text;
+    std::size_t point = text.size() - static_cast<std::size_t>(decimals);
+    std::string withPoint = text.substr(0, point);
+    withPoint += '.';
+    withPoint += text.substr(point);
+    return withPoint;
   };
   auto read = [](const std::string& text, auto value) {
     std::from_chars(text.data(), text.data() + text.size(), value);
