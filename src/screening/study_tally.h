@@ -307,7 +307,8 @@ inline void FiguresOfDay(const StudyDay& day, std::vector<CourseFigures>& figure
 template <typename Median>
 class PhaseTallies {
  public:
-  explicit PhaseTallies(const Median& median) : sets_(3, CourseTally<Median>(median)) {}
+  // The two phases; all days only once counted (Aim).
+  explicit PhaseTallies(const Median& median) : sets_(2, CourseTally<Median>(median)) {}
 
   void Count(MarketPhase phase, const CourseFigures& figures) { sets_[Index(phase)].Count(figures); }
   // Adds what another tally of the same phases counted; before Aim.
@@ -316,8 +317,10 @@ class PhaseTallies {
   }
   // After the counting: all days are the two phases together.
   void Aim() {
-    sets_[2] = sets_[0];
-    sets_[2].Merge(sets_[1]);
+    CourseTally<Median> all = sets_[0];
+    all.Merge(sets_[1]);
+    sets_.erase(sets_.begin() + 2, sets_.end());
+    sets_.push_back(std::move(all));
     for (CourseTally<Median>& set : sets_) set.Aim();
   }
   void Keep(MarketPhase phase, const CourseFigures& figures) {
