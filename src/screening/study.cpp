@@ -216,21 +216,28 @@ void WalkJudged(const StudyResult& result, std::size_t first, std::size_t last, 
 }
 
 // After every judged stock was counted for the phase of its day: a second walk keeps the middle
-// values, the days cut into `parts` walked at once.
-void FinishBaseline(StudyResult& result, ExactTallies& tallies, std::size_t parts) {
+// values, the days cut into `parts` walked at once; for all days alone with `allDaysOnly`.
+void FinishBaseline(StudyResult& result, ExactTallies& tallies, std::size_t parts, bool allDaysOnly) {
   tallies.Aim();
   std::vector<ExactTallies> kept(parts - 1, tallies);
-  auto keep = [&result, parts](ExactTallies& into, std::size_t part) {
+  auto keep = [&result, parts, allDaysOnly](ExactTallies& into, std::size_t part) {
     std::size_t days = result.days.size();
     WalkJudged(result, days * part / parts, days * (part + 1) / parts,
-               [&into](MarketPhase phase, const CourseFigures& figures) { into.Keep(phase, figures); });
+               [&into, allDaysOnly](MarketPhase phase, const CourseFigures& figures) {
+                 into.Keep(phase, figures, allDaysOnly);
+               });
   };
   std::vector<std::thread> helpers;
   for (std::size_t part = 1; part < parts; ++part) helpers.emplace_back(keep, std::ref(kept[part - 1]), part);
   keep(tallies, 0);
   for (std::thread& helper : helpers) helper.join();
   for (const ExactTallies& part : kept) tallies.AddKept(part);
-  result.baseline = tallies.Summaries(CountPhaseDays(result.days));
+  std::array<int, 2> days = CountPhaseDays(result.days);
+  if (allDaysOnly) {
+    result.baseline[PhaseIndex(nullptr)] = tallies.AllDaysSummary(days);
+  } else {
+    result.baseline = tallies.Summaries(days);
+  }
 }
 
 std::vector<ExactTallies> MakePassTallies(std::size_t levels) {
@@ -250,17 +257,26 @@ std::vector<ExactTallies> CountPasses(const StudyResult& result) {
   return tallies;
 }
 
-void FinishPasses(StudyResult& result, std::vector<ExactTallies>& tallies) {
-  for (std::size_t l = 1; l < tallies.size(); ++l) tallies[l].Merge(tallies[l - 1]);
-  for (ExactTallies& tally : tallies) tally.Aim();
+// With `searchLevelOnly`, the search's own level over all days alone.
+void FinishPasses(StudyResult& result, std::vector<ExactTallies>& tallies, bool searchLevelOnly) {
+  std::size_t search = static_cast<std::size_t>(result.SearchLevelIndex());
+  std::size_t first = searchLevelOnly ? search : 0, last = searchLevelOnly ? search : tallies.size() - 1;
+  for (std::size_t l = 1; l <= last; ++l) tallies[l].Merge(tallies[l - 1]);
+  for (std::size_t l = first; l <= last; ++l) tallies[l].Aim();
   for (const StudyPass& pass : result.passes) {
     CourseFigures figures = FiguresOf(pass);
-    for (std::size_t l = tallies.size(); l-- > 0 && result.PassesAt(pass, static_cast<int>(l));) {
-      tallies[l].Keep(pass.phase, figures);
+    for (std::size_t l = last + 1; l-- > first && result.PassesAt(pass, static_cast<int>(l));) {
+      tallies[l].Keep(pass.phase, figures, searchLevelOnly);
     }
   }
   std::array<int, 2> days = CountPhaseDays(result.days);
-  for (std::size_t l = 0; l < tallies.size(); ++l) result.levels[l].summary = tallies[l].Summaries(days);
+  for (std::size_t l = first; l <= last; ++l) {
+    if (searchLevelOnly) {
+      result.levels[l].summary[PhaseIndex(nullptr)] = tallies[l].AllDaysSummary(days);
+    } else {
+      result.levels[l].summary = tallies[l].Summaries(days);
+    }
+  }
 }
 
 // Judges the stocks `count` codes from the stretch's first, each read once; `onItem` learns of every
@@ -392,9 +408,9 @@ void SummarizeStudy(StudyResult& result) {
   ExactTallies baseline = MakeBaselineTallies();
   WalkJudged(result, 0, result.days.size(),
              [&baseline](MarketPhase phase, const CourseFigures& figures) { baseline.Count(phase, figures); });
-  FinishBaseline(result, baseline, 1);
+  FinishBaseline(result, baseline, 1, false);
   std::vector<ExactTallies> passes = CountPasses(result);
-  FinishPasses(result, passes);
+  FinishPasses(result, passes, false);
 }
 
 const std::vector<float>& DefaultOversoldLevels() {
@@ -440,8 +456,7 @@ float LowestLows::Over(int from, int to) const {
 }
 
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const std::function<void(int item, float code)>& progress, int threads,
-                const std::function<void(const StudyResult&)>& beside) {
+                const StudyRun& run) {
   result = StudyResult{};
   from = std::max(from, kStudyFirstSlot);
   to = std::min(to, kStudyLastSlot);
@@ -458,7 +473,7 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   result.levels = MakeLevels(levels, result.days.size());
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
-  std::vector<StockStretch> stretches = JudgeStretches(*daily, codes, result, progress, threads);
+  std::vector<StockStretch> stretches = JudgeStretches(*daily, codes, result, run.progress, run.threads);
   for (const StockStretch& stretch : stretches) {
     if (!stretch.status) return stretch.status;
   }
@@ -466,10 +481,11 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   std::vector<ExactTallies> passTallies = MakePassTallies(result.levels.size());
   JoinStretches(stretches, result, baseline, passTallies);
   result.passes = PlacePasses(result.days, stretches);
-  std::thread passes([&result, &passTallies] { FinishPasses(result, passTallies); });  // beside the market's
+  bool scoped = run.allDaysAtSearchLevelOnly;
+  std::thread passes([&result, &passTallies, scoped] { FinishPasses(result, passTallies, scoped); });
   std::thread alongside;
-  if (beside) alongside = std::thread([&beside, &result] { beside(result); });
-  FinishBaseline(result, baseline, stretches.size());
+  if (run.beside) alongside = std::thread([&run, &result] { run.beside(result); });
+  FinishBaseline(result, baseline, stretches.size(), scoped);
   passes.join();
   if (alongside.joinable()) alongside.join();
   return Status::Ok();

@@ -140,17 +140,28 @@ struct StudyResult {
   int SearchLevelIndex() const { return LevelIndex(kOversoldLevel); }
 };
 
+// How RunStudy goes about its work, beyond its days and levels.
+struct StudyRun {
+  // Called on the calling thread as it reads a stock, with the number of stocks read so far by all
+  // threads and the code of that stock.
+  std::function<void(int item, float code)> progress;
+  // The stretches of the stock table read at once: as many as the machine has cores (up to four)
+  // when 0.
+  int threads = 0;
+  // Handed the result on a thread of its own once its days and passes are complete, while the
+  // summaries are taken; it may read all but the summaries.
+  std::function<void(const StudyResult&)> beside;
+  // Only the summaries over all days of the passes at the search's own level and of the market are
+  // taken; the others stay empty.
+  bool allDaysAtSearchLevelOnly = false;
+};
+
 // Judges the days from..to (within 101..299) on the daily calendar and daily price files, whatever time
 // frame ws holds, at every oversold level of `levels` and the search's own. ws is left as it was.
-// The stock table is read in as many stretches at once as the machine has cores (up to four), or
-// `threads` when it is positive; `progress` is called on the calling thread as it reads a stock, with
-// the number of stocks read so far by all and the code of that stock. `beside` is handed the result
-// on a thread of its own once its days and passes are complete, while the summaries are taken; it may
-// read all but the summaries. Fails when the daily calendar or the stock table cannot be read, or when
-// a name file that a listed code needs is missing or cut short.
+// Fails when the daily calendar or the stock table cannot be read, or when a name file that a listed
+// code needs is missing or cut short.
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const std::function<void(int item, float code)>& progress = {}, int threads = 0,
-                const std::function<void(const StudyResult&)>& beside = {});
+                const StudyRun& run = {});
 
 // The later high after every slot first..299 of the loaded bars (index = slot), as FindLaterHigh gives
 // it; the slots before `first` are left empty.

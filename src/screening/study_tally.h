@@ -323,8 +323,9 @@ class PhaseTallies {
     sets_.push_back(std::move(all));
     for (CourseTally<Median>& set : sets_) set.Aim();
   }
-  void Keep(MarketPhase phase, const CourseFigures& figures) {
-    sets_[Index(phase)].Keep(figures);
+  // Keeps the figures for all days, and for their phase unless `allDaysOnly`.
+  void Keep(MarketPhase phase, const CourseFigures& figures, bool allDaysOnly = false) {
+    if (!allDaysOnly) sets_[Index(phase)].Keep(figures);
     sets_[2].Keep(figures);
   }
   // Adds what a copy of these tallies, aimed alike, kept of other stocks.
@@ -333,8 +334,10 @@ class PhaseTallies {
   }
   // After Aim and the second handing over; `days` counts the bottom-zone days, then the rebound days.
   PhaseSummaries Summaries(const std::array<int, 2>& days) {
-    return {sets_[0].Summary(days[0]), sets_[1].Summary(days[1]), sets_[2].Summary(days[0] + days[1])};
+    return {sets_[0].Summary(days[0]), sets_[1].Summary(days[1]), AllDaysSummary(days)};
   }
+  // The summary of all days alone, which is all that Keep kept with `allDaysOnly`.
+  StudySummary AllDaysSummary(const std::array<int, 2>& days) { return sets_[2].Summary(days[0] + days[1]); }
 
  private:
   static std::size_t Index(MarketPhase phase) { return PhaseIndex(&phase); }

@@ -186,9 +186,10 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
       if (!pool) pool = std::make_unique<HistoryPool>(judged.levels);
       pool->Add(judged);
     };
-    if (Status status = RunStudy(ws, windows[i].from, windows[i].to, levels, result, {}, 0, addToPool); !status) {
-      return status;
-    }
+    StudyRun run;
+    run.beside = addToPool;
+    run.allDaysAtSearchLevelOnly = true;  // all that a window's line shows
+    if (Status status = RunStudy(ws, windows[i].from, windows[i].to, levels, result, run); !status) return status;
     study.windows.push_back(WindowFigures(result));
   }
   pool->Finish(study);

@@ -163,15 +163,15 @@ void frmKensho::SaveSummary() {
 Status frmKensho::Run() {
   CentreOnScreen(this);
   ShowNow(this);
-  Status status =
-      RunStudy(ws_, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result_,
-               [this, shown = -1](int item, float code) mutable {
-        if (item / 100 == shown) return;  // a new text every hundred stocks
-        shown = item / 100;
-        Label1->setText(QString::fromStdString("検証中：[" + std::to_string(item) + "]" + FormatShortestFloat(code)));
-        Label1->adjustSize();
-        Label1->repaint();
-      });
+  StudyRun run;
+  run.progress = [this, shown = -1](int item, float code) mutable {
+    if (item / 100 == shown) return;  // a new text every hundred stocks
+    shown = item / 100;
+    Label1->setText(QString::fromStdString("検証中：[" + std::to_string(item) + "]" + FormatShortestFloat(code)));
+    Label1->adjustSize();
+    Label1->repaint();
+  };
+  Status status = RunStudy(ws_, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result_, run);
   if (!status) return status;
   Label1->setText(QString::fromStdString("検証期間：" + FormatDateSlashes(result_.days.front().date) + "〜" +
                                          FormatDateSlashes(result_.days.back().date) +

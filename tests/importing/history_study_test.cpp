@@ -151,6 +151,21 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
     judged += window.baseline.count;
   }
   EXPECT_EQ(days, static_cast<int>(dates.size()) - 101);
+  // A window's line holds the figures over all days at the search's level of the whole study of its
+  // market, which the walk-forward takes alone.
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    MemoryFolder memory;
+    ASSERT_TRUE(history.BuildDaily(windows[i].last, memory.path()));
+    Workspace ws;
+    ws.DataDir = memory.path();
+    StudyResult full;
+    ASSERT_TRUE(RunStudy(ws, windows[i].from, windows[i].to, {10, 30}, full));
+    const StudySummary& fullPasses = full.Passes(full.SearchLevelIndex(), nullptr);
+    EXPECT_EQ(study.windows[i].passes.count, fullPasses.count) << "window " << i;
+    EXPECT_EQ(StudyFigureTexts(study.windows[i].passes), StudyFigureTexts(fullPasses)) << "window " << i;
+    EXPECT_EQ(study.windows[i].baseline.count, full.Baseline(nullptr).count) << "window " << i;
+    EXPECT_EQ(StudyFigureTexts(study.windows[i].baseline), StudyFigureTexts(full.Baseline(nullptr))) << "window " << i;
+  }
   std::vector<int> years;
   int yearDays = 0, yearPasses = 0, yearJudged = 0;
   for (const HistoryYear& year : study.years) {

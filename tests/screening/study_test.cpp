@@ -345,10 +345,13 @@ TEST(StudyMoves, TakesLaterClosesAndTheLowestLowBeforeTheHigh) {
 // stock table order, and the passes, names and figures are the same.
 TEST_F(StudyTest, IsTheSameJudgedInStretches) {
   StudyResult whole, stretched;
-  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, DefaultOversoldLevels(), whole, {}, 1));
+  StudyRun one, three;
+  one.threads = 1;
   std::vector<int> items;
-  auto progress = [&items](int item, float) { items.push_back(item); };
-  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, DefaultOversoldLevels(), stretched, progress, 3));
+  three.progress = [&items](int item, float) { items.push_back(item); };
+  three.threads = 3;
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, DefaultOversoldLevels(), whole, one));
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, DefaultOversoldLevels(), stretched, three));
   EXPECT_TRUE(std::is_sorted(items.begin(), items.end()) && std::adjacent_find(items.begin(), items.end()) == items.end());
   EXPECT_LE(items.back(), 26);
   ASSERT_EQ(stretched.days.size(), whole.days.size());
