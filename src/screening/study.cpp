@@ -36,12 +36,8 @@ std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to) {
 
 // The levels to study: the user's and the search's own, ascending, each once.
 std::vector<StudyLevel> MakeLevels(const std::vector<float>& oversold, std::size_t dayCount) {
-  std::vector<float> sorted = oversold;
-  sorted.push_back(kOversoldLevel);
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   std::vector<StudyLevel> levels;
-  for (float level : sorted) levels.push_back({level, std::vector<StudyDayCount>(dayCount), {}});
+  for (float level : StudiedLevels(oversold)) levels.push_back({level, std::vector<StudyDayCount>(dayCount), {}});
   return levels;
 }
 
@@ -411,6 +407,14 @@ void SummarizeStudy(StudyResult& result) {
   FinishBaseline(result, baseline, 1, false);
   std::vector<ExactTallies> passes = CountPasses(result);
   FinishPasses(result, passes, false);
+}
+
+std::vector<float> StudiedLevels(const std::vector<float>& oversold) {
+  std::vector<float> sorted = oversold;
+  sorted.push_back(kOversoldLevel);
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  return sorted;
 }
 
 const std::vector<float>& DefaultOversoldLevels() {

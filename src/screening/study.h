@@ -25,6 +25,8 @@ constexpr int kStudyLastSlot = 299;
 
 // The oversold levels studied when the user names none.
 const std::vector<float>& DefaultOversoldLevels();
+// The levels a study of `oversold` takes: those and the search's own, ascending, each once.
+std::vector<float> StudiedLevels(const std::vector<float>& oversold);
 
 // The bars after a day at which its later close is taken.
 constexpr std::array<int, 3> kHorizonBars = {5, 20, 60};

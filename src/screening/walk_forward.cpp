@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <future>
-#include <memory>
 
 #include "data/cp932.h"
 #include "data/file_io.h"
@@ -53,10 +52,9 @@ class StretchPool {
 // and level.
 class HistoryPool {
  public:
-  explicit HistoryPool(const std::vector<StudyLevel>& levels)
-      : passes_(levels.size(), PooledPhases(BinnedMedian{})), baseline_(BinnedMedian{}) {
-    for (const StudyLevel& level : levels) levels_.push_back(level.oversold);
-  }
+  // `levels` as the studies take them (StudiedLevels).
+  explicit HistoryPool(const std::vector<float>& levels)
+      : levels_(levels), passes_(levels.size(), PooledPhases(BinnedMedian{})), baseline_(BinnedMedian{}) {}
 
   void Add(const StudyResult& result) {
     for (const StudyDay& day : result.days) AddDay(day);
@@ -174,7 +172,7 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
     });
   };
   std::future<Status> next = build(0);
-  std::unique_ptr<HistoryPool> pool;
+  HistoryPool pool(StudiedLevels(levels));  // its counts are laid out while the first market is built
   for (std::size_t i = 0; i < windows.size(); ++i) {
     if (progress) progress(i);
     if (Status status = next.get(); !status) return status;
@@ -182,17 +180,13 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
     Workspace ws;
     ws.DataDir = folders[i % 2].path();
     StudyResult result;
-    auto addToPool = [&pool](const StudyResult& judged) {
-      if (!pool) pool = std::make_unique<HistoryPool>(judged.levels);
-      pool->Add(judged);
-    };
     StudyRun run;
-    run.beside = addToPool;
+    run.beside = [&pool](const StudyResult& judged) { pool.Add(judged); };
     run.allDaysAtSearchLevelOnly = true;  // all that a window's line shows
     if (Status status = RunStudy(ws, windows[i].from, windows[i].to, levels, result, run); !status) return status;
     study.windows.push_back(WindowFigures(result));
   }
-  pool->Finish(study);
+  pool.Finish(study);
   return Status::Ok();
 }
 
