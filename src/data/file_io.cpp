@@ -81,21 +81,25 @@ MemoryFolder::Files* MemoryFilesOf(const std::string& path) {
 }
 
 // The bytes of a file of a memory folder from `offset`, at most `length`; nullopt when it is not there.
+// The file at `path` of a memory folder, or null when it is not there; under the folder's lock.
+const MemoryFolder::Files::File* FindMemoryFile(const MemoryFolder::Files& files, const std::string& path) {
+  auto found = files.byPath.find(path);
+  return found == files.byPath.end() || !found->second.present ? nullptr : &found->second;
+}
+
 std::optional<std::string> ReadMemoryFile(MemoryFolder::Files& files, const std::string& path, std::size_t offset,
                                           std::size_t length) {
   std::lock_guard lock(files.mutex);
-  auto found = files.byPath.find(path);
-  if (found == files.byPath.end() || !found->second.present) return std::nullopt;
-  const MemoryFolder::Files::File& file = found->second;
-  std::size_t from = std::min(offset, file.size);
-  return std::string(file.bytes + from, std::min(length, file.size - from));
+  const MemoryFolder::Files::File* file = FindMemoryFile(files, path);
+  if (!file) return std::nullopt;
+  std::size_t from = std::min(offset, file->size);
+  return std::string(file->bytes + from, std::min(length, file->size - from));
 }
 
 std::optional<std::size_t> MemoryFileSize(MemoryFolder::Files& files, const std::string& path) {
   std::lock_guard lock(files.mutex);
-  auto found = files.byPath.find(path);
-  if (found == files.byPath.end() || !found->second.present) return std::nullopt;
-  return found->second.size;
+  const MemoryFolder::Files::File* file = FindMemoryFile(files, path);
+  return file ? std::optional<std::size_t>(file->size) : std::nullopt;
 }
 
 bool WriteMemoryFile(MemoryFolder::Files& files, const std::string& path, const std::string& bytes) {

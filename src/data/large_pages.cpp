@@ -7,12 +7,6 @@
 
 namespace kestrova {
 
-namespace {
-
-std::size_t RoundUp(std::size_t bytes, std::size_t step) { return (bytes + step - 1) / step * step; }
-
-}  // namespace
-
 // One large page more than needed is mapped, so that an aligned region lies within; the rest is
 // given back at once.
 void* MapLargePages(std::size_t bytes) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <atomic>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -257,7 +257,7 @@ std::vector<ExactTallies> CountPasses(const StudyResult& result) {
 void FinishPasses(StudyResult& result, std::vector<ExactTallies>& tallies, bool searchLevelOnly) {
   std::size_t search = static_cast<std::size_t>(result.SearchLevelIndex());
   std::size_t first = searchLevelOnly ? search : 0, last = searchLevelOnly ? search : tallies.size() - 1;
-  for (std::size_t l = 1; l <= last; ++l) tallies[l].Merge(tallies[l - 1]);
+  AddLevelsBelow(tallies, last);
   for (std::size_t l = first; l <= last; ++l) tallies[l].Aim();
   for (const StudyPass& pass : result.passes) {
     CourseFigures figures = FiguresOf(pass);
@@ -354,7 +354,8 @@ void JoinStretches(std::vector<StockStretch>& stretches, StudyResult& result, Ex
     for (std::size_t d = 0; d < result.days.size(); ++d) {
       StudyDay& day = result.days[d];
       auto from = day.judged.begin() + static_cast<std::ptrdiff_t>(stretch.first);
-      std::copy(from, from + static_cast<std::ptrdiff_t>(stretch.judged[d]), day.judged.begin() + static_cast<std::ptrdiff_t>(joined[d]));
+      std::copy(from, from + static_cast<std::ptrdiff_t>(stretch.judged[d]),
+                day.judged.begin() + static_cast<std::ptrdiff_t>(joined[d]));
       joined[d] += stretch.judged[d];
       day.successes += stretch.successes[d];
       for (std::size_t l = 0; l < result.levels.size(); ++l) {
@@ -388,7 +389,6 @@ StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const std::v
   }
   return passes;
 }
-
 
 }  // namespace
 

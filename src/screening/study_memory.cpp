@@ -24,8 +24,6 @@ struct BlockHead {
 constexpr std::size_t kHeadBytes = (sizeof(BlockHead) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
                                    alignof(std::max_align_t);
 
-std::size_t RoundUp(std::size_t bytes, std::size_t step) { return (bytes + step - 1) / step * step; }
-
 BlockHead* HeadOf(void* memory) {
   return reinterpret_cast<BlockHead*>(reinterpret_cast<std::uintptr_t>(memory) / kBlockBytes * kBlockBytes);
 }

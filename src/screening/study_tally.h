@@ -315,12 +315,10 @@ class PhaseTallies {
   void Merge(const PhaseTallies& other) {
     for (std::size_t i = 0; i < 2; ++i) sets_[i].Merge(other.sets_[i]);
   }
-  // After the counting: all days are the two phases together.
+  // Once, after the counting: all days are the two phases together.
   void Aim() {
-    CourseTally<Median> all = sets_[0];
-    all.Merge(sets_[1]);
-    sets_.erase(sets_.begin() + 2, sets_.end());
-    sets_.push_back(std::move(all));
+    sets_.push_back(sets_[0]);
+    sets_[2].Merge(sets_[1]);
     for (CourseTally<Median>& set : sets_) set.Aim();
   }
   // Keeps the figures for all days, and for their phase unless `allDaysOnly`.
@@ -343,5 +341,12 @@ class PhaseTallies {
   static std::size_t Index(MarketPhase phase) { return PhaseIndex(&phase); }
   std::vector<CourseTally<Median>> sets_;
 };
+
+// Tallies of nested levels, each pass counted at the lowest level it holds at: each level up to
+// `last` adds the counts of the levels below it, so that it counts every pass it holds; before Aim.
+template <typename Median>
+void AddLevelsBelow(std::vector<PhaseTallies<Median>>& levels, std::size_t last) {
+  for (std::size_t l = 1; l <= last; ++l) levels[l].Merge(levels[l - 1]);
+}
 
 }  // namespace kestrova

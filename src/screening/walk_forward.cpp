@@ -36,9 +36,8 @@ class StretchPool {
   void AddPass(const CourseFigures& figures) { passes_.Count(figures); }
   const PooledPhases& baseline() const { return baseline_; }
   HistoryFigures Figures() {
-    int days = days_[0] + days_[1];
     baseline_.Aim();
-    return {first_, last_, days_[0], days_[1], passes_.Summary(days), baseline_.Summaries(days_)[PhaseIndex(nullptr)]};
+    return {first_, last_, days_[0], days_[1], passes_.Summary(days_[0] + days_[1]), baseline_.AllDaysSummary(days_)};
   }
 
  private:
@@ -73,7 +72,7 @@ class HistoryPool {
     for (Year& year : years_) study.years.push_back({year.year, year.pool.Figures()});
     baseline_.Aim();
     study.baseline = baseline_.Summaries(days_);
-    for (std::size_t l = 1; l < passes_.size(); ++l) passes_[l].Merge(passes_[l - 1]);
+    AddLevelsBelow(passes_, passes_.size() - 1);
     for (PooledPhases& level : passes_) {
       level.Aim();
       study.passes.push_back(level.Summaries(days_));
