@@ -17,6 +17,7 @@
 #include "bench_market.h"
 #include "fetching/served_market.h"
 #include "importing/quote_export.h"
+#include "importing/name_file.h"
 #include "importing/quote_files.h"
 #include "process_runs.h"
 
@@ -34,7 +35,7 @@ class ServedDemo {
     QuoteExportPaths paths{files_ + "quotes.csv", files_ + "names.csv", files_ + "index.csv"};
     QuoteSet quotes;
     std::set<int> funds;
-    if (!ExportDailyQuotes(market_.dir(), paths) || !quotes.ReadQuotes(paths.quotes) || !quotes.SortByDate() ||
+    if (!ExportDailyQuotes(market_.dir(), paths) || !QuoteFileReader(quotes).ReadQuotes(paths.quotes) || !quotes.SortByDate() ||
         !ReadNameFile(paths.names, served_.names, funds)) {
       std::abort();
     }

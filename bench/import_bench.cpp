@@ -27,7 +27,7 @@
 #include "data/file_io.h"
 #include "demo/trading_calendar.h"
 #include "importing/quote_export.h"
-#include "importing/quote_import.h"
+#include "importing/import_quotes.h"
 
 namespace kestrova {
 namespace {
@@ -124,7 +124,7 @@ long ReadAndSplit(const std::string& path) {
 Status ImportInto(const std::string& dir, const std::string& quotes) {
   ImportOptions options;
   options.dataDir = dir;
-  options.quoteFiles = {quotes};
+  options.inputs.quoteFiles = {quotes};
   ImportSummary summary;
   return ImportQuotes(options, summary);
 }

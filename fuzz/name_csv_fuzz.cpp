@@ -8,7 +8,8 @@
 
 #include "data/cp932.h"
 #include "fuzz_support.h"
-#include "importing/quote_files.h"
+#include "importing/name_file.h"
+#include "importing/quote_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace kestrova;

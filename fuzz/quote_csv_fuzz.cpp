@@ -20,8 +20,9 @@ struct Read {
 };
 
 void ReadQuoteFile(const std::string& path, bool halves, Read& read) {
-  read.set.splitFilesFrom = halves ? 1 : std::numeric_limits<long>::max();
-  read.status = read.set.ReadQuotes(path);
+  QuoteFileReader reader(read.set);
+  reader.splitFilesFrom = halves ? 1 : std::numeric_limits<long>::max();
+  read.status = reader.ReadQuotes(path);
   if (read.status) read.status = read.set.SortByDate();
 }
 
@@ -57,7 +58,7 @@ void CheckHalvesReadAsOne(const std::string& path) {
 
 void CheckIndex(const std::string& path) {
   QuoteSet set;
-  if (set.ReadIndex(path) && set.SortByDate()) CheckRows(set.indexRows());
+  if (QuoteFileReader(set).ReadIndex(path) && set.SortByDate()) CheckRows(set.indexRows());
 }
 
 }  // namespace

@@ -87,9 +87,9 @@ void PrintFetchSummary(const FetchResult& result, std::ostream& out) {
 int ImportFetchedDays(const FetchOptions& options, const FetchResult& result, std::ostream& out, std::ostream& err) {
   ImportOptions import;
   import.dataDir = options.dataDir;
-  import.quoteFiles = result.dayFiles;
-  import.namesFile = result.namesFile;
-  import.indexFile = result.indexFile;
+  import.inputs.quoteFiles = result.dayFiles;
+  import.inputs.namesFile = result.namesFile;
+  import.inputs.indexFile = result.indexFile;
   import.onWait = [&err](const std::string& line) { err << "kestrova-cli fetch: " << line << "\n" << std::flush; };
   std::string driverDir = DriverDirectory(import.dataDir);
   ImportSummary summary;
@@ -97,7 +97,7 @@ int ImportFetchedDays(const FetchOptions& options, const FetchResult& result, st
     err << "kestrova-cli fetch: " << status.message() << "\n";
     return kExitFailure;
   }
-  PrintImportSummary(summary, import.indexFile, driverDir, out);
+  PrintImportSummary(summary, import.inputs.indexFile, driverDir, out);
   return kExitOk;
 }
 

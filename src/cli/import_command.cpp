@@ -8,7 +8,7 @@
 #include "cli/cli.h"
 #include "data/formats.h"
 #include "data/workspace.h"
-#include "importing/quote_import.h"
+#include "importing/import_quotes.h"
 
 namespace kestrova {
 
@@ -21,17 +21,17 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   }
   ImportOptions options;
   options.dataDir = args.positional[0];
-  options.quoteFiles = args.Values("--quotes");
-  options.quoteFiles.insert(options.quoteFiles.end(), args.positional.begin() + 1, args.positional.end());
-  if (options.quoteFiles.empty()) {
+  options.inputs.quoteFiles = args.Values("--quotes");
+  options.inputs.quoteFiles.insert(options.inputs.quoteFiles.end(), args.positional.begin() + 1, args.positional.end());
+  if (options.inputs.quoteFiles.empty()) {
     err << "kestrova-cli: import には --quotes FILE を 1 つ以上指定してください\n";
     return std::nullopt;
   }
-  options.namesFile = args.Value("--names").value_or("");
-  options.indexFile = args.Value("--index").value_or("");
+  options.inputs.namesFile = args.Value("--names").value_or("");
+  options.inputs.indexFile = args.Value("--index").value_or("");
   options.force = args.Has("--force");
-  options.allowPartialDays = args.Has("--allow-partial-days");
-  options.includeFunds = args.Has("--include-funds");
+  options.inputs.allowPartialDays = args.Has("--allow-partial-days");
+  options.inputs.includeFunds = args.Has("--include-funds");
   options.noWait = args.Has("--no-wait");
   return options;
 }
@@ -127,7 +127,7 @@ int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) 
     err << "kestrova-cli import: " << status.message() << "\n";
     return kExitFailure;
   }
-  PrintImportSummary(summary, options->indexFile, driverDir, out);
+  PrintImportSummary(summary, options->inputs.indexFile, driverDir, out);
   return kExitOk;
 }
 

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/arguments.h"
-#include "importing/quote_import.h"
+#include "importing/import_quotes.h"
 
 namespace kestrova {
 

@@ -27,7 +27,7 @@ struct StudyOptions {
   std::vector<float> levels = DefaultOversoldLevels();
   bool csv = false;
   // With --history: the quotes to walk through and the first and last day to study.
-  std::optional<QuoteHistoryFiles> history;
+  std::optional<QuoteInputs> history;
   int32_t firstDate = 0, lastDate = 99991231;
 };
 
@@ -86,7 +86,7 @@ bool ParseDates(const CliArgs& args, StudyOptions& options, std::ostream& err) {
 }
 
 bool ParseHistory(const CliArgs& args, StudyOptions& options, std::ostream& err) {
-  QuoteHistoryFiles history;
+  QuoteInputs history;
   history.quoteFiles = args.Values("--quotes");
   if (history.quoteFiles.empty()) {
     err << "kestrova-cli: study --history には --quotes FILE を 1 つ以上指定してください\n";

@@ -62,6 +62,14 @@ DirectoryState InspectDataDirectory(const std::string& dir) {
   return fs::is_empty(path, ec) ? DirectoryState::kEmpty : DirectoryState::kForeign;
 }
 
+Status CheckTarget(const std::string& dir, DirectoryState state, bool force) {
+  if (state == DirectoryState::kNotADirectory) return Status::Fail(dir + ": フォルダではありません");
+  if (state == DirectoryState::kForeign && !force) {
+    return Status::Fail(dir + ": 取り込みで作ったフォルダではありません (上書きするには --force)");
+  }
+  return Status::Ok();
+}
+
 Status CheckReplaceable(const std::string& dir, const std::string& shown) {
   fs::path target = WithoutSlash(dir), parent = target.parent_path();
   std::error_code ec;

@@ -17,6 +17,10 @@ enum class DirectoryState { kMissing, kEmpty, kImported, kForeign, kNotADirector
 // `dir` ends in '/'.
 DirectoryState InspectDataDirectory(const std::string& dir);
 
+// Whether an import may write the directory `dir` (as the user named it) in its state: not a file,
+// and one that an import wrote unless `force`.
+Status CheckTarget(const std::string& dir, DirectoryState state, bool force);
+
 // Whether `dir` (ending in '/', symbolic links followed) can be replaced by a folder made beside it:
 // it is no mount point, and its parent, created when missing, takes a new folder. The messages name
 // the directory as `shown`, as the user named it.

@@ -1,6 +1,9 @@
 #include "importing/quote_checks.h"
 
 #include <algorithm>
+#include <string>
+
+#include "data/formats.h"
 
 namespace kestrova {
 
@@ -38,6 +41,11 @@ std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const
     if (imported[day] && counts[i] * 2 < usual) partial.push_back({dates[day], counts[i], usual});
   }
   return partial;
+}
+
+Status RefusePartialDay(const PartialDay& day) {
+  return Status::Fail(FormatDateSlashes(day.date) + ": この日の銘柄は " + std::to_string(day.stocks) + " しかなく、前後の日は " +
+                      std::to_string(day.usual) + " 銘柄です (一部だけの日も取り込むには --allow-partial-days)");
 }
 
 void FindPriceJumps(int code, const std::vector<int32_t>& dates, const std::vector<PriceRecord>& dayBars,

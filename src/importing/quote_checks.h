@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/data_writer.h"
+#include "data/status.h"
 #include "demo/period_bars.h"
 
 namespace kestrova {
@@ -21,6 +22,9 @@ struct PartialDay {
 // the count and whether the quotes bring it for each of the `dates`.
 std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const std::vector<int>& stocks,
                                         const std::vector<bool>& imported);
+
+// The refusal of a partial day, unless the user allows them.
+Status RefusePartialDay(const PartialDay& day);
 
 struct PriceJump {
   int code = 0;

@@ -10,16 +10,9 @@
 #include <vector>
 
 #include "data/status.h"
+#include "importing/quote_inputs.h"
 
 namespace kestrova {
-
-struct QuoteHistoryFiles {
-  std::vector<std::string> quoteFiles;  // files, or folders whose *.csv files are read in name order
-  std::string namesFile;                // optional
-  std::string indexFile;                // optional: series 1004; built from the stocks without it
-  bool allowPartialDays = false;        // as the import's options
-  bool includeFunds = false;
-};
 
 class QuoteHistory {
  public:
@@ -28,8 +21,8 @@ class QuoteHistory {
   QuoteHistory(const QuoteHistory&) = delete;
   QuoteHistory& operator=(const QuoteHistory&) = delete;
 
-  // Reads and checks the files as the import does.
-  Status Read(const QuoteHistoryFiles& files);
+  // Reads and checks the inputs as the import does.
+  Status Read(const QuoteInputs& inputs);
   // Every trading day of the quotes, ascending.
   const std::vector<int32_t>& dates() const;
   // Writes into `dir` (ending in '/') the daily part of the directory that importing the quotes up

@@ -16,7 +16,7 @@
 #include "data/calendar.h"
 #include "data/cp932.h"
 #include "data/stock_table.h"
-#include "importing/quote_files.h"
+#include "importing/quote_rows.h"
 #include "importing/quote_fixture.h"
 #include "support/temp_dir.h"
 

@@ -55,13 +55,16 @@ std::vector<std::string> Held(const QuoteSet& set) {
 
 struct Read {
   QuoteSet set;
+  QuoteProgress progress;
   Status status = Status::Ok();
 };
 
 // Reads the file, then sorts the rows by date as the import does; in two halves unless `whole`.
 void ReadFile(const std::string& path, bool whole, Read& read) {
-  read.set.splitFilesFrom = whole ? std::numeric_limits<long>::max() : 1;
-  read.status = read.set.ReadQuotes(path);
+  QuoteFileReader reader(read.set);
+  reader.splitFilesFrom = whole ? std::numeric_limits<long>::max() : 1;
+  read.status = reader.ReadQuotes(path);
+  read.progress = reader.progress;
   if (read.status) read.status = read.set.SortByDate();
 }
 
@@ -84,7 +87,7 @@ TEST(QuoteHalves, HoldWhatOneReaderHolds) {
   EXPECT_EQ(halves.set.rowsOnDay(), whole.set.rowsOnDay());
   EXPECT_EQ(halves.set.splitsOnDay(), whole.set.splitsOnDay());
   EXPECT_EQ(halves.set.dates(), whole.set.dates());
-  EXPECT_EQ(halves.set.progress.stocks, 8);
+  EXPECT_EQ(halves.progress.stocks, 8);
 }
 
 // Files joined with `cat`: a header in the first half names the columns in another order, and the

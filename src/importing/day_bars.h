@@ -1,0 +1,30 @@
+#pragma once
+// The daily bars of one code on the merged days, as a build makes them for one code after another:
+// the old daily file's bars, replaced by the quotes of the same day, with each day's factor; then the
+// factors carried past days without trade and folded into the prices (factor_folds.h).
+
+#include <vector>
+
+#include "data/data_writer.h"
+#include "importing/build_plan.h"
+#include "importing/factor_folds.h"
+#include "importing/quote_set.h"
+
+namespace kestrova {
+
+struct DayBars {
+  int firstDay = 0;                   // the merged day that bars[0] holds
+  std::vector<PriceRecord> bars;      // one per merged day from firstDay on
+  std::vector<double> factors;        // each day's factor: what it multiplies the earlier prices by
+  std::vector<PriceRecord> unfolded;  // the bars with their percentages before the first fold, when one was made
+};
+
+// Fills `day` from its `firstDay` on. The factors of old days are those their percentages state:
+// what those do not state was folded into the stored prices when they were imported, as it was for
+// a day sent again with the same percentage. With an old directory, `firstDay` is 0.
+// The quotes from `from` on are ordered by date and none is before `firstDay`; those after the last
+// merged day are left out.
+void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
+                 QuoteRows::const_iterator from, QuoteRows::const_iterator to, DayBars& day);
+
+}  // namespace kestrova

@@ -1,0 +1,196 @@
+#include "importing/directory_builder.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/file_io.h"
+#include "demo/trading_calendar.h"
+#include "importing/breadth_series.h"
+#include "importing/factor_folds.h"
+#include "importing/frame_records.h"
+#include "importing/listed_names.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
+constexpr int kCompositeCode = 1004, kRisingCode = 1014, kFallingCode = 1015;
+
+}  // namespace
+
+DirectoryBuilder::DirectoryBuilder(const BuildSource& source, const std::string& out, BuildState& state,
+                                   BuildScope scope)
+    : source_(source),
+      out_(out),
+      scope_(scope),
+      frames_(scope == BuildScope::kDirectory ? kTimeFrames.size() : 1),
+      state_(state) {
+  const MergedDays& days = source.days;
+  for (std::size_t i = 0; i < frames_; ++i) plans_[i] = PlanFrame(kTimeFrames[i], days, source.old.dates[i]);
+  std::size_t n = days.dates.size();
+  state_.index.SumOver(n);
+  std::size_t composed = std::max(static_cast<std::size_t>(days.firstChanged), state_.index.bars.size());
+  composeFrom_ = source.indexFromFile ? static_cast<int>(n) : static_cast<int>(std::min(composed, n));
+  const std::vector<Period>& daily = plans_[0].recomputed;
+  neededFrom_ = std::min(daily.empty() ? static_cast<int>(n) : daily.front().firstDay, composeFrom_);
+  oldTrades_.assign(n, 0);
+}
+
+Status DirectoryBuilder::Build(const std::vector<int>& stocks, bool allowPartialDays) {
+  if (Status status = WriteCalendars(); !status) return status;
+  for (int code : stocks) {
+    if (Status status = WriteStock(code); !status) return status;
+  }
+  partialDays_ = PartialDays();
+  if (!partialDays_.empty() && !allowPartialDays) return RefusePartialDay(partialDays_.front());
+  if (Status status = WriteMarketSeries(); !status) return status;
+  if (Status status = writer_.Finish(); !status) return status;
+  return WriteTableAndNames(stocks);
+}
+
+Status DirectoryBuilder::WriteCalendars() const {
+  for (std::size_t i = 0; i < frames_; ++i) {
+    std::vector<float> stored(plans_[i].firstSlot(), 0.0f);
+    for (int32_t date : plans_[i].slotDates) stored.push_back(StoredCalendarDate(date));
+    if (Status status = WriteCalendar(out_, kTimeFrames[i], stored); !status) return status;
+  }
+  return Status::Ok();
+}
+
+Status DirectoryBuilder::WriteStock(int code) {
+  const QuoteRows& rows = source_.quotes.rowsOf(code);
+  QuoteRows::const_iterator first = FirstRowNeeded(code, rows);
+  FillDayBars(source_.days, OldRecords(kDaily, code, source_.old.present), source_.quotes, first, rows.end(), day_);
+  CarryFactorsPastNoTradeDays(day_.bars, day_.factors);
+  if (scope_ == BuildScope::kDirectory) {
+    FindPriceJumps(code, source_.days.dates, day_.bars, day_.factors, source_.days.firstChanged, jumps_);
+  }
+  if (!source_.indexFromFile) AddToComposite(day_.bars, day_.factors, day_.firstDay, composeFrom_, state_.index);
+  std::vector<Fold> dayFolds = FoldDayFactors(day_.bars, day_.factors, day_.unfolded);
+  if (source_.old.present) CountOldTrades();
+  for (std::size_t i = 0; i < frames_; ++i) {
+    std::vector<PriceRecord> records = CodeRecords(code, i, dayFolds);
+    const FramePlan& plan = plans_[i];
+    float closeBefore = plan.kept.empty() && !plan.recomputed.empty()
+                            ? LastCloseBefore(day_.bars, plan.recomputed.front().firstDay - day_.firstDay)
+                            : 0;
+    if (!source_.leftOut.count(code)) CountMoves(records, closeBefore, breadth_[i]);
+    if (Status status = WriteLater(kTimeFrames[i], code, std::move(records)); !status) return status;
+  }
+  return Status::Ok();
+}
+
+// The days the quotes bring on which only part of the market is quoted, against the days around
+// them: their stocks quoted, or on a day of the old directory, those that traded.
+std::vector<PartialDay> DirectoryBuilder::PartialDays() const {
+  const MergedDays& days = source_.days;
+  std::vector<int> stocks = oldTrades_;
+  std::vector<bool> imported(days.dates.size());
+  for (std::size_t i = 0; i < days.dates.size(); ++i) {
+    uint32_t quoted = source_.quotes.rowsOnDay()[DayNumber(days.dates[i])];
+    imported[i] = days.dates[i] >= days.cutoff && quoted > 0;
+    if (imported[i]) stocks[i] = static_cast<int>(quoted);
+  }
+  return FindPartialDays(days.dates, stocks, imported);
+}
+
+Status DirectoryBuilder::WriteMarketSeries() {
+  day_.firstDay = 0;
+  const QuoteRows& rows = source_.quotes.indexRows();
+  FillDayBars(source_.days, OldRecords(kDaily, kCompositeCode, source_.old.present), source_.quotes, rows.begin(),
+              rows.end(), day_);
+  if (!source_.indexFromFile) ComposeIndex(composeFrom_, state_.index, day_.bars);
+  for (std::size_t i = 0; i < frames_; ++i) {
+    std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, {});
+    if (Status status = WriteLater(kTimeFrames[i], kCompositeCode, std::move(records)); !status) return status;
+  }
+  for (std::size_t i = 0; i < frames_; ++i) {
+    const BreadthCounts& breadth = breadth_[i];
+    if (Status status = WriteCountSeries(kRisingCode, i, CountBars(breadth.rising, breadth.risingVolume)); !status) {
+      return status;
+    }
+    if (Status status = WriteCountSeries(kFallingCode, i, CountBars(breadth.falling, breadth.fallingVolume));
+        !status) {
+      return status;
+    }
+  }
+  return Status::Ok();
+}
+
+Status DirectoryBuilder::WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted) {
+  const FramePlan& plan = plans_[frame];
+  std::vector<PriceRecord> rebuilt = RebuiltCountBars(plan, counted, breadth_[frame].compared);
+  return WriteLater(kTimeFrames[frame], code,
+                    FrameRecords(plan, OldRecords(kTimeFrames[frame], code, !plan.kept.empty()), rebuilt));
+}
+
+Status DirectoryBuilder::WriteTableAndNames(const std::vector<int>& stocks) const {
+  std::vector<std::pair<int, std::string>> names = {
+      {kCompositeCode, "総合株価指数"}, {kRisingCode, "値上がり銘柄数"}, {kFallingCode, "値下がり銘柄数"}};
+  std::vector<float> table;
+  const std::map<int, std::string>& listed = source_.listedNames;
+  const std::map<int, std::string>& oldNames = source_.old.names;
+  for (int code : stocks) {
+    auto name = listed.find(code);
+    auto oldName = oldNames.find(code);
+    names.emplace_back(code, NormaliseName(name != listed.end()        ? name->second
+                                           : oldName != oldNames.end() ? oldName->second
+                                                                       : std::string_view()));
+    if (!source_.leftOut.count(code)) table.push_back(static_cast<float>(code));
+  }
+  if (Status status = WriteStockTable(out_, table); !status) return status;
+  return WriteNameFiles(out_, names);
+}
+
+// The first of a stock's rows that the build reads, and with it the merged day that day_.bars[0]
+// holds: every row of a directory; for a daily market, the last row with trade before the first
+// day needed, whose close the next traded day is compared with, and every later row. The rows
+// without trade between pass their factors on to the next traded day; earlier rows change nothing
+// that the build writes. The search starts from the row that the market before read from, when
+// that is before the first day needed: no later trade is before it.
+QuoteRows::const_iterator DirectoryBuilder::FirstRowNeeded(int code, const QuoteRows& rows) {
+  day_.firstDay = 0;
+  if (scope_ == BuildScope::kDirectory) return rows.begin();
+  const MergedDays& days = source_.days;
+  day_.firstDay = neededFrom_;
+  uint16_t needed = DayNumber(days.dates[neededFrom_]);
+  QuoteRows::const_iterator& first = state_.firstRead[code];
+  if (first == rows.end() || first->day >= needed) first = rows.begin();
+  for (auto row = first; row != rows.end() && row->day < needed; ++row) {
+    if (row->open != 0) first = row;
+  }
+  if (first != rows.end() && first->day < needed) day_.firstDay = days.indexOfDay[first->day];
+  return first;
+}
+
+// The records of a code in a time frame, from the bars of its days.
+std::vector<PriceRecord> DirectoryBuilder::CodeRecords(int code, std::size_t frame,
+                                                       const std::vector<Fold>& dayFolds) const {
+  const FramePlan& plan = plans_[frame];
+  if (frame == 0) return DayRecords(plan, source_.days, day_);
+  return PeriodRecords(kTimeFrames[frame], plan, source_.days, OldRecords(kTimeFrames[frame], code, source_.old.present),
+                       day_, dayFolds);
+}
+
+void DirectoryBuilder::CountOldTrades() {
+  for (std::size_t i = 0; i < day_.bars.size(); ++i) oldTrades_[i] += day_.bars[i].open != 0;
+}
+
+// The records of the old directory's file; none when no old record is kept.
+std::vector<PriceRecord> DirectoryBuilder::OldRecords(int16_t timeFrame, int code, bool needed) const {
+  return needed ? ReadPriceRecords(source_.oldDir, timeFrame, code) : std::vector<PriceRecord>();
+}
+
+// Hands a price file to the writer's thread; the writer's failure once one write has failed. A
+// memory folder's file is written at once: there is no work of the kernel to go on beside, and
+// handing it over would cost more than writing it.
+Status DirectoryBuilder::WriteLater(int16_t timeFrame, int code, std::vector<PriceRecord> records) {
+  if (IsMemoryPath(out_)) return WritePriceFile(out_, timeFrame, code, records);
+  auto write = [&out = out_, timeFrame, code, records = std::move(records)] {
+    return WritePriceFile(out, timeFrame, code, records);
+  };
+  return writer_.Post(std::move(write)) ? Status::Ok() : writer_.Finish();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,85 @@
+#include "importing/import_quotes.h"
+
+#include <cerrno>
+#include <set>
+
+#include "data/directory_lock.h"
+#include "data/file_io.h"
+#include "data/workspace.h"
+#include "importing/build_plan.h"
+#include "importing/directory_builder.h"
+#include "importing/directory_switch.h"
+#include "importing/old_directory.h"
+#include "importing/plan_checks.h"
+
+namespace kestrova {
+
+namespace {
+
+// A message about the files being written, in the words of the directory as the user named it:
+// the folder that the new files are written to first is no concern of the user.
+Status InUserTerms(const Status& status, const std::string& staging, const std::string& target,
+                   const std::string& shown) {
+  if (status) return status;
+  std::string message = status.message();
+  for (const std::string* internal : {&staging, &target}) {
+    for (std::size_t at = 0; (at = message.find(*internal, at)) != std::string::npos; at += shown.size()) {
+      message.replace(at, internal->size(), shown);
+    }
+  }
+  return Status::Fail(message);
+}
+
+Status WriteImportMarker(const std::string& dir, bool indexFromFile, const std::set<int>& funds) {
+  if (WriteWholeFile(dir + kImportMarkerName, ImportMarkerText(indexFromFile, funds))) return Status::Ok();
+  return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + dir + kImportMarkerName);
+}
+
+}  // namespace
+
+Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
+  std::string dir = options.dataDir;
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  summary.dataDir = dir;
+  std::string target = ResolveDataDir(dir);
+  if (Status status = CheckReplaceable(target, dir); !status) return status;
+  DirectoryLock lock(target, true);
+  if (Status status = LockForImport(lock, dir, options.noWait, options.onWait); !status) return status;
+  DirectoryState state = InspectDataDirectory(target);
+  if (Status status = CheckTarget(dir, state, options.force); !status) return status;
+
+  QuoteSet quotes;
+  Listing listing;
+  if (Status status = ReadQuoteInputs(options.inputs, options.onProgress, quotes, listing); !status) return status;
+
+  OldDirectory old = state == DirectoryState::kImported ? ReadOldDirectory(target) : OldDirectory{};
+  const std::set<int>& funds = listing.funds.empty() ? old.funds : listing.funds;
+  const std::set<int> leftOut = options.inputs.includeFunds ? std::set<int>() : funds;
+  MergedDays days = MergeDays(old, quotes.dates());
+  if (Status status = CheckSomethingImported(quotes, days); !status) return status;
+  if (Status status = CheckIndexDays(quotes, days, old, options.inputs.indexFile); !status) return status;
+  std::vector<int> stocks = AllStocks(old, quotes);
+  bool indexFromFile = !options.inputs.indexFile.empty() || old.indexFromFile;
+  SummarizeQuotes(quotes, days, stocks, leftOut, summary);
+  summary.indexFromStocks = !indexFromFile;
+
+  StagingDirectory staging(target);
+  auto writeAndSwitch = [&]() -> Status {
+    if (Status status = staging.Create(); !status) return status;
+    BuildState built;
+    DirectoryBuilder builder({target, old, quotes, listing.names, days, indexFromFile, leftOut}, staging.path(), built);
+    SummarizeFrames(builder.plans(), summary);
+    Status build = builder.Build(stocks, options.inputs.allowPartialDays);
+    summary.partialDays = builder.partialDays();
+    if (!build) return build;
+    summary.priceJumps = builder.jumps();
+    if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds); !status) return status;
+    if (Status status = LockForExchange(lock, dir, options.onWait); !status) return status;
+    Status switched = staging.SwitchIn();
+    lock.UnlockReading();  // readers need not wait while the old files are removed
+    return switched;
+  };
+  return InUserTerms(writeAndSwitch(), staging.path(), target, dir);
+}
+
+}  // namespace kestrova

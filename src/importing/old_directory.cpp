@@ -1,0 +1,81 @@
+#include "importing/old_directory.h"
+
+#include <sstream>
+#include <string_view>
+
+#include "data/calendar.h"
+#include "data/file_io.h"
+#include "data/stock_table.h"
+#include "data/workspace.h"
+#include "importing/directory_switch.h"
+#include "importing/quote_rows.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
+constexpr std::string_view kIndexFromFile = "index=file";
+constexpr std::string_view kIndexFromStocks = "index=stocks";
+constexpr std::string_view kFundsLine = "funds=";  // the marker's list of the funds' codes
+
+// The names the directory holds for its stocks, without their padding blanks.
+std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vector<int>& stocks) {
+  std::map<int, std::string> names;
+  NameBook book;
+  for (int code : stocks) {
+    std::string name;
+    if (book.Lookup(dir, static_cast<float>(code), name)) names[code] = WithoutPadding(name);
+  }
+  return names;
+}
+
+// The codes of the marker's list of funds.
+std::set<int> ReadFundsLine(const std::string& marker) {
+  std::set<int> funds;
+  std::size_t start = marker.find(kFundsLine);
+  if (start == std::string::npos) return funds;
+  std::istringstream codes(marker.substr(start + kFundsLine.size(), marker.find('\n', start) - start - kFundsLine.size()));
+  for (int code; codes >> code;) funds.insert(code);
+  return funds;
+}
+
+std::string FundsLine(const std::set<int>& funds) {
+  std::string line(kFundsLine);
+  for (int code : funds) line += std::to_string(code) + " ";
+  return line + "\n";
+}
+
+}  // namespace
+
+OldDirectory ReadOldDirectory(const std::string& dir) {
+  OldDirectory old;
+  old.present = true;
+  std::string marker = ReadWholeFile(dir + kImportMarkerName).value_or("");
+  old.indexFromFile = marker.find(kIndexFromFile) != std::string::npos;
+  old.funds = ReadFundsLine(marker);
+  for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
+    Calendar calendar;
+    LoadCalendar(dir, kTimeFrames[i], calendar);
+    for (int slot = 1; slot <= kSlots; ++slot) {
+      if (calendar.CalendarRaw[slot] != 0) old.dates[i].push_back(calendar.CalendarDate[slot]);
+    }
+  }
+  StockTableReader table;
+  if (table.Open(dir)) {
+    while (!table.AtEnd()) {
+      float code = table.NextCode();
+      if (code >= kFirstStockCode && code <= kMaxCode) old.stocks.push_back(static_cast<int>(code));
+    }
+  }
+  std::vector<int> named = old.stocks;
+  named.insert(named.end(), old.funds.begin(), old.funds.end());
+  old.names = ReadOldNames(dir, named);
+  return old;
+}
+
+std::string ImportMarkerText(bool indexFromFile, const std::set<int>& funds) {
+  return std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,110 @@
+#include "importing/quote_set.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace kestrova {
+
+namespace {
+
+std::vector<std::unique_ptr<RowArena>> OneArena() {
+  std::vector<std::unique_ptr<RowArena>> arenas;
+  arenas.push_back(std::make_unique<RowArena>());
+  return arenas;
+}
+
+}  // namespace
+
+QuoteSet::QuoteSet()
+    : arenas_(OneArena()),
+      stocks_(kMaxCode + 1, QuoteRows(arenas_.front().get())),
+      index_(arenas_.front().get()),
+      rowsOnDay_(1 << 16),
+      splitsOnDay_(1 << 16) {}
+
+PriceRecord QuoteSet::Bar(const DayQuote& quote) const {
+  double volume = quote.volume < kWideVolume ? quote.volume : wideVolumes_[quote.volume - kWideVolume];
+  return {quote.open, quote.high, quote.low, quote.close, volume, quote.adjustPct};
+}
+
+double QuoteSet::Factor(const DayQuote& quote) const {
+  if (splitsOnDay_[quote.day] == 0) return 1;
+  auto found = factors_.find(quote.row);
+  return found == factors_.end() ? 1 : found->second;
+}
+
+uint32_t QuoteSet::StartFile(const std::string& path) {
+  fileStarts_.emplace_back(nextRow_, path);
+  return nextRow_;
+}
+
+std::string QuoteSet::Where(uint32_t row) const {
+  auto it = std::upper_bound(fileStarts_.begin(), fileStarts_.end(), std::make_pair(row, std::string("\xff")));
+  --it;
+  return it->second + " " + std::to_string(row - it->first) + " 行目";
+}
+
+void QuoteSet::Absorb(QuoteSet& later, uint32_t rowShift) {
+  uint32_t wideShift = static_cast<uint32_t>(wideVolumes_.size());
+  wideVolumes_.insert(wideVolumes_.end(), later.wideVolumes_.begin(), later.wideVolumes_.end());
+  for (int code = 0; code <= kMaxCode; ++code) {
+    for (DayQuote& quote : later.stocks_[code]) {
+      quote.row += rowShift;
+      if (quote.volume >= kWideVolume) quote.volume += wideShift;
+    }
+    stocks_[code].Splice(later.stocks_[code]);
+  }
+  for (const auto& [row, factor] : later.factors_) factors_[row + rowShift] = factor;
+  for (std::unique_ptr<RowArena>& arena : later.arenas_) arenas_.push_back(std::move(arena));
+  for (std::size_t day = 0; day < rowsOnDay_.size(); ++day) {
+    rowsOnDay_[day] += later.rowsOnDay_[day];
+    splitsOnDay_[day] += later.splitsOnDay_[day];
+  }
+  skipped_.insert(later.skipped_.begin(), later.skipped_.end());
+  rows_ += later.rows_;
+}
+
+Status QuoteSet::SortByDate() {
+  auto sortRows = [this](QuoteRows& rows, const char* twins) {
+    auto byDay = [](const DayQuote& a, const DayQuote& b) { return a.day < b.day; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byDay)) {
+      std::vector<DayQuote> sorted(rows.begin(), rows.end());
+      std::stable_sort(sorted.begin(), sorted.end(), byDay);
+      std::copy(sorted.begin(), sorted.end(), rows.begin());
+    }
+    auto twin = std::adjacent_find(rows.begin(), rows.end(),
+                                   [](const DayQuote& a, const DayQuote& b) { return a.day == b.day; });
+    if (twin == rows.end()) return Status::Ok();
+    const DayQuote& next = *std::next(twin);
+    const DayQuote& later = twin->row > next.row ? *twin : next;
+    const DayQuote& earlier = twin->row > next.row ? next : *twin;
+    return Status::Fail(Where(later.row) + " Date 列: " + twins + "の行が " + Where(earlier.row) + " にもあります: '" +
+                        std::to_string(later.date()) + "'");
+  };
+  for (QuoteRows& rows : stocks_) {
+    if (Status status = sortRows(rows, "同じ銘柄と日付"); !status) return status;
+  }
+  return sortRows(index_, "同じ日付");
+}
+
+std::vector<int> QuoteSet::codes() const {
+  std::vector<int> codes;
+  for (int code = 0; code <= kMaxCode; ++code) {
+    if (!stocks_[code].empty()) codes.push_back(code);
+  }
+  return codes;
+}
+
+std::vector<int32_t> QuoteSet::dates() const {
+  std::vector<bool> indexDays(1 << 16);
+  for (const DayQuote& quote : index_) indexDays[quote.day] = true;
+  std::vector<int32_t> dates;
+  for (std::size_t day = 0; day < indexDays.size(); ++day) {
+    if (indexDays[day] || rowsOnDay_[day] > 0) {
+      dates.push_back(DayQuote{0, 0, 0, 0, 0, 0, static_cast<uint16_t>(day), 0}.date());
+    }
+  }
+  return dates;
+}
+
+}  // namespace kestrova

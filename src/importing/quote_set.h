@@ -1,0 +1,83 @@
+#pragma once
+// Every row that the quote files hold, kept once for the whole import: each stock's rows, the index
+// rows of series 1004, the factor of each row whose factor is not 1, and per day the rows and the
+// splits read. The readers of quote_files.h fill it; the stages after the reading only look.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/data_writer.h"
+#include "data/status.h"
+#include "importing/quote_rows.h"
+#include "importing/row_arena.h"
+
+namespace kestrova {
+
+using QuoteRows = ChunkedRows<DayQuote>;
+
+class QuoteSet {
+ public:
+  QuoteSet();
+
+  // Names the file whose rows come next; returns the id its line 0 is given (a row's id is that
+  // plus its line number).
+  uint32_t StartFile(const std::string& path);
+  // The file started last had `lines` lines: the next file's ids follow them.
+  void EndFile(long lines) { nextRow_ = fileStarts_.back().first + static_cast<uint32_t>(lines) + 1; }
+  // Adds a row of a stock, `factor` being what its adjustment factor multiplies the earlier prices by.
+  void Add(int code, const DayQuote& quote, double factor) {
+    stocks_[code].push_back(quote);
+    ++rowsOnDay_[quote.day];
+    if (factor != 1) {
+      ++splitsOnDay_[quote.day];
+      factors_[quote.row] = factor;
+    }
+    ++rows_;
+  }
+  void AddIndex(const DayQuote& quote) { index_.push_back(quote); }
+  // A code that cannot be stored (letters, another share class, the market-series range).
+  void Skip(std::string_view code) { skipped_.emplace(code); }
+  // The volumes that a DayQuote does not hold itself; a reader adds to them.
+  std::vector<double>& wideVolumes() { return wideVolumes_; }
+  // Takes over the rows of a set that read the later part of the same file; their ids move up by
+  // `rowShift`.
+  void Absorb(QuoteSet& later, uint32_t rowShift);
+  // Orders every stock's rows by date; two rows of one code and date are an error.
+  Status SortByDate();
+
+  const QuoteRows& rowsOf(int code) const { return stocks_[code]; }
+  PriceRecord Bar(const DayQuote& quote) const;
+  // What the quote's adjustment factor multiplies the earlier prices by; 1 for none.
+  double Factor(const DayQuote& quote) const;
+  const QuoteRows& indexRows() const { return index_; }
+  std::vector<int> codes() const;
+  // Every date with a quote or an index bar, ascending.
+  std::vector<int32_t> dates() const;
+  const std::set<std::string>& skippedCodes() const { return skipped_; }
+  // By day number: the stock rows read, and those among them whose factor is not 1.
+  const std::vector<uint32_t>& rowsOnDay() const { return rowsOnDay_; }
+  const std::vector<uint32_t>& splitsOnDay() const { return splitsOnDay_; }
+  long rows() const { return rows_; }
+  // Where a row was read: its file and line.
+  std::string Where(uint32_t row) const;
+
+ private:
+  std::vector<std::unique_ptr<RowArena>> arenas_;  // hold every row: this set's, then those absorbed
+  std::vector<QuoteRows> stocks_;
+  QuoteRows index_;
+  std::vector<double> wideVolumes_;
+  std::map<uint32_t, double> factors_;  // by row: the factors that are not 1
+  std::vector<uint32_t> rowsOnDay_, splitsOnDay_;
+  std::set<std::string> skipped_;
+  std::vector<std::pair<uint32_t, std::string>> fileStarts_;  // first row id of each file
+  uint32_t nextRow_ = 0;
+  long rows_ = 0;
+};
+
+}  // namespace kestrova
