@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli/cli.h"
+#include "cli/quote_input_options.h"
 #include "data/formats.h"
 #include "data/workspace.h"
 #include "importing/import_quotes.h"
@@ -19,19 +20,13 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
     err << "kestrova-cli: import には作成・更新する DIR を指定してください\n";
     return std::nullopt;
   }
+  std::optional<QuoteInputs> inputs =
+      ParseQuoteInputs(args, {args.positional.begin() + 1, args.positional.end()}, "import", err);
+  if (!inputs) return std::nullopt;
   ImportOptions options;
   options.dataDir = args.positional[0];
-  options.inputs.quoteFiles = args.Values("--quotes");
-  options.inputs.quoteFiles.insert(options.inputs.quoteFiles.end(), args.positional.begin() + 1, args.positional.end());
-  if (options.inputs.quoteFiles.empty()) {
-    err << "kestrova-cli: import には --quotes FILE を 1 つ以上指定してください\n";
-    return std::nullopt;
-  }
-  options.inputs.namesFile = args.Value("--names").value_or("");
-  options.inputs.indexFile = args.Value("--index").value_or("");
+  options.inputs = *inputs;
   options.force = args.Has("--force");
-  options.inputs.allowPartialDays = args.Has("--allow-partial-days");
-  options.inputs.includeFunds = args.Has("--include-funds");
   options.noWait = args.Has("--no-wait");
   return options;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/quote_input_options.h"
 #include "cli/session.h"
 #include "data/calendar.h"
 #include "data/formats.h"
@@ -86,26 +87,15 @@ bool ParseDates(const CliArgs& args, StudyOptions& options, std::ostream& err) {
 }
 
 bool ParseHistory(const CliArgs& args, StudyOptions& options, std::ostream& err) {
-  QuoteInputs history;
-  history.quoteFiles = args.Values("--quotes");
-  if (history.quoteFiles.empty()) {
-    err << "kestrova-cli: study --history には --quotes FILE を 1 つ以上指定してください\n";
-    return false;
-  }
-  history.namesFile = args.Value("--names").value_or("");
-  history.indexFile = args.Value("--index").value_or("");
-  history.allowPartialDays = args.Has("--allow-partial-days");
-  history.includeFunds = args.Has("--include-funds");
-  options.history = history;
-  return ParseDates(args, options, err);
+  options.history = ParseQuoteInputs(args, {}, "study --history", err);
+  return options.history && ParseDates(args, options, err);
 }
 
 std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream& err) {
   StudyOptions options;
   bool history = args.Has("--history");
   if (!(history ? ParseHistory(args, options, err) : ParseSlots(args, options, err))) return std::nullopt;
-  if (!history && (args.Value("--quotes") || args.Value("--names") || args.Value("--index") ||
-                   args.Has("--allow-partial-days") || args.Has("--include-funds"))) {
+  if (!history && HasQuoteInputOptions(args)) {
     err << "kestrova-cli: --quotes, --names, --index, --allow-partial-days, --include-funds は --history と一緒に指定してください\n";
     return std::nullopt;
   }
