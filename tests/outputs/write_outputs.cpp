@@ -16,8 +16,9 @@
 #include "data/data_writer.h"
 #include "data/stock_table.h"
 #include "data/text_items.h"
-#include "demo/trading_calendar.h"
+#include "data/workspace.h"
 #include "importing/quote_export.h"
+#include "market/trading_calendar.h"
 #include "support/cli_run.h"
 
 namespace fs = std::filesystem;
