@@ -1,6 +1,6 @@
 #pragma once
 // Series 1014 and 1015, the numbers of rising and falling stocks, as the build stores the bars it
-// rebuilds from the counts made over the stocks (market_series.h).
+// rebuilds from the counts made over the stocks (market/market_series.h).
 
 #include <array>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "demo/trading_calendar.h"
+#include "market/trading_calendar.h"
 
 namespace kestrova {
 

@@ -9,9 +9,9 @@
 
 #include "data/data_writer.h"
 #include "data/workspace.h"
-#include "demo/period_bars.h"
 #include "importing/old_directory.h"
 #include "importing/quote_set.h"
+#include "market/period_bars.h"
 
 namespace kestrova {
 

@@ -7,8 +7,8 @@
 
 #include "data/data_writer.h"
 #include "importing/build_plan.h"
-#include "importing/factor_folds.h"
 #include "importing/quote_set.h"
+#include "market/factor_folds.h"
 
 namespace kestrova {
 

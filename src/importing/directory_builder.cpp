@@ -4,20 +4,14 @@
 #include <utility>
 
 #include "data/file_io.h"
-#include "demo/trading_calendar.h"
 #include "importing/breadth_series.h"
-#include "importing/factor_folds.h"
 #include "importing/frame_records.h"
 #include "importing/listed_names.h"
+#include "market/codes.h"
+#include "market/factor_folds.h"
+#include "market/trading_calendar.h"
 
 namespace kestrova {
-
-namespace {
-
-constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
-constexpr int kCompositeCode = 1004, kRisingCode = 1014, kFallingCode = 1015;
-
-}  // namespace
 
 DirectoryBuilder::DirectoryBuilder(const BuildSource& source, const std::string& out, BuildState& state,
                                    BuildScope scope)
@@ -127,7 +121,7 @@ Status DirectoryBuilder::WriteCountSeries(int code, std::size_t frame, const std
 
 Status DirectoryBuilder::WriteTableAndNames(const std::vector<int>& stocks) const {
   std::vector<std::pair<int, std::string>> names = {
-      {kCompositeCode, "総合株価指数"}, {kRisingCode, "値上がり銘柄数"}, {kFallingCode, "値下がり銘柄数"}};
+      {kCompositeCode, kCompositeName}, {kRisingCode, kRisingName}, {kFallingCode, kFallingName}};
   std::vector<float> table;
   const std::map<int, std::string>& listed = source_.listedNames;
   const std::map<int, std::string>& oldNames = source_.old.names;

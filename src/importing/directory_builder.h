@@ -14,14 +14,16 @@
 
 #include "data/data_writer.h"
 #include "data/status.h"
-#include "demo/market_series.h"
 #include "importing/background_writer.h"
 #include "importing/build_plan.h"
-#include "importing/composite_index.h"
 #include "importing/day_bars.h"
 #include "importing/old_directory.h"
 #include "importing/quote_checks.h"
 #include "importing/quote_set.h"
+#include "market/codes.h"
+#include "market/composite_index.h"
+#include "market/factor_folds.h"
+#include "market/market_series.h"
 
 namespace kestrova {
 

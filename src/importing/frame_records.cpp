@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "demo/period_bars.h"
-#include "demo/trading_calendar.h"
+#include "market/factor_folds.h"
+#include "market/period_bars.h"
+#include "market/trading_calendar.h"
 
 namespace kestrova {
 

@@ -9,10 +9,11 @@
 //                      and name_file for the names
 //   plan               old_directory, build_plan (the merged days and each time frame's slots),
 //                      plan_checks
-//   daily bars         day_bars, with the factors folded (factor_folds)
-//   derived series     frame_records (days, weeks, months), composite_index (1004),
+//   daily bars         day_bars, with the factors folded (market/factor_folds)
+//   derived series     frame_records (days, weeks, months), market/composite_index (1004),
 //                      breadth_series (1014, 1015)
-//   write              directory_builder, through background_writer
+//   write              directory_builder (partial days and price jumps: quote_checks), through
+//                      background_writer
 //   swap in            directory_switch, under import_lock
 // ImportQuotes below drives them for a directory; quote_history.h drives them for the walk-forward's
 // daily markets.

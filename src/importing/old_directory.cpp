@@ -8,13 +8,12 @@
 #include "data/stock_table.h"
 #include "data/workspace.h"
 #include "importing/directory_switch.h"
-#include "importing/quote_rows.h"
+#include "market/codes.h"
 
 namespace kestrova {
 
 namespace {
 
-constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
 constexpr std::string_view kIndexFromFile = "index=file";
 constexpr std::string_view kIndexFromStocks = "index=stocks";
 constexpr std::string_view kFundsLine = "funds=";  // the marker's list of the funds' codes

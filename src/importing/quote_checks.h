@@ -7,7 +7,7 @@
 
 #include "data/data_writer.h"
 #include "data/status.h"
-#include "demo/period_bars.h"
+#include "market/period_bars.h"
 
 namespace kestrova {
 

@@ -1,17 +1,15 @@
-#include "importing/composite_index.h"
+#include "market/composite_index.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "demo/period_bars.h"
+#include "market/market_series.h"
+#include "market/period_bars.h"
 
 namespace kestrova {
 
 namespace {
 
 constexpr double kCompositeBase = 1000;  // the level of 1004 on its first day
-
-float RoundToHundredths(double value) { return static_cast<float>(std::floor(value * 100 + 0.5) / 100); }
 
 void ComposeIndexDays(const StockIndex& index, int from, std::vector<PriceRecord>& dayBars) {
   for (int day = from; day < static_cast<int>(dayBars.size()); ++day) {
