@@ -5,6 +5,7 @@
 
 #include "data/file_io.h"
 #include "data/formats.h"
+#include "data/text_fields.h"
 #include "screening/screening_run.h"
 #include "ui/result_rules.h"
 
@@ -53,7 +54,7 @@ ExportTable ExportResultRows(int32_t searchDate, float oversold, const std::vect
     std::vector<std::string> cells = {FormatDateSlashes(searchDate), FormatShortestFloat(oversold)};
     for (int col = 0; col < kResultColumns; ++col) {
       if (col == kNameCol) {
-        cells.push_back(std::string(TrimBlanks(row[col])));
+        cells.push_back(std::string(TrimBlanks(row[col], " ")));
       } else if (col == kDateCol) {
         cells.push_back(FullYearDate(row[col], searchDate));
       } else {
