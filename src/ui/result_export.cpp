@@ -23,9 +23,7 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 std::string GainPercent(const ResultRow& row) {
   std::optional<double> close = CellNumber(row[kCloseCol]), high = CellNumber(row[kHighCol]);
   if (!close || !high || !(*close > 0)) return {};
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", (*high - *close) / *close * 100);
-  return text;
+  return FormatFixed((*high - *close) / *close * 100, 2);
 }
 
 bool NeedsQuotes(const std::string& cell) { return cell.find_first_of(",\"\r\n") != std::string::npos; }
