@@ -1,6 +1,5 @@
 #include "ui/result_export.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "data/file_io.h"
