@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <memory>
 
 #include "data/file_io.h"
 #include "screening/history_pool.h"
@@ -61,6 +62,7 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
   };
   std::future<Status> next = build(0);
   HistoryPool pool(StudiedLevels(levels));  // its counts are laid out while the first market is built
+  auto memory = std::make_shared<StudyMemory>();  // each window's lists take the room the last one gave back
   for (std::size_t i = 0; i < windows.size(); ++i) {
     if (progress) progress(i);
     if (Status status = next.get(); !status) return status;
@@ -71,6 +73,7 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
     StudyRun run;
     run.beside = [&pool](const StudyResult& judged) { pool.Add(judged); };
     run.allDaysAtSearchLevelOnly = true;  // all that a window's line shows
+    run.memory = memory;
     if (Status status = RunStudy(ws, windows[i].from, windows[i].to, levels, result, run); !status) return status;
     study.windows.push_back(WindowFigures(result));
   }
