@@ -12,10 +12,10 @@ constexpr int kSumLength = 20;
 }  // namespace
 
 std::vector<int> ComputeBreadthRatio(const std::string& dataDir, int16_t timeFrame, Series& breadth,
-                                     BarSeries& bars) {
+                                     BarSeries& bars, const Store& store) {
   PriceArrays numerator, denominator;
-  LoadSeriesInto(dataDir, timeFrame, kBreadthNumeratorCode, numerator, bars);
-  LoadSeriesInto(dataDir, timeFrame, kBreadthDenominatorCode, denominator, bars);
+  LoadSeriesInto(dataDir, timeFrame, kBreadthNumeratorCode, numerator, bars, store);
+  LoadSeriesInto(dataDir, timeFrame, kBreadthDenominatorCode, denominator, bars, store);
   Series a{}, d{};
   MovingSum(kSumLength, a, numerator.Close);
   MovingSum(kSumLength, d, denominator.Close);
