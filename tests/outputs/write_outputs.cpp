@@ -16,6 +16,7 @@
 #include "data/data_writer.h"
 #include "data/stock_table.h"
 #include "data/text_items.h"
+#include "data/workspace.h"
 #include "demo/trading_calendar.h"
 #include "importing/quote_export.h"
 #include "support/cli_run.h"
@@ -73,7 +74,6 @@ void WriteDemoOutputs(Outputs& outputs) {
   outputs.Run("study-table", {"study", "--data-dir", demo});
   outputs.Run("study-csv", {"study", "--format", "csv", "--data-dir", demo});
   outputs.Run("study-levels", {"study", "--from", "150", "--to", "280", "--oversold", "5,20,40", "--data-dir", demo});
-  outputs.Keep("KestrovaStudy.csv", demo + "KestrovaStudy.csv");
 }
 
 // The demo's stocks with a name, repeated over seven years of trading days: the history, and its
