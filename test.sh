@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test: the suite as built for
 # development, the Debian package with its unpacked programs, the suite again under the address and
-# undefined-behaviour sanitizers, and every fuzz target for a short while.
+# undefined-behaviour sanitizers, and every fuzz target for a short while; and shows that every output of the
+# commands and the windows is as recorded.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,6 +11,7 @@ scripts/install-deps.sh $(cat scripts/packages.txt)
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+scripts/same-outputs.sh build/dev
 
 scripts/package-test.sh
 

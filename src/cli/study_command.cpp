@@ -12,9 +12,11 @@
 #include "cli/session.h"
 #include "data/calendar.h"
 #include "data/formats.h"
+#include "data/study_files.h"
 #include "demo/trading_calendar.h"
 #include "importing/quote_history.h"
 #include "screening/study.h"
+#include "screening/study_tables.h"
 #include "screening/walk_forward.h"
 
 namespace kestrova {
@@ -128,15 +130,6 @@ std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream&
   return options;
 }
 
-std::string TableText(const std::vector<std::vector<std::string>>& table, const char* separator) {
-  std::string text;
-  for (const std::vector<std::string>& row : table) {
-    for (std::size_t i = 0; i < row.size(); ++i) text.append(i > 0 ? separator : "").append(row[i]);
-    text += "\n";
-  }
-  return text;
-}
-
 // The passes and the edge of every level, without the baseline rows that the summary already shows.
 std::string LevelBlocks(const std::vector<float>& levels,
                         const std::function<std::vector<std::vector<std::string>>(int)>& tableAt,
@@ -145,28 +138,7 @@ std::string LevelBlocks(const std::vector<float>& levels,
   for (std::size_t i = 0; i < levels.size(); ++i) {
     std::vector<std::vector<std::string>> table = tableAt(static_cast<int>(i));
     std::erase_if(table, [](const std::vector<std::string>& row) { return row[1] == "市場全体"; });
-    text += "\n# 売られ過ぎ水準 " + FormatShortestFloat(levels[i]) + "\n" + TableText(table, separator);
-  }
-  return text;
-}
-
-// A pass as the csv lists it: its day, its result list row without the number, its later closes
-// and lowest low.
-std::string PassLine(const StudyResult& result, const StudyPass& pass) {
-  ResultRow row = StudyPassRow(pass, result.calendar);
-  std::string text = std::to_string(pass.slot) + "," + FormatDateSlashes(result.calendar.CalendarDate[pass.slot]) +
-                     "," + PhaseName(pass.phase) + "," + row[1] + ",\"" + row[2] + "\"," + row[3] + "," + row[4] +
-                     "," + row[5] + "," + row[6] + "," + row[7];
-  for (const std::string& move : StudyPassMoveTexts(pass)) text += "," + move;
-  return text + "\n";
-}
-
-std::string PassLines(const StudyResult& result) {
-  std::string text = "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars";
-  for (int bars : kHorizonBars) text += ",Return" + std::to_string(bars);
-  text += ",Drop\n";
-  for (const StudyDay& day : result.days) {
-    for (const StudyPass& pass : DayPasses(result, result.SearchLevelIndex(), day.slot)) text += PassLine(result, pass);
+    text += "\n# 売られ過ぎ水準 " + FormatShortestFloat(levels[i]) + "\n" + RowsText(table, separator);
   }
   return text;
 }
@@ -185,7 +157,7 @@ void SaveYears(const CliArgs& args, const HistoryStudy& study, std::ostream& err
   std::optional<std::string> dir = args.Value("--data-dir");
   if (!dir) return;
   if (dir->back() != '/') *dir += '/';
-  if (Status status = WriteHistoryYearFile(*dir, study); !status) {
+  if (Status status = WriteHistoryYearFile(*dir, HistoryYearTable(study)); !status) {
     err << "kestrova-cli: " << status.message() << "\n";
     return;
   }
@@ -213,8 +185,9 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
   const char* separator = options.csv ? "," : "\t";
   out << "# 全期間検証 " << FormatDateSlashes(study.whole.firstDate) << "〜" << FormatDateSlashes(study.whole.lastDate)
       << "　窓 " << study.windows.size() << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "\n";
-  out << TableText(HistoryWindowTable(study), separator) << "\n# 年ごと\n" << TableText(HistoryYearTable(study), separator);
-  out << "\n# 全期間\n" << TableText(HistorySummaryTable(study, study.SearchLevelIndex()), separator);
+  out << RowsText(HistoryWindowTable(study), separator);
+  out << "\n# 年ごと\n" << RowsText(HistoryYearTable(study), separator);
+  out << "\n# 全期間\n" << RowsText(HistorySummaryTable(study, study.SearchLevelIndex()), separator);
   out << LevelBlocks(study.levels, [&study](int level) { return HistorySummaryTable(study, level); }, separator);
   SaveYears(args, study, err);
   return kExitOk;
@@ -237,11 +210,13 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   const char* separator = options->csv ? "," : "\t";
   out << "# 検証 " << FormatDateSlashes(result.days.front().date) << "〜" << FormatDateSlashes(result.days.back().date)
       << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "\n";
-  out << TableText(StudySummaryTable(result, result.SearchLevelIndex()), separator);
+  out << RowsText(StudySummaryTable(result, result.SearchLevelIndex()), separator);
   std::vector<float> levels;
   for (const StudyLevel& level : result.levels) levels.push_back(level.oversold);
   out << LevelBlocks(levels, [&result](int level) { return StudySummaryTable(result, level); }, separator);
-  if (options->csv) out << "\n" << PassLines(result) << "\n" << TableText(StudyBaselineDayRows(result), ",");
+  if (options->csv) {
+    out << "\n" << RowsText(StudyPassRows(result), ",") << "\n" << RowsText(StudyBaselineDayRows(result), ",");
+  }
   return kExitOk;
 }
 

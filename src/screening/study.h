@@ -4,16 +4,18 @@
 // baseline that the passes are measured against). Each stock's file is read once and judged on every
 // day from the loaded bars, with the same criterion, the same later-high window and the same texts as a
 // search on that day; the oversold level of the criterion is swept over several levels at once.
+// RunStudy judges the stocks (study_judging.cpp) and sums them up (study_summary.h, over the tallies
+// of study_tally.h); study_tables.h gives its figures as texts and study_files.h as files.
 
 #include <array>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "data/status.h"
 #include "data/store.h"
 #include "data/workspace.h"
+#include "screening/later_course.h"
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
@@ -28,28 +30,6 @@ constexpr int kStudyLastSlot = 299;
 const std::vector<float>& DefaultOversoldLevels();
 // The levels a study of `oversold` takes: those and the search's own, ascending, each once.
 std::vector<float> StudiedLevels(const std::vector<float>& oversold);
-
-// The bars after a day at which its later close is taken.
-constexpr std::array<int, 3> kHorizonBars = {5, 20, 60};
-constexpr std::size_t kHorizons = kHorizonBars.size();
-
-// How a stock moved in the bars after a day's listed slot, as far as its own bars reach: its close
-// after each horizon (the last close it has when its bars end first) and the lowest low up to the
-// later high. NaN where it has no bar after the day.
-struct LaterMoves {
-  std::array<float, kHorizons> closeAfter = {kNoValue, kNoValue, kNoValue};
-  float lowest = kNoValue;
-
-  static constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
-};
-
-// How a stock went on after a day: its close on the day, the later high after the day's listed slot
-// and the moves up to it.
-struct LaterCourse {
-  float close = 0;
-  LaterHigh later;
-  LaterMoves moves;
-};
 
 // One stock that a search on `slot` would pass at the highest level studied, with what its result
 // list row would show.
@@ -167,73 +147,8 @@ struct StudyRun {
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
                 const StudyRun& run = {}, const Store& store = Disk());
 
-// The later high after every slot first..299 of the loaded bars (index = slot), as FindLaterHigh gives
-// it; the slots before `first` are left empty.
-std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first = 1);
-
-// The lowest AdjLow over any run of up to 64 slots from `first` on, as a running minimum from the run's
-// first slot finds it: a low that is no number counts only where it comes first. Each run is looked
-// up as two overlapping runs of a power of two slots.
-class LowestLows {
- public:
-  LowestLows(const BarSeries& bars, int first);
-  // Slots from..to, from <= to < from + 64.
-  float Over(int from, int to) const;
-
- private:
-  static constexpr int kRunLevels = 6;  // runs of 1, 2, 4, ..., 32 slots
-  // The lower of two lows, or the one that is a number.
-  static float Lower(float a, float b) { return b < a || a != a ? b : a; }
-
-  const BarSeries& bars_;
-  std::array<std::array<float, kSlots + 1>, kRunLevels> runs_;  // runs_[k][j]: the lowest of 2^k from j
-};
-
 // The passes of the day on `slot` at level `levelIndex`, numbered and named as that day's result file
 // numbers and names them.
 std::vector<StudyPass> DayPasses(const StudyResult& result, int levelIndex, int slot);
-
-// The eight cell texts that the result list of the pass's day shows for it; the name is the pass's
-// own, which DayPasses gives it.
-ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
-
-// The pass's close after each horizon and its lowest low up to the later high, as changes from the
-// day's close in percent with two decimals; empty where the pass has no bar after the day.
-std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass);
-
-// "KestrovaStudy.csv" in the data directory: the result list of one studied day, kept apart from the
-// result file of the last search.
-std::string StudyDayFilePath(const std::string& dataDir);
-// Writes the passes at level `levelIndex` of the day on `slot` as a search with that oversold level on
-// that day would have written its result file.
-Status WriteStudyDayFile(const std::string& dataDir, const StudyResult& result, int levelIndex, int slot);
-
-// Sets the figures of the passes of every level and phase, and the baseline of every phase, as RunStudy
-// does for the days it judged.
-void SummarizeStudy(StudyResult& result);
-// The baseline of one day.
-StudySummary SummarizeBaselineDay(const StudyDay& day);
-
-// "底値圏" or "技術的反発".
-const char* PhaseName(MarketPhase phase);
-// The summary at level `levelIndex` as texts: a header row, then per phase and over all days a row of
-// the passes, a row of the market baseline and a row of the edge (passes minus baseline, the shares
-// in percentage points). Shares with one decimal, the median gain with two.
-std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result, int levelIndex);
-
-// The headers of a summary's figures after its counts, and the figures as the summary table shows
-// them: shares with one decimal, changes with two.
-std::vector<std::string> StudyFigureHeaders();
-std::vector<std::string> StudyFigureTexts(const StudySummary& summary);
-// The passes' figures minus the market's (shares in percentage points), signed; "0.0" where the
-// difference rounds to zero.
-std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base);
-
-// The same table from the figures of the passes and of the market per phase.
-std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& passes, const PhaseSummaries& baseline);
-
-// One row per studied day: slot, date, phase, judged stocks, the baseline's success share and median
-// gain; a header row first.
-std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& result);
 
 }  // namespace kestrova

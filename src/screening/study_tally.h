@@ -1,6 +1,8 @@
 #pragma once
 // How the study tallies the stocks it follows: shares counted, medians found without sorting copies
-// of the values.
+// of the values. What is done once per value (counting and keeping it, and the figures of a stock) is
+// defined here, so that the loops over every judged stock run it in place; the rest is in
+// study_tally.cpp.
 
 #include <algorithm>
 #include <array>
@@ -19,49 +21,25 @@ namespace kestrova {
 // of the middle ranks are kept. A large set thus needs no copy of its values.
 class MedianFinder {
  public:
-  explicit MedianFinder(int bucketBits) : shift_(32 - bucketBits), counts_(std::size_t{1} << bucketBits) {}
+  explicit MedianFinder(int bucketBits);
 
   void Count(double value) {
     ++counts_[Bucket(value)];
     ++total_;
   }
   // Adds the counts of a finder of as many buckets.
-  void Merge(const MedianFinder& other) {
-    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
-    total_ += other.total_;
-  }
+  void Merge(const MedianFinder& other);
   // Between the two handings over: finds the buckets of the middle ranks and makes room for their values.
-  void Aim() {
-    std::size_t seen = 0;
-    lowBucket_ = highBucket_ = counts_.size();
-    for (std::size_t i = 0; i < counts_.size() && highBucket_ == counts_.size(); ++i) {
-      if (lowBucket_ == counts_.size() && seen + counts_[i] > (total_ - 1) / 2) {
-        lowBucket_ = i;
-        below_ = seen;
-      }
-      seen += counts_[i];
-      if (seen > total_ / 2) highBucket_ = i;
-    }
-    if (highBucket_ == counts_.size()) return;
-    kept_.reserve(seen - below_);
-    lowest_ = FloatBeside(static_cast<uint32_t>(lowBucket_) << shift_, -1);
-    highest_ = FloatBeside((static_cast<uint32_t>(highBucket_) << shift_) | ((uint32_t{1} << shift_) - 1), 1);
-  }
+  void Aim();
   // Adds the values that a copy of this finder kept from other values; after Keep.
-  void AddKept(const MedianFinder& other) { kept_.insert(kept_.end(), other.kept_.begin(), other.kept_.end()); }
+  void AddKept(const MedianFinder& other);
   void Keep(double value) {
     if (value < lowest_ || value > highest_) return;  // most values: no bucket to find
     std::size_t bucket = Bucket(value);
     if (bucket >= lowBucket_ && bucket <= highBucket_) kept_.push_back(value);
   }
   // The middle value, or the mean of the two middle values; 0 of no values.
-  double Median() {
-    if (total_ == 0) return 0;
-    auto upper = kept_.begin() + static_cast<std::ptrdiff_t>(total_ / 2 - below_);
-    std::nth_element(kept_.begin(), upper, kept_.end());
-    if (total_ % 2 == 1) return *upper;
-    return (*upper + *std::max_element(kept_.begin(), upper)) / 2;
-  }
+  double Median();
 
  private:
   // The leading bits of a key that orders as the values do. The key is that of the value rounded to
@@ -77,13 +55,7 @@ class MedianFinder {
 
   // The float of `key`, one step further in `direction` (-1 down, 1 up): every value whose bucket key
   // is `key` lies within it. Infinite where the key is no finite float.
-  static double FloatBeside(uint32_t key, int direction) {
-    uint32_t bits = key >> 31 ? key & ~(uint32_t{1} << 31) : ~key;
-    float single = std::bit_cast<float>(bits);
-    double outside = direction * std::numeric_limits<double>::infinity();
-    if (!std::isfinite(single)) return outside;
-    return std::nextafter(single, static_cast<float>(outside));
-  }
+  static double FloatBeside(uint32_t key, int direction);
 
   int shift_;
   std::vector<uint32_t> counts_;
@@ -104,41 +76,30 @@ constexpr int kFewBuckets = 11;
 // pools any number of days.
 class BinnedMedian {
  public:
-  BinnedMedian() : counts_(kHighestStep - kLowestStep + 1) {}
+  BinnedMedian();
 
   void Count(double value) {
     ++counts_[static_cast<std::size_t>(Step(value) - kLowestStep)];
     ++total_;
   }
-  void Merge(const BinnedMedian& other) {
-    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
-    total_ += other.total_;
-  }
+  void Merge(const BinnedMedian& other);
   void Aim() {}
   void Keep(double) {}
-  double Median() const {
-    if (total_ == 0) return 0;
-    return static_cast<double>(StepAt((total_ - 1) / 2) + StepAt(total_ / 2)) / 200;
-  }
+  void AddKept(const BinnedMedian&) {}
+  double Median() const;
 
  private:
   static constexpr long kLowestStep = -10000, kHighestStep = 30000;
   // The nearest hundredth of a finite value (a half away from zero), within the outermost steps.
   static long Step(double value) {
     double hundredths = std::clamp(value * 100, double{kLowestStep}, double{kHighestStep});
-    auto whole = static_cast<long>(hundredths);  // toward zero
+    auto whole = static_cast<long>(hundredths);             // toward zero
     double rest = hundredths - static_cast<double>(whole);  // exact
     return whole + (rest >= 0.5) - (rest <= -0.5);
   }
   // The step of the value at `rank` (from 0) in ascending order.
-  long StepAt(std::size_t rank) const {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < counts_.size(); ++i) {
-      seen += counts_[i];
-      if (seen > rank) return static_cast<long>(i) + kLowestStep;
-    }
-    return kHighestStep;
-  }
+  long StepAt(std::size_t rank) const;
+
   std::vector<uint32_t> counts_;
   std::size_t total_ = 0;
 };
@@ -150,31 +111,19 @@ class BarsCount {
     ++counts_[static_cast<std::size_t>(bars)];
     ++total_;
   }
-  void Merge(const BarsCount& other) {
-    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] += other.counts_[i];
-    total_ += other.total_;
-  }
-  double Median() const {
-    if (total_ == 0) return 0;
-    int upper = ValueAt(total_ / 2);
-    return total_ % 2 == 1 ? upper : (upper + ValueAt(total_ / 2 - 1)) / 2.0;
-  }
+  void Merge(const BarsCount& other);
+  double Median() const;
 
  private:
   // The value at `rank` (from 0) in ascending order.
-  int ValueAt(int rank) const {
-    int seen = 0;
-    for (std::size_t i = 0; i < counts_.size(); ++i) {
-      seen += counts_[i];
-      if (seen > rank) return static_cast<int>(i);
-    }
-    return 0;
-  }
+  int ValueAt(int rank) const;
+
   std::array<int, kLaterHighBars> counts_{};
   int total_ = 0;
 };
 
-inline double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
+// `part` of `whole` in percent; 0 of nothing.
+double Percent(int part, int whole);
 
 // The change from the day's close to a later price, in percent; no number when either is missing.
 inline double ChangePct(float later, double close) { return (later - close) / close * 100; }
@@ -209,9 +158,7 @@ inline CourseFigures FiguresOf(bool hasLater, const LaterCourse& course, int lis
 }
 
 // A pass's figures, as those of its course among the judged stocks of its day.
-inline CourseFigures FiguresOf(const StudyPass& pass) {
-  return FiguresOf(pass.HasLater(), {pass.entry.close, pass.later, pass.moves}, pass.listedSlot);
-}
+CourseFigures FiguresOf(const StudyPass& pass);
 
 // The figures of a set of stocks that went on from their close to a later high, handed over twice
 // (Count, then Aim, then Keep) or, with binned medians, once. A stock without a later high, or whose
@@ -237,42 +184,16 @@ class CourseTally {
     bars_.Add(figures.bars);
   }
   // Adds what another tally counted; before Aim.
-  void Merge(const CourseTally& other) {
-    count_ += other.count_;
-    successes_ += other.successes_;
-    reach5_ += other.reach5_;
-    reach10_ += other.reach10_;
-    for (std::size_t h = 0; h < kHorizons; ++h) above_[h] += other.above_[h];
-    for (std::size_t m = 0; m < kMedians; ++m) medians_[m].Merge(other.medians_[m]);
-    bars_.Merge(other.bars_);
-  }
-  void Aim() {
-    for (Median& median : medians_) median.Aim();
-  }
+  void Merge(const CourseTally& other);
+  void Aim();
   void Keep(const CourseFigures& figures) {
     if (!figures.hasLater) return;
     for (std::size_t m = 0; m < kMedians; ++m) {
       if (std::isfinite(figures.changes[m])) medians_[m].Keep(figures.changes[m]);
     }
   }
-  void AddKept(const CourseTally& other) {
-    for (std::size_t m = 0; m < kMedians; ++m) medians_[m].AddKept(other.medians_[m]);
-  }
-  StudySummary Summary(int days) {
-    StudySummary summary{days,
-                         count_,
-                         Percent(successes_, count_),
-                         Percent(reach5_, count_),
-                         Percent(reach10_, count_),
-                         medians_[0].Median(),
-                         bars_.Median()};
-    for (std::size_t h = 0; h < kHorizons; ++h) {
-      summary.medianReturnPct[h] = medians_[1 + h].Median();
-      summary.aboveShare[h] = Percent(above_[h], count_);
-    }
-    summary.medianDropPct = medians_[kDropMedian].Median();
-    return summary;
-  }
+  void AddKept(const CourseTally& other);
+  StudySummary Summary(int days);
 
  private:
   int count_ = 0, successes_ = 0, reach5_ = 0, reach10_ = 0;
@@ -282,60 +203,34 @@ class CourseTally {
 };
 
 // The summary of a small set, handed over twice from memory.
-inline StudySummary Summarize(const std::vector<CourseFigures>& figures, int days) {
-  CourseTally<MedianFinder> tally(MedianFinder{kFewBuckets});
-  for (const CourseFigures& f : figures) tally.Count(f);
-  tally.Aim();
-  for (const CourseFigures& f : figures) tally.Keep(f);
-  return tally.Summary(days);
-}
+StudySummary Summarize(const std::vector<CourseFigures>& figures, int days);
 
 // The bottom-zone days, then the rebound days.
-inline std::array<int, 2> CountPhaseDays(const std::vector<StudyDay>& days) {
-  std::array<int, 2> count{};
-  for (const StudyDay& day : days) ++count[PhaseIndex(&day.phase)];
-  return count;
-}
-
-// The figures of every judged stock of a day.
-inline void FiguresOfDay(const StudyDay& day, std::vector<CourseFigures>& figures) {
-  figures.clear();
-  for (const LaterCourse& course : day.judged) figures.push_back(FiguresOf(day.HasLater(), course, day.listedSlot));
-}
+std::array<int, 2> CountPhaseDays(const std::vector<StudyDay>& days);
 
 // The tallies of the bottom-zone days, the rebound days and all days.
 template <typename Median>
 class PhaseTallies {
  public:
   // The two phases; all days only once counted (Aim).
-  explicit PhaseTallies(const Median& median) : sets_(2, CourseTally<Median>(median)) {}
+  explicit PhaseTallies(const Median& median);
 
   void Count(MarketPhase phase, const CourseFigures& figures) { sets_[Index(phase)].Count(figures); }
   // Adds what another tally of the same phases counted; before Aim.
-  void Merge(const PhaseTallies& other) {
-    for (std::size_t i = 0; i < 2; ++i) sets_[i].Merge(other.sets_[i]);
-  }
+  void Merge(const PhaseTallies& other);
   // Once, after the counting: all days are the two phases together.
-  void Aim() {
-    sets_.push_back(sets_[0]);
-    sets_[2].Merge(sets_[1]);
-    for (CourseTally<Median>& set : sets_) set.Aim();
-  }
+  void Aim();
   // Keeps the figures for all days, and for their phase unless `allDaysOnly`.
   void Keep(MarketPhase phase, const CourseFigures& figures, bool allDaysOnly = false) {
     if (!allDaysOnly) sets_[Index(phase)].Keep(figures);
     sets_[2].Keep(figures);
   }
   // Adds what a copy of these tallies, aimed alike, kept of other stocks.
-  void AddKept(const PhaseTallies& other) {
-    for (std::size_t i = 0; i < sets_.size(); ++i) sets_[i].AddKept(other.sets_[i]);
-  }
+  void AddKept(const PhaseTallies& other);
   // After Aim and the second handing over; `days` counts the bottom-zone days, then the rebound days.
-  PhaseSummaries Summaries(const std::array<int, 2>& days) {
-    return {sets_[0].Summary(days[0]), sets_[1].Summary(days[1]), AllDaysSummary(days)};
-  }
+  PhaseSummaries Summaries(const std::array<int, 2>& days);
   // The summary of all days alone, which is all that Keep kept with `allDaysOnly`.
-  StudySummary AllDaysSummary(const std::array<int, 2>& days) { return sets_[2].Summary(days[0] + days[1]); }
+  StudySummary AllDaysSummary(const std::array<int, 2>& days);
 
  private:
   static std::size_t Index(MarketPhase phase) { return PhaseIndex(&phase); }
@@ -345,8 +240,14 @@ class PhaseTallies {
 // Tallies of nested levels, each pass counted at the lowest level it holds at: each level up to
 // `last` adds the counts of the levels below it, so that it counts every pass it holds; before Aim.
 template <typename Median>
-void AddLevelsBelow(std::vector<PhaseTallies<Median>>& levels, std::size_t last) {
-  for (std::size_t l = 1; l <= last; ++l) levels[l].Merge(levels[l - 1]);
-}
+void AddLevelsBelow(std::vector<PhaseTallies<Median>>& levels, std::size_t last);
+
+// The study's tallies take exact medians of a study's own days and binned ones of a pooled history.
+extern template class CourseTally<MedianFinder>;
+extern template class CourseTally<BinnedMedian>;
+extern template class PhaseTallies<MedianFinder>;
+extern template class PhaseTallies<BinnedMedian>;
+extern template void AddLevelsBelow(std::vector<PhaseTallies<MedianFinder>>& levels, std::size_t last);
+extern template void AddLevelsBelow(std::vector<PhaseTallies<BinnedMedian>>& levels, std::size_t last);
 
 }  // namespace kestrova

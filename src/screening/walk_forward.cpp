@@ -4,11 +4,9 @@
 #include <array>
 #include <optional>
 
-#include "data/cp932.h"
-#include "data/file_io.h"
-#include "data/formats.h"
 #include "data/memory_store.h"
 #include "data/parallel_for.h"
+#include "screening/history_pool.h"
 #include "screening/study_tally.h"
 
 namespace kestrova {
@@ -19,98 +17,6 @@ namespace {
 constexpr std::size_t kStudiedDays = kStudyLastSlot - kStudyFirstSlot + 1;
 // The first day a window can study is its slot 101.
 constexpr std::size_t kFirstStudiedDay = kStudyFirstSlot - 1;
-
-using PooledTally = CourseTally<BinnedMedian>;
-using PooledPhases = PhaseTallies<BinnedMedian>;
-
-// The studied days of one stretch (a year, or the whole history) at the search's level; the judged
-// stocks per phase, so that the years add up to the whole history.
-class StretchPool {
- public:
-  StretchPool() : passes_(BinnedMedian{}), baseline_(BinnedMedian{}) {}
-
-  void AddDay(const StudyDay& day) {
-    if (first_ == 0) first_ = day.date;
-    last_ = day.date;
-    ++days_[PhaseIndex(&day.phase)];
-  }
-  void AddJudged(MarketPhase phase, const CourseFigures& figures) { baseline_.Count(phase, figures); }
-  void AddPass(const CourseFigures& figures) { passes_.Count(figures); }
-  const PooledPhases& baseline() const { return baseline_; }
-  HistoryFigures Figures() {
-    baseline_.Aim();
-    return {first_, last_, days_[0], days_[1], passes_.Summary(days_[0] + days_[1]), baseline_.AllDaysSummary(days_)};
-  }
-
- private:
-  int32_t first_ = 0, last_ = 0;
-  std::array<int, 2> days_{};
-  PooledTally passes_;
-  PooledPhases baseline_;
-};
-
-// Every window's figures pooled per calendar year and over the whole history, the latter per phase
-// and level.
-class HistoryPool {
- public:
-  // `levels` as the studies take them (StudiedLevels).
-  explicit HistoryPool(const std::vector<float>& levels)
-      : levels_(levels), passes_(levels.size(), PooledPhases(BinnedMedian{})), baseline_(BinnedMedian{}) {}
-
-  void Add(const StudyResult& result) {
-    for (const StudyDay& day : result.days) AddDay(day);
-    int search = result.SearchLevelIndex();
-    for (const StudyPass& pass : result.passes) {
-      CourseFigures figures = FiguresOf(pass);
-      std::size_t lowest = result.LowestLevelOf(pass);  // each level adds those below it at the end
-      if (lowest < passes_.size()) passes_[lowest].Count(pass.phase, figures);
-      if (result.PassesAt(pass, search)) YearOf(result.calendar.CalendarDate[pass.slot]).pool.AddPass(figures);
-    }
-  }
-
-  void Finish(HistoryStudy& study) {
-    study.levels = levels_;
-    for (Year& year : years_) baseline_.Merge(year.pool.baseline());
-    for (Year& year : years_) study.years.push_back({year.year, year.pool.Figures()});
-    baseline_.Aim();
-    study.baseline = baseline_.Summaries(days_);
-    AddLevelsBelow(passes_, passes_.size() - 1);
-    for (PooledPhases& level : passes_) {
-      level.Aim();
-      study.passes.push_back(level.Summaries(days_));
-    }
-    const StudySummary& all = study.baseline[PhaseIndex(nullptr)];
-    study.whole = {study.windows.front().firstDate, study.windows.back().lastDate, days_[0], days_[1],
-                   study.passes[static_cast<std::size_t>(study.SearchLevelIndex())][PhaseIndex(nullptr)], all};
-  }
-
- private:
-  struct Year {
-    int year;
-    StretchPool pool;
-  };
-
-  void AddDay(const StudyDay& day) {
-    StretchPool& year = YearOf(day.date).pool;
-    year.AddDay(day);
-    ++days_[PhaseIndex(&day.phase)];
-    for (const LaterCourse& course : day.judged) year.AddJudged(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
-  }
-
-  // The windows come in the order of their days, so a new year is always the last.
-  Year& YearOf(int32_t date) {
-    int year = date / 10000;
-    auto found = std::find_if(years_.rbegin(), years_.rend(), [year](const Year& y) { return y.year == year; });
-    if (found != years_.rend()) return *found;
-    return years_.emplace_back(Year{year, {}});
-  }
-
-  std::vector<float> levels_;
-  std::vector<PooledPhases> passes_;
-  PooledPhases baseline_;
-  std::array<int, 2> days_{};
-  std::vector<Year> years_;
-};
 
 HistoryFigures WindowFigures(const StudyResult& result) {
   std::array<int, 2> days = CountPhaseDays(result.days);
@@ -130,24 +36,6 @@ Status StudyWindow(const HistoryWindow& window, const Store& market, const std::
   if (Status status = RunStudy(ws, window.from, window.to, levels, result, run, market); !status) return status;
   figures.push_back(WindowFigures(result));
   return Status::Ok();
-}
-
-std::vector<std::string> FiguresRow(std::string label, const HistoryFigures& figures) {
-  std::vector<std::string> row = {std::move(label),
-                                  FormatDateSlashes(figures.firstDate),
-                                  FormatDateSlashes(figures.lastDate),
-                                  std::to_string(figures.bottomDays),
-                                  std::to_string(figures.reboundDays),
-                                  std::to_string(figures.passes.count),
-                                  std::to_string(figures.baseline.count)};
-  for (std::string& text : StudyEdgeTexts(figures.passes, figures.baseline)) row.push_back(std::move(text));
-  return row;
-}
-
-std::vector<std::string> FiguresHeader(const char* label) {
-  std::vector<std::string> header = {label, "最初の日", "最後の日", "底値圏日数", "技術的反発日数", "合格数", "市場全体数"};
-  for (const std::string& figure : StudyFigureHeaders()) header.push_back(figure + "差");
-  return header;
 }
 
 }  // namespace
@@ -210,55 +98,6 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
   }
   pool->Finish(study);
   return Status::Ok();
-}
-
-std::vector<std::vector<std::string>> HistoryWindowTable(const HistoryStudy& study) {
-  std::vector<std::vector<std::string>> table = {FiguresHeader("窓")};
-  for (std::size_t i = 0; i < study.windows.size(); ++i) table.push_back(FiguresRow(std::to_string(i + 1), study.windows[i]));
-  table.push_back(FiguresRow("全期間", study.whole));
-  return table;
-}
-
-std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study) {
-  std::vector<std::vector<std::string>> table = {FiguresHeader("年")};
-  for (const HistoryYear& year : study.years) table.push_back(FiguresRow(std::to_string(year.year), year.figures));
-  table.push_back(FiguresRow("全期間", study.whole));
-  return table;
-}
-
-std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex) {
-  return PhaseSummaryTable(study.passes[static_cast<std::size_t>(levelIndex)], study.baseline);
-}
-
-std::string HistoryYearFilePath(const std::string& dataDir) { return dataDir + "KestrovaHistory.csv"; }
-
-Status WriteHistoryYearFile(const std::string& dataDir, const HistoryStudy& study) {
-  std::string text;
-  for (const std::vector<std::string>& row : HistoryYearTable(study)) {
-    for (std::size_t i = 0; i < row.size(); ++i) text += (i > 0 ? "," : "") + row[i];
-    text += "\r\n";
-  }
-  std::string path = HistoryYearFilePath(dataDir);
-  return ReplaceFile(path, EncodeCp932(text)) ? Status::Ok() : Status::Fail("ファイルを書き込めません: " + path);
-}
-
-std::vector<std::vector<std::string>> ReadHistoryYearFile(const std::string& dataDir) {
-  std::vector<std::vector<std::string>> rows;
-  std::string text = DecodeCp932(ReadWholeFile(HistoryYearFilePath(dataDir)).value_or(""));
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string>& row = rows.emplace_back();
-    for (std::size_t from = 0;;) {
-      std::size_t comma = line.find(',', from);
-      row.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-      if (comma == std::string::npos) break;
-      from = comma + 1;
-    }
-    start = end + 1;
-  }
-  return rows;
 }
 
 }  // namespace kestrova

@@ -2,7 +2,8 @@
 // The walk-forward study: the signal study run on the daily market of successive past days. Each
 // window of 300 trading days studies its days 101..299, and the next window begins its studied days
 // where the last one ended, so that the studied days tile the history; the figures are given per
-// window, per calendar year and over the whole history.
+// window, per calendar year and over the whole history (history_pool.h pools them, study_tables.h
+// lays them out).
 
 #include <cstddef>
 #include <cstdint>
@@ -64,19 +65,5 @@ using HistoryMarketBuilder = std::function<Status(std::size_t last, Store& marke
 Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vector<float>& levels,
                        const HistoryMarketBuilder& buildMarket, HistoryStudy& study,
                        const std::function<void(std::size_t window)>& progress = {});
-
-// The table of windows (then of years): a header row, then per window its first and last day, phase
-// days, passes, market and the edge on every figure.
-std::vector<std::vector<std::string>> HistoryWindowTable(const HistoryStudy& study);
-std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study);
-// The whole history at level `levelIndex` as StudySummaryTable lays out one study.
-std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex);
-
-// "KestrovaHistory.csv" in the data directory: the year table of the last history study, which the
-// study window shows.
-std::string HistoryYearFilePath(const std::string& dataDir);
-Status WriteHistoryYearFile(const std::string& dataDir, const HistoryStudy& study);
-// The rows of that file, header first; nothing when there is none.
-std::vector<std::vector<std::string>> ReadHistoryYearFile(const std::string& dataDir);
 
 }  // namespace kestrova

@@ -11,7 +11,8 @@
 #include <array>
 
 #include "data/formats.h"
-#include "screening/walk_forward.h"
+#include "data/study_files.h"
+#include "screening/study_tables.h"
 #include "ui/breadth_chart.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"

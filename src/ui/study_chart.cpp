@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/formats.h"
+#include "screening/study_tables.h"
 
 namespace kestrova {
 

@@ -4,8 +4,10 @@
 
 #include "data/formats.h"
 #include "data/memory_store.h"
+#include "data/study_files.h"
 #include "importing/quote_history.h"
 #include "quote_fixture.h"
+#include "screening/study_tables.h"
 #include "screening/walk_forward.h"
 #include "support/temp_dir.h"
 
@@ -186,7 +188,7 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
   EXPECT_EQ(table[4][0], "全期間");
   // The year table goes to the data directory for the study window.
   testing::TempDir dir;
-  ASSERT_TRUE(WriteHistoryYearFile(dir.path(), study));
+  ASSERT_TRUE(WriteHistoryYearFile(dir.path(), HistoryYearTable(study)));
   EXPECT_EQ(ReadHistoryYearFile(dir.path()), HistoryYearTable(study));
 }
 

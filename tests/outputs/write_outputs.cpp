@@ -28,7 +28,7 @@ namespace {
 
 class Outputs {
  public:
-  explicit Outputs(const fs::path& root) : out_(root / "out"), work_(root / "work") {
+  explicit Outputs(const fs::path& root) : root_(root.string()), out_(root / "out"), work_(root / "work") {
     fs::remove_all(root);
     fs::create_directories(out_);
     fs::create_directories(work_);
@@ -37,11 +37,11 @@ class Outputs {
 
   std::string Work(const std::string& name) const { return (work_ / name).string() + "/"; }
 
-  // Runs a command and keeps its exit code, output and errors under `name`.
+  // Runs a command and keeps its exit code, output and errors under `name`, with OUT_DIR named "ROOT".
   void Run(const std::string& name, const std::vector<std::string>& args) {
     testing::CliRun run = testing::RunCommand(args);
     std::ofstream(out_ / (name + ".txt"), std::ios::binary)
-        << "exit " << run.code << "\n--- out\n" << run.out << "--- err\n" << run.err;
+        << "exit " << run.code << "\n--- out\n" << WithoutRoot(run.out) << "--- err\n" << WithoutRoot(run.err);
   }
 
   // Keeps a copy of a directory, or of a file, under `name`.
@@ -50,6 +50,12 @@ class Outputs {
   }
 
  private:
+  std::string WithoutRoot(std::string text) const {
+    for (std::size_t at = 0; (at = text.find(root_, at)) != std::string::npos;) text.replace(at, root_.size(), "ROOT");
+    return text;
+  }
+
+  std::string root_;
   fs::path out_, work_;
 };
 
@@ -58,7 +64,7 @@ void WriteDemoOutputs(Outputs& outputs) {
   outputs.Run("demo-data", {"demo-data", demo, "--stocks", "4000", "--last-date", "20261211"});
   for (std::string frame : {"daily", "weekly", "monthly"}) {
     outputs.Run("breadth-" + frame, {"breadth", "--timeframe", frame, "--data-dir", demo});
-    for (std::string code : {"1004", "1014", "1301", "7203"}) {
+    for (std::string code : {"1004", "1014", "1303", "7203"}) {
       outputs.Run("series-" + code + "-" + frame,
                   {"series", code, "--timeframe", frame, "--indicators", "--data-dir", demo});
     }

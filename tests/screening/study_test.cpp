@@ -2,19 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <random>
 
 #include "data/bar_series.h"
 #include "data/file_io.h"
-#include "indicators/oscillators.h"
 #include "data/result_file.h"
+#include "data/study_files.h"
+#include "indicators/oscillators.h"
 #include "market_fixture.h"
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
 #include "screening/study.h"
-#include "screening/study_tally.h"
+#include "screening/study_files.h"
+#include "screening/study_summary.h"
+#include "screening/study_tables.h"
 #include "support/fixture.h"
 
 namespace kestrova {
@@ -152,41 +154,6 @@ TEST_F(StudyTest, BaselineAndSweepMatchEveryStockJudgedOneByOne) {
   EXPECT_LT(passesAt[2], passesAt.back());
 }
 
-// Highs that repeat often, so that equal highs in a window must yield the earliest slot, and windows
-// cut short by the end of the calendar.
-TEST(LaterHighsAfterEverySlot, EqualsTheLaterHighOfEachSlot) {
-  std::mt19937 random(5);
-  for (int round = 0; round < 20; ++round) {
-    BarSeries bars;
-    for (int slot = 1; slot <= kSlots; ++slot) bars.AdjHigh[slot] = static_cast<float>(random() % (round + 2));
-    std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars);
-    for (int slot = 1; slot < kSlots; ++slot) {
-      LaterHigh expected = FindLaterHigh(bars, slot);
-      ASSERT_EQ(later[slot].high, expected.high) << "round " << round << " slot " << slot;
-      ASSERT_EQ(later[slot].slot, expected.slot) << "round " << round << " slot " << slot;
-    }
-  }
-}
-
-// Lows that repeat, and lows that are no number, over every run the study looks up (up to 61 slots).
-TEST(LowestLows, EqualsARunningMinimumFromTheFirstSlot) {
-  std::mt19937 random(8);
-  BarSeries bars;
-  for (int slot = 1; slot <= kSlots; ++slot) {
-    bars.AdjLow[slot] = random() % 9 == 0 ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(random() % 20);
-  }
-  constexpr int kFirst = 40;
-  LowestLows lows(bars, kFirst);
-  for (int from = kFirst; from <= kSlots; ++from) {
-    float running = bars.AdjLow[from];
-    for (int to = from; to <= std::min(kSlots, from + 60); ++to) {
-      running = std::min(running, bars.AdjLow[to]);
-      float found = lows.Over(from, to);
-      ASSERT_TRUE(found == running || (std::isnan(found) && std::isnan(running))) << from << ".." << to;
-    }
-  }
-}
-
 TEST_F(StudyTest, SummarisesPerPhase) {
   StudyResult study;
   ASSERT_TRUE(RunStudy(market.StartUp(), 150, 250, {}, study));
@@ -215,74 +182,6 @@ TEST_F(StudyTest, SummarisesPerPhase) {
   EXPECT_EQ(base.count, judged);
   EXPECT_GT(base.count, passes.count);
   EXPECT_DOUBLE_EQ(base.successShare, 100.0 * judgedSuccesses / judged);
-}
-
-// One day whose later high is known for four passes and five judged stocks.
-StudyResult HandMadeStudy() {
-  StudyResult study;
-  StudyDay day{101, 20050601, 101, MarketPhase::kBottomZone, {}, 0};
-  StudyLevel level{20, {{4, 3}}, {}};
-  for (auto [close, high, bars] : {std::tuple{100.0f, 110.0f, 3}, {100.0f, 90.0f, 0}, {100.0f, 104.0f, 10},
-                                   {100.0f, 130.0f, 20}}) {
-    StudyPass pass;
-    pass.slot = 101;
-    pass.phase = MarketPhase::kBottomZone;
-    pass.entry.close = close;
-    pass.listedSlot = 101;
-    pass.later = {high, 101 + bars + 1};
-    study.passes.push_back(pass);
-    day.judged.push_back({close, pass.later, {}});
-  }
-  day.judged.push_back({200, {201, 150}, {}});
-  study.days = {day};
-  study.levels = {level};
-  SummarizeStudy(study);
-  return study;
-}
-
-TEST(SummarizeStudy, TakesMediansOfGainAndBars) {
-  StudyResult study = HandMadeStudy();
-  const StudySummary& summary = study.Passes(0, nullptr);
-  EXPECT_EQ(summary.count, 4);
-  EXPECT_DOUBLE_EQ(summary.successShare, 75);
-  EXPECT_DOUBLE_EQ(summary.reach5Share, 50);
-  EXPECT_DOUBLE_EQ(summary.reach10Share, 50);
-  EXPECT_DOUBLE_EQ(summary.medianGainPct, 7);
-  EXPECT_DOUBLE_EQ(summary.medianBars, 6.5);
-  StudySummary base = SummarizeBaselineDay(study.days[0]);
-  EXPECT_EQ(base.count, 5);
-  EXPECT_DOUBLE_EQ(base.successShare, 80);
-  EXPECT_DOUBLE_EQ(base.medianGainPct, 4);
-  EXPECT_DOUBLE_EQ(base.medianBars, 10);
-}
-
-TEST(SummarizeStudy, TablesPassesBaselineAndEdgePerPhase) {
-  StudyResult study = HandMadeStudy();
-  std::vector<std::vector<std::string>> table = StudySummaryTable(study, 0);
-  ASSERT_EQ(table.size(), 10u);
-  EXPECT_EQ(table[0], (std::vector<std::string>{
-                          "局面", "対象", "日数", "銘柄数", "成功率(%)", "+5%到達(%)", "+10%到達(%)", "損益中央値(%)",
-                          "日柄中央値", "5日後騰落中央値(%)", "5日後上昇(%)", "20日後騰落中央値(%)", "20日後上昇(%)",
-                          "60日後騰落中央値(%)", "60日後上昇(%)", "高値前下落中央値(%)"}));
-  // The hand-made courses carry no later closes or lows: those figures stand at 0.
-  std::vector<std::string> noMoves = {"0.00", "0.0", "0.00", "0.0", "0.00", "0.0", "0.00"};
-  auto withMoves = [&noMoves](std::vector<std::string> row) {
-    row.insert(row.end(), noMoves.begin(), noMoves.end());
-    return row;
-  };
-  EXPECT_EQ(table[1], withMoves({"底値圏", "合格", "1", "4", "75.0", "50.0", "50.0", "7.00", "6.5"}));
-  EXPECT_EQ(table[2], withMoves({"底値圏", "市場全体", "1", "5", "80.0", "40.0", "40.0", "4.00", "10.0"}));
-  EXPECT_EQ(table[3], withMoves({"底値圏", "差", "", "", "-5.0", "+10.0", "+10.0", "+3.00", "-3.5"}));
-  EXPECT_EQ(table[4], withMoves({"技術的反発", "合格", "0", "0", "0.0", "0.0", "0.0", "0.00", "0.0"}));
-  EXPECT_EQ(table[6], withMoves({"技術的反発", "差", "", "", "0.0", "0.0", "0.0", "0.00", "0.0"}));
-  EXPECT_EQ(table[9][0], "全体");
-  EXPECT_EQ(table[9][4], "-5.0");
-  std::vector<std::vector<std::string>> days = StudyBaselineDayRows(study);
-  ASSERT_EQ(days.size(), 2u);
-  ASSERT_EQ(days[0].size(), 13u);
-  EXPECT_EQ(days[0][6], "BaselineMedianReturn5");
-  EXPECT_EQ(days[0][12], "BaselineMedianDrop");
-  EXPECT_EQ(days[1], withMoves({"101", "2005/06/01", "底値圏", "5", "80.0", "4.00"}));
 }
 
 // Four stocks after day 200, each at a close of 100 or 1005 that day:
@@ -377,47 +276,6 @@ TEST_F(StudyTest, IsTheSameJudgedInStretches) {
         EXPECT_EQ(StudyPassMoveTexts(b[i]), StudyPassMoveTexts(a[i])) << "slot " << day.slot;
       }
     }
-  }
-}
-
-// The median of values handed over twice equals that of the sorted values, for sets with many equal
-// values, values of both signs, values too large for single precision, and sets of one or two.
-TEST(MedianFinder, EqualsTheMiddleOfTheSortedValues) {
-  std::mt19937 random(5);
-  std::vector<std::vector<double>> sets = {{3.5}, {-1, 2}, {0, -0.0, 0, 1e300, -1e300}};
-  for (int size : {7, 100, 5001}) {
-    std::vector<double>& values = sets.emplace_back();
-    for (int i = 0; i < size; ++i) {
-      double value = (static_cast<double>(random() % 4001) - 2000) / (random() % 3 == 0 ? 7.0 : 100.0);
-      values.push_back(random() % 5 == 0 ? std::round(value) : value);
-    }
-  }
-  for (int bits : {kFewBuckets, kManyBuckets}) {
-    for (const std::vector<double>& values : sets) {
-      MedianFinder finder(bits);
-      for (double value : values) finder.Count(value);
-      finder.Aim();
-      for (double value : values) finder.Keep(value);
-      std::vector<double> sorted = values;
-      std::sort(sorted.begin(), sorted.end());
-      std::size_t n = sorted.size();
-      double expected = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-      EXPECT_EQ(finder.Median(), expected) << values.size() << " values, " << bits << " bits";
-    }
-  }
-}
-
-// Pooled medians count each value in the step of its nearest hundredth, a half away from zero, and
-// values beyond -100 and 300 in the outermost steps.
-TEST(BinnedMedian, TakesTheNearestHundredth) {
-  struct Case {
-    double value, median;
-  };
-  for (Case c : std::vector<Case>{
-           {0.125, 0.13}, {-0.125, -0.13}, {0.124, 0.12}, {-0.0049, 0}, {2.5, 2.5}, {-250, -100}, {1e9, 300}}) {
-    BinnedMedian median;
-    median.Count(c.value);
-    EXPECT_DOUBLE_EQ(median.Median(), c.median) << c.value;
   }
 }
 

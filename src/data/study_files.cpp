@@ -1,0 +1,48 @@
+#include "data/study_files.h"
+
+#include <algorithm>
+
+#include "data/cp932.h"
+#include "data/file_io.h"
+
+namespace kestrova {
+
+std::string StudyDayFilePath(const std::string& dataDir) { return dataDir + "KestrovaStudy.csv"; }
+
+std::string HistoryYearFilePath(const std::string& dataDir) { return dataDir + "KestrovaHistory.csv"; }
+
+std::string RowsText(const TextRows& rows, std::string_view separator, std::string_view lineEnd) {
+  std::string text;
+  for (const std::vector<std::string>& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) text.append(i > 0 ? separator : "").append(row[i]);
+    text.append(lineEnd);
+  }
+  return text;
+}
+
+Status WriteHistoryYearFile(const std::string& dataDir, const TextRows& rows) {
+  std::string path = HistoryYearFilePath(dataDir);
+  if (ReplaceFile(path, EncodeCp932(RowsText(rows, ",", "\r\n")))) return Status::Ok();
+  return Status::Fail("ファイルを書き込めません: " + path);
+}
+
+TextRows ReadHistoryYearFile(const std::string& dataDir) {
+  TextRows rows;
+  std::string text = DecodeCp932(ReadWholeFile(HistoryYearFilePath(dataDir)).value_or(""));
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string>& row = rows.emplace_back();
+    for (std::size_t from = 0;;) {
+      std::size_t comma = line.find(',', from);
+      row.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    start = end + 1;
+  }
+  return rows;
+}
+
+}  // namespace kestrova

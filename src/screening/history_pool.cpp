@@ -1,0 +1,68 @@
+#include "screening/history_pool.h"
+
+#include <algorithm>
+
+namespace kestrova {
+
+StretchPool::StretchPool() : passes_(BinnedMedian{}), baseline_(BinnedMedian{}) {}
+
+void StretchPool::AddDay(const StudyDay& day) {
+  if (first_ == 0) first_ = day.date;
+  last_ = day.date;
+  ++days_[PhaseIndex(&day.phase)];
+}
+
+void StretchPool::AddPass(const CourseFigures& figures) { passes_.Count(figures); }
+
+HistoryFigures StretchPool::Figures() {
+  baseline_.Aim();
+  return {first_, last_, days_[0], days_[1], passes_.Summary(days_[0] + days_[1]), baseline_.AllDaysSummary(days_)};
+}
+
+HistoryPool::HistoryPool(const std::vector<float>& levels)
+    : levels_(levels),
+      passes_(levels.size(), PhaseTallies<BinnedMedian>(BinnedMedian{})),
+      baseline_(BinnedMedian{}) {}
+
+void HistoryPool::Add(const StudyResult& result) {
+  for (const StudyDay& day : result.days) AddDay(day);
+  int search = result.SearchLevelIndex();
+  for (const StudyPass& pass : result.passes) {
+    CourseFigures figures = FiguresOf(pass);
+    std::size_t lowest = result.LowestLevelOf(pass);  // each level adds those below it at the end
+    if (lowest < passes_.size()) passes_[lowest].Count(pass.phase, figures);
+    if (result.PassesAt(pass, search)) YearOf(result.calendar.CalendarDate[pass.slot]).pool.AddPass(figures);
+  }
+}
+
+void HistoryPool::Finish(HistoryStudy& study) {
+  study.levels = levels_;
+  for (Year& year : years_) baseline_.Merge(year.pool.baseline());
+  for (Year& year : years_) study.years.push_back({year.year, year.pool.Figures()});
+  baseline_.Aim();
+  study.baseline = baseline_.Summaries(days_);
+  AddLevelsBelow(passes_, passes_.size() - 1);
+  for (PhaseTallies<BinnedMedian>& level : passes_) {
+    level.Aim();
+    study.passes.push_back(level.Summaries(days_));
+  }
+  const StudySummary& all = study.baseline[PhaseIndex(nullptr)];
+  study.whole = {study.windows.front().firstDate, study.windows.back().lastDate, days_[0], days_[1],
+                 study.passes[static_cast<std::size_t>(study.SearchLevelIndex())][PhaseIndex(nullptr)], all};
+}
+
+void HistoryPool::AddDay(const StudyDay& day) {
+  StretchPool& year = YearOf(day.date).pool;
+  year.AddDay(day);
+  ++days_[PhaseIndex(&day.phase)];
+  for (const LaterCourse& course : day.judged) year.AddJudged(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
+}
+
+HistoryPool::Year& HistoryPool::YearOf(int32_t date) {
+  int year = date / 10000;
+  auto found = std::find_if(years_.rbegin(), years_.rend(), [year](const Year& y) { return y.year == year; });
+  if (found != years_.rend()) return *found;
+  return years_.emplace_back(Year{year, {}});
+}
+
+}  // namespace kestrova

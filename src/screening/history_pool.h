@@ -1,0 +1,64 @@
+#pragma once
+// The walk-forward's figures pooled over its windows: per calendar year and over the whole history,
+// the latter per phase and level. Medians are binned to the 0.01 that the tables show, so that any
+// number of windows pool without keeping their values.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "screening/study.h"
+#include "screening/study_tally.h"
+#include "screening/walk_forward.h"
+
+namespace kestrova {
+
+// The studied days of one stretch (a year, or the whole history) at the search's level; the judged
+// stocks per phase, so that the years add up to the whole history.
+class StretchPool {
+ public:
+  StretchPool();
+
+  void AddDay(const StudyDay& day);
+  void AddJudged(MarketPhase phase, const CourseFigures& figures) { baseline_.Count(phase, figures); }
+  void AddPass(const CourseFigures& figures);
+  const PhaseTallies<BinnedMedian>& baseline() const { return baseline_; }
+  HistoryFigures Figures();
+
+ private:
+  int32_t first_ = 0, last_ = 0;
+  std::array<int, 2> days_{};
+  CourseTally<BinnedMedian> passes_;
+  PhaseTallies<BinnedMedian> baseline_;
+};
+
+// Every window's figures pooled per calendar year and over the whole history, the latter per phase
+// and level.
+class HistoryPool {
+ public:
+  // `levels` as the studies take them (StudiedLevels).
+  explicit HistoryPool(const std::vector<float>& levels);
+
+  // The days and passes of one window's study, once they are complete.
+  void Add(const StudyResult& result);
+  // After the last window: the levels, years, whole history and its summaries.
+  void Finish(HistoryStudy& study);
+
+ private:
+  struct Year {
+    int year;
+    StretchPool pool;
+  };
+
+  void AddDay(const StudyDay& day);
+  // The windows come in the order of their days, so a new year is always the last.
+  Year& YearOf(int32_t date);
+
+  std::vector<float> levels_;
+  std::vector<PhaseTallies<BinnedMedian>> passes_;
+  PhaseTallies<BinnedMedian> baseline_;
+  std::array<int, 2> days_{};
+  std::vector<Year> years_;
+};
+
+}  // namespace kestrova

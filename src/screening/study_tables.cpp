@@ -1,0 +1,197 @@
+#include "screening/study_tables.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "data/formats.h"
+#include "screening/study_summary.h"
+
+namespace kestrova {
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// A difference with its sign; one that rounds to zero reads "0.0".
+std::string Signed(double value, int decimals) {
+  std::string text = Fixed(value, decimals);
+  if (text.find_first_not_of("-0.") == std::string::npos) return Fixed(0, decimals);
+  return value > 0 ? "+" + text : text;
+}
+
+// A figure of a summary as its table shows it.
+struct Figure {
+  double value;
+  int decimals;
+};
+
+// The figures after the counts, in the columns' order: shares with one decimal, changes with two.
+std::vector<Figure> Figures(const StudySummary& s) {
+  std::vector<Figure> figures = {
+      {s.successShare, 1}, {s.reach5Share, 1}, {s.reach10Share, 1}, {s.medianGainPct, 2}, {s.medianBars, 1}};
+  for (std::size_t h = 0; h < kHorizons; ++h) {
+    figures.push_back({s.medianReturnPct[h], 2});
+    figures.push_back({s.aboveShare[h], 1});
+  }
+  figures.push_back({s.medianDropPct, 2});
+  return figures;
+}
+
+// Where the figures of the later closes and the lowest low begin.
+constexpr std::size_t kLaterFiguresFrom = 5;
+
+std::vector<std::string> FigureRow(const char* phase, const char* kind, const StudySummary& s) {
+  std::vector<std::string> row = {phase, kind, std::to_string(s.days), std::to_string(s.count)};
+  for (std::string& text : StudyFigureTexts(s)) row.push_back(std::move(text));
+  return row;
+}
+
+std::vector<std::string> EdgeRow(const char* phase, const StudySummary& passes, const StudySummary& base) {
+  std::vector<std::string> row = {phase, "差", "", ""};
+  for (std::string& text : StudyEdgeTexts(passes, base)) row.push_back(std::move(text));
+  return row;
+}
+
+std::vector<std::string> HistoryFiguresRow(std::string label, const HistoryFigures& figures) {
+  std::vector<std::string> row = {std::move(label),
+                                  FormatDateSlashes(figures.firstDate),
+                                  FormatDateSlashes(figures.lastDate),
+                                  std::to_string(figures.bottomDays),
+                                  std::to_string(figures.reboundDays),
+                                  std::to_string(figures.passes.count),
+                                  std::to_string(figures.baseline.count)};
+  for (std::string& text : StudyEdgeTexts(figures.passes, figures.baseline)) row.push_back(std::move(text));
+  return row;
+}
+
+std::vector<std::string> HistoryFiguresHeader(const char* label) {
+  std::vector<std::string> header = {label, "最初の日", "最後の日", "底値圏日数", "技術的反発日数", "合格数", "市場全体数"};
+  for (const std::string& figure : StudyFigureHeaders()) header.push_back(figure + "差");
+  return header;
+}
+
+}  // namespace
+
+const char* PhaseName(MarketPhase phase) { return phase == MarketPhase::kBottomZone ? "底値圏" : "技術的反発"; }
+
+std::vector<std::string> StudyFigureHeaders() {
+  std::vector<std::string> headers = {"成功率(%)", "+5%到達(%)", "+10%到達(%)", "損益中央値(%)", "日柄中央値"};
+  for (int bars : kHorizonBars) {
+    headers.push_back(std::to_string(bars) + "日後騰落中央値(%)");
+    headers.push_back(std::to_string(bars) + "日後上昇(%)");
+  }
+  headers.push_back("高値前下落中央値(%)");
+  return headers;
+}
+
+std::vector<std::string> StudyFigureTexts(const StudySummary& summary) {
+  std::vector<std::string> texts;
+  for (Figure figure : Figures(summary)) texts.push_back(Fixed(figure.value, figure.decimals));
+  return texts;
+}
+
+std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base) {
+  std::vector<Figure> of = Figures(passes), over = Figures(base);
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < of.size(); ++i) texts.push_back(Signed(of[i].value - over[i].value, of[i].decimals));
+  return texts;
+}
+
+std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result, int levelIndex) {
+  return PhaseSummaryTable(result.levels[static_cast<std::size_t>(levelIndex)].summary, result.baseline);
+}
+
+std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& passes, const PhaseSummaries& baseline) {
+  std::vector<std::vector<std::string>> table = {{"局面", "対象", "日数", "銘柄数"}};
+  for (std::string& header : StudyFigureHeaders()) table[0].push_back(std::move(header));
+  const MarketPhase bottom = MarketPhase::kBottomZone, rebound = MarketPhase::kTechnicalRebound;
+  for (auto [label, phase] : {std::pair{PhaseName(bottom), &bottom}, {PhaseName(rebound), &rebound}, {"全体", nullptr}}) {
+    const StudySummary& of = passes[PhaseIndex(phase)];
+    const StudySummary& over = baseline[PhaseIndex(phase)];
+    table.push_back(FigureRow(label, "合格", of));
+    table.push_back(FigureRow(label, "市場全体", over));
+    table.push_back(EdgeRow(label, of, over));
+  }
+  return table;
+}
+
+std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& result) {
+  std::vector<std::vector<std::string>> rows = {
+      {"Slot", "Date", "Phase", "Judged", "BaselineSuccess", "BaselineMedianGain"}};
+  for (int bars : kHorizonBars) {
+    rows[0].push_back("BaselineMedianReturn" + std::to_string(bars));
+    rows[0].push_back("BaselineAbove" + std::to_string(bars));
+  }
+  rows[0].push_back("BaselineMedianDrop");
+  for (const StudyDay& day : result.days) {
+    StudySummary base = SummarizeBaselineDay(day);
+    std::vector<std::string>& row = rows.emplace_back(std::vector<std::string>{
+        std::to_string(day.slot), FormatDateSlashes(day.date), PhaseName(day.phase), std::to_string(base.count),
+        Fixed(base.successShare, 1), Fixed(base.medianGainPct, 2)});
+    std::vector<Figure> figures = Figures(base);
+    for (std::size_t i = kLaterFiguresFrom; i < figures.size(); ++i) {
+      row.push_back(Fixed(figures[i].value, figures[i].decimals));
+    }
+  }
+  return rows;
+}
+
+std::vector<std::vector<std::string>> StudyPassRows(const StudyResult& result) {
+  std::vector<std::vector<std::string>> rows = {
+      {"Slot", "Date", "Phase", "Code", "Name", "Close", "LaterHigh", "Gain", "HighDate", "Bars"}};
+  for (int bars : kHorizonBars) rows[0].push_back("Return" + std::to_string(bars));
+  rows[0].push_back("Drop");
+  for (const StudyDay& day : result.days) {
+    for (const StudyPass& pass : DayPasses(result, result.SearchLevelIndex(), day.slot)) {
+      ResultRow list = StudyPassRow(pass, result.calendar);
+      std::vector<std::string>& row = rows.emplace_back(std::vector<std::string>{
+          std::to_string(pass.slot), FormatDateSlashes(result.calendar.CalendarDate[pass.slot]), PhaseName(pass.phase),
+          list[1], "\"" + list[2] + "\"", list[3], list[4], list[5], list[6], list[7]});
+      for (std::string& move : StudyPassMoveTexts(pass)) row.push_back(std::move(move));
+    }
+  }
+  return rows;
+}
+
+ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar) {
+  ResultRow row = FileColumns(pass.entry);
+  if (pass.HasLater()) FillLaterHighColumns(row, pass.later, calendar, pass.listedSlot);
+  return row;
+}
+
+std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass) {
+  std::vector<std::string> texts;
+  auto add = [&texts, &pass](float price) {
+    double pct = ChangePct(price, pass.entry.close);
+    texts.push_back(pass.HasLater() && std::isfinite(pct) ? Fixed(pct, 2) : "");
+  };
+  for (float close : pass.moves.closeAfter) add(close);
+  add(pass.moves.lowest);
+  return texts;
+}
+
+std::vector<std::vector<std::string>> HistoryWindowTable(const HistoryStudy& study) {
+  std::vector<std::vector<std::string>> table = {HistoryFiguresHeader("窓")};
+  for (std::size_t i = 0; i < study.windows.size(); ++i) {
+    table.push_back(HistoryFiguresRow(std::to_string(i + 1), study.windows[i]));
+  }
+  table.push_back(HistoryFiguresRow("全期間", study.whole));
+  return table;
+}
+
+std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study) {
+  std::vector<std::vector<std::string>> table = {HistoryFiguresHeader("年")};
+  for (const HistoryYear& year : study.years) table.push_back(HistoryFiguresRow(std::to_string(year.year), year.figures));
+  table.push_back(HistoryFiguresRow("全期間", study.whole));
+  return table;
+}
+
+std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex) {
+  return PhaseSummaryTable(study.passes[static_cast<std::size_t>(levelIndex)], study.baseline);
+}
+
+}  // namespace kestrova

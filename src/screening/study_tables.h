@@ -1,0 +1,56 @@
+#pragma once
+// The study's and the walk-forward's figures as text tables, as the 検証 window, the printout and
+// kestrova-cli study show them: a header row, then rows of cell texts.
+
+#include <string>
+#include <vector>
+
+#include "data/calendar.h"
+#include "screening/market_phase.h"
+#include "screening/result_list.h"
+#include "screening/study.h"
+#include "screening/walk_forward.h"
+
+namespace kestrova {
+
+// "底値圏" or "技術的反発".
+const char* PhaseName(MarketPhase phase);
+
+// The headers of a summary's figures after its counts, and the figures as the summary table shows
+// them: shares with one decimal, changes with two.
+std::vector<std::string> StudyFigureHeaders();
+std::vector<std::string> StudyFigureTexts(const StudySummary& summary);
+// The passes' figures minus the market's (shares in percentage points), signed; "0.0" where the
+// difference rounds to zero.
+std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base);
+
+// The summary at level `levelIndex` as texts: a header row, then per phase and over all days a row of
+// the passes, a row of the market baseline and a row of the edge (passes minus baseline, the shares
+// in percentage points). Shares with one decimal, the median gain with two.
+std::vector<std::vector<std::string>> StudySummaryTable(const StudyResult& result, int levelIndex);
+// The same table from the figures of the passes and of the market per phase.
+std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& passes, const PhaseSummaries& baseline);
+
+// The rows that kestrova-cli study --format csv adds, each with a header row first:
+// one row per studied day: slot, date, phase, judged stocks, the baseline's success share and median
+// gain, and the baseline's later closes and lowest low;
+std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& result);
+// one row per pass at the search's own level, by day: its day, its result list row without the
+// number (the name in double quotes), its later closes and lowest low.
+std::vector<std::vector<std::string>> StudyPassRows(const StudyResult& result);
+
+// The eight cell texts that the result list of the pass's day shows for it; the name is the pass's
+// own, which DayPasses gives it.
+ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
+// The pass's close after each horizon and its lowest low up to the later high, as changes from the
+// day's close in percent with two decimals; empty where the pass has no bar after the day.
+std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass);
+
+// The table of windows (then of years): a header row, then per window its first and last day, phase
+// days, passes, market and the edge on every figure.
+std::vector<std::vector<std::string>> HistoryWindowTable(const HistoryStudy& study);
+std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study);
+// The whole history at level `levelIndex` as StudySummaryTable lays out one study.
+std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex);
+
+}  // namespace kestrova
