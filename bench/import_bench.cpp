@@ -25,9 +25,9 @@
 #include "bench_market.h"
 #include "data/data_writer.h"
 #include "data/file_io.h"
-#include "demo/trading_calendar.h"
 #include "importing/quote_export.h"
 #include "importing/quote_import.h"
+#include "market/trading_calendar.h"
 
 namespace kestrova {
 namespace {

@@ -6,7 +6,7 @@
 #include "data/calendar.h"
 #include "data/formats.h"
 #include "demo/demo_market.h"
-#include "demo/trading_calendar.h"
+#include "market/dates.h"
 
 namespace kestrova {
 

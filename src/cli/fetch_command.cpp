@@ -11,6 +11,7 @@
 #include "fetching/api_key.h"
 #include "fetching/quote_fetch.h"
 #include "importing/quote_files.h"
+#include "market/dates.h"
 
 namespace kestrova {
 
@@ -111,7 +112,7 @@ int RunFetchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
     err << "kestrova-cli fetch: " << status.message() << "\n";
     return kExitFailure;
   }
-  options->today = TodayInJapan();
+  options->today = TodayInTokyo();
   bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (terminal) options->onProgress = [&err](const FetchProgress& progress) { ShowProgress(progress, err); };
   FetchResult result;

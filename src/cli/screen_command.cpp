@@ -5,6 +5,7 @@
 #include "cli/session.h"
 #include "data/calendar.h"
 #include "indicators/breadth.h"
+#include "market/dates.h"
 #include "screening/market_phase.h"
 #include "screening/screening_run.h"
 
@@ -25,8 +26,12 @@ std::optional<int> ChooseSlot(const CliArgs& args, const Calendar& calendar, std
     if (!value) err << "kestrova-cli: --slot は 1 から 300 までのスロットで指定してください: '" << *slot << "'\n";
     return value;
   }
-  std::optional<long> yyyymmdd = ParseWholeNumber(*date, 0, 99991231);
-  int found = yyyymmdd ? FindCalendarSlot(calendar, static_cast<int32_t>(*yyyymmdd)) : -1;
+  std::optional<int32_t> yyyymmdd = ParseDate(*date);
+  if (!yyyymmdd) {
+    err << "kestrova-cli: --date は YYYY-MM-DD か YYYYMMDD の日付で指定してください: '" << *date << "'\n";
+    return std::nullopt;
+  }
+  int found = FindCalendarSlot(calendar, *yyyymmdd);
   if (found == -1) {
     err << "kestrova-cli: --date " << *date << " は日足カレンダーの日付ではありません\n";
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "data/formats.h"
 #include "indicators/indicator_pass.h"
 #include "indicators/oscillators.h"
+#include "market/codes.h"
 #include "screening/high_scan.h"
 
 namespace kestrova {
@@ -73,7 +74,7 @@ void AppendSeriesRow(std::string& line, const Workspace& ws, int slot) {
 
 // A code that the directory holds: a price file in some time frame, or a name.
 bool IsKnownCode(const std::string& dataDir, int code) {
-  for (int16_t timeFrame : {kDaily, kWeekly, kMonthly}) {
+  for (int16_t timeFrame : kTimeFrames) {
     if (ReadableFileSize(PriceFilePath(dataDir, timeFrame, code))) return true;
   }
   std::string name;
@@ -84,7 +85,7 @@ bool IsKnownCode(const std::string& dataDir, int code) {
 
 int RunSeriesCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<long> code =
-      args.positional.size() == 1 ? ParseWholeNumber(args.positional[0], 1, 9999) : std::nullopt;
+      args.positional.size() == 1 ? ParseWholeNumber(args.positional[0], 1, kMaxCode) : std::nullopt;
   if (!code) {
     err << "kestrova-cli: series には CODE (1 から 9999 までの整数) を 1 つ指定してください\n";
     return kExitBadArguments;

@@ -1,7 +1,9 @@
 #include "cli/session.h"
 
 #include "data/calendar.h"
-#include "demo/data_home.h"
+#include "demo/demo_home.h"
+#include "market/codes.h"
+#include "market/data_home.h"
 #include "screening/market_phase.h"
 
 namespace kestrova {
@@ -26,7 +28,7 @@ bool FindDataDir(const CliArgs& args, Workspace& ws, std::ostream& err) {
       return false;
     }
   }
-  Status status = ReadDataDir(ws.DataDir, folder + "driver");
+  Status status = ReadDataDir(ws.DataDir, folder + kDriverFileName);
   if (!status) err << "kestrova-cli: " << status.message() << "\n";
   return status.ok();
 }
@@ -60,7 +62,7 @@ bool OpenMarket(const CliArgs& args, int16_t timeFrame, Workspace& ws, std::ostr
 
 std::optional<int16_t> ChooseTimeFrame(const CliArgs& args, std::ostream& err) {
   std::string name = args.Value("--timeframe").value_or("daily");
-  for (int16_t tf : {kDaily, kWeekly, kMonthly}) {
+  for (int16_t tf : kTimeFrames) {
     if (name == TimeFrameName(tf)) return tf;
   }
   err << "kestrova-cli: --timeframe は daily, weekly, monthly のどれかです: '" << name << "'\n";

@@ -13,8 +13,8 @@
 #include "data/calendar.h"
 #include "data/formats.h"
 #include "data/study_files.h"
-#include "demo/trading_calendar.h"
 #include "importing/quote_history.h"
+#include "market/dates.h"
 #include "screening/study.h"
 #include "screening/study_tables.h"
 #include "screening/walk_forward.h"
@@ -62,22 +62,11 @@ bool ParseSlots(const CliArgs& args, StudyOptions& options, std::ostream& err) {
   return true;
 }
 
-// "2024-01-31": a date from 1970 to 2069.
-std::optional<int32_t> ParseIsoDate(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  std::optional<long> year = ParseWholeNumber(text.substr(0, 4), 1970, 2069);
-  std::optional<long> month = ParseWholeNumber(text.substr(5, 2), 1, 12);
-  std::optional<long> day = ParseWholeNumber(text.substr(8, 2), 1, 31);
-  if (!year || !month || !day) return std::nullopt;
-  auto date = static_cast<int32_t>(*year * 10000 + *month * 100 + *day);
-  return IsValidDate(date) ? std::optional<int32_t>(date) : std::nullopt;
-}
-
 bool ParseDates(const CliArgs& args, StudyOptions& options, std::ostream& err) {
   for (auto [name, target] : {std::pair{"--from", &options.firstDate}, {"--to", &options.lastDate}}) {
     std::optional<std::string> text = args.Value(name);
     if (!text) continue;
-    std::optional<int32_t> date = ParseIsoDate(*text);
+    std::optional<int32_t> date = ParseDate(*text);
     if (!date) {
       err << "kestrova-cli: --history の " << name << " は YYYY-MM-DD の日付で指定してください: '" << *text << "'\n";
       return false;

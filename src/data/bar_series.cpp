@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "data/codes.h"
+
 namespace kestrova {
 
 namespace {
@@ -27,7 +29,7 @@ T ReadLittleEndian(const char* p) {
 
 // The whole-number code a float code names, or 0 when it names none.
 int WholeCode(float code) {
-  return code >= 1 && code <= 9999 && code == std::floor(code) ? static_cast<int>(code) : 0;
+  return code >= 1 && code <= kMaxCode && code == std::floor(code) ? static_cast<int>(code) : 0;
 }
 
 // Slots without a record in the file read as empty bars.

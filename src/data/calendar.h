@@ -10,8 +10,11 @@
 
 namespace kestrova {
 
+// The file that names the data directory, in the working directory or in the per-user folder.
+constexpr const char* kDriverFileName = "driver";
+
 // Reads the first item of the `driver` file into `dataDir`.
-Status ReadDataDir(std::string& dataDir, const std::string& driverPath = "driver");
+Status ReadDataDir(std::string& dataDir, const std::string& driverPath = kDriverFileName);
 
 // The calendar file name of a time frame: "date.day", "date.wek" or "date.mon".
 const char* CalendarFileName(int16_t timeFrame);

@@ -5,6 +5,7 @@
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
+#include "data/codes.h"
 #include "data/cp932.h"
 #include "data/file_io.h"
 #include "data/formats.h"
@@ -116,7 +117,7 @@ Status WriteNameFiles(const std::string& dataDir, const std::vector<std::pair<in
     }
   }
   for (const auto& [code, name] : stocks) {
-    if (code < 1 || code > 9999) continue;
+    if (code < 1 || code > kMaxCode) continue;
     std::string record;
     AppendLittleEndian(record, static_cast<float>(code));
     record += EncodeNameField(name);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/bar_series.h"
+#include "data/codes.h"
 #include "data/cp932.h"
 
 namespace kestrova {
@@ -27,7 +28,7 @@ std::string NameFilePath(const std::string& dataDir, int group) {
 
 int NameRecordNumber(int code) { return code - 1000 * CodeGroup(code); }
 
-bool HasNameRecord(float code) { return code >= 1 && code <= 9999 && code == std::floor(code); }
+bool HasNameRecord(float code) { return code >= 1 && code <= kMaxCode && code == std::floor(code); }
 
 Status CheckNameFile(const std::string& dataDir, int group, const Store& store) {
   std::string path = NameFilePath(dataDir, group);

@@ -9,12 +9,13 @@
 #include "data/calendar.h"
 #include "data/file_io.h"
 #include "data/workspace.h"
+#include "market/codes.h"
 
 namespace kestrova {
 
 namespace {
 
-constexpr int kMarkedSeries[] = {1014, 1015};
+constexpr int kMarkedSeries[] = {kRisingCode, kFallingCode};
 constexpr char kMarkHeading[] = "このフォルダは kestrova が生成したデモ市場（模擬データ）です。\n";
 
 void AddBytes(uint64_t& hash, const std::string& bytes) {

@@ -9,20 +9,22 @@
 #include "data/data_writer.h"
 #include "data/workspace.h"
 #include "demo/demo_mark.h"
+#include "demo/index_sums.h"
 #include "demo/market_factors.h"
-#include "demo/market_series.h"
-#include "demo/period_bars.h"
 #include "demo/sectors.h"
 #include "demo/stock_path.h"
 #include "demo/stock_universe.h"
-#include "demo/trading_calendar.h"
+#include "market/codes.h"
+#include "market/dates.h"
+#include "market/market_series.h"
+#include "market/period_bars.h"
+#include "market/trading_calendar.h"
 
 namespace kestrova {
 
 namespace {
 
 constexpr int kHistoryMonths = 312;  // the 300 monthly bars and a year before them
-constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
 constexpr int kAverageMembers = 225;  // stocks of the price-weighted average 1001
 constexpr double kAverageMiddle = 22000;
 constexpr double kCompositeMiddle = 1750;
@@ -31,10 +33,10 @@ struct MarketSeriesCode {
   int code;
   const char* name;
 };
-constexpr MarketSeriesCode kAverageCode = {1001, "平均株価"};
-constexpr MarketSeriesCode kCompositeCode = {1004, "総合株価指数"};
-constexpr MarketSeriesCode kRisingCode = {1014, "値上がり銘柄数"};
-constexpr MarketSeriesCode kFallingCode = {1015, "値下がり銘柄数"};
+constexpr MarketSeriesCode kAverageSeries = {1001, "平均株価"};
+constexpr MarketSeriesCode kCompositeSeries = {kCompositeCode, kCompositeName};
+constexpr MarketSeriesCode kRisingSeries = {kRisingCode, kRisingName};
+constexpr MarketSeriesCode kFallingSeries = {kFallingCode, kFallingName};
 
 struct MarketDays {
   std::vector<int32_t> dates;                  // every simulated trading day
@@ -114,8 +116,8 @@ Status WriteIndex(const std::string& dir, int code, const IndexSums& sums, doubl
 }
 
 Status WriteMarketSeries(const std::string& dir, const MarketTotals& totals, const MarketDays& days) {
-  if (Status status = WriteIndex(dir, kAverageCode.code, totals.average, kAverageMiddle, days); !status) return status;
-  if (Status status = WriteIndex(dir, kCompositeCode.code, totals.composite, kCompositeMiddle, days); !status) {
+  if (Status status = WriteIndex(dir, kAverageSeries.code, totals.average, kAverageMiddle, days); !status) return status;
+  if (Status status = WriteIndex(dir, kCompositeCode, totals.composite, kCompositeMiddle, days); !status) {
     return status;
   }
   std::array<std::vector<PriceRecord>, 3> rising, falling;
@@ -123,15 +125,15 @@ Status WriteMarketSeries(const std::string& dir, const MarketTotals& totals, con
     rising[i] = CountBars(totals.breadth[i].rising, totals.breadth[i].risingVolume);
     falling[i] = CountBars(totals.breadth[i].falling, totals.breadth[i].fallingVolume);
   }
-  if (Status status = WriteSeries(dir, kRisingCode.code, rising); !status) return status;
-  return WriteSeries(dir, kFallingCode.code, falling);
+  if (Status status = WriteSeries(dir, kRisingCode, rising); !status) return status;
+  return WriteSeries(dir, kFallingCode, falling);
 }
 
 // The table lists every code in code order: the market series, the stocks and a few codes whose
 // companies no longer have a name record.
 Status WriteTableAndNames(const std::string& dir, const StockUniverse& universe) {
   std::vector<std::pair<int, std::string>> names;
-  for (const MarketSeriesCode& series : {kAverageCode, kCompositeCode, kRisingCode, kFallingCode}) {
+  for (const MarketSeriesCode& series : {kAverageSeries, kCompositeSeries, kRisingSeries, kFallingSeries}) {
     names.emplace_back(series.code, series.name);
   }
   for (const StockProfile& stock : universe.stocks) names.emplace_back(stock.code, stock.name);

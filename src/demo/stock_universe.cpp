@@ -8,21 +8,20 @@
 #include "demo/market_factors.h"
 #include "demo/random.h"
 #include "demo/sectors.h"
+#include "market/codes.h"
 
 namespace kestrova {
 
 namespace {
 
-constexpr int kFirstStockCode = 1301;
-constexpr int kLastStockCode = 9999;
 constexpr double kNeverSplits = 1e12;
 
 // Codes are taken more densely in some hundred-blocks than in others, as in a real code list.
 std::vector<int> ChooseCodes(int count, DemoRandom& rng) {
-  std::vector<double> blockWeight(kLastStockCode / 100 + 1);
+  std::vector<double> blockWeight(kMaxCode / 100 + 1);
   for (double& weight : blockWeight) weight = rng.Between(0.25, 1.75);
   std::vector<std::pair<double, int>> scored;
-  for (int code = kFirstStockCode; code <= kLastStockCode; ++code) {
+  for (int code = kFirstStockCode; code <= kMaxCode; ++code) {
     scored.emplace_back(rng.Uniform() / blockWeight[code / 100], code);
   }
   count = std::min<int>(count, scored.size());

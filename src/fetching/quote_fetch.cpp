@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -15,30 +14,15 @@
 #include "fetching/service_client.h"
 #include "importing/csv_reader.h"
 #include "importing/quote_files.h"
+#include "market/dates.h"
 
 namespace kestrova {
 
 namespace {
 
-namespace chrono = std::chrono;
-
 // A day inside the edge of what a plan serves, so that a clock a little ahead of the service's
 // does not ask for a day the plan no longer holds.
 constexpr int kPlanEdgeMargin = 7;
-
-chrono::sys_days ToDays(int32_t date) {
-  return chrono::sys_days(chrono::year_month_day(chrono::year(date / 10000),
-                                                 chrono::month(static_cast<unsigned>(date / 100 % 100)),
-                                                 chrono::day(static_cast<unsigned>(date % 100))));
-}
-
-int32_t ToDate(chrono::sys_days days) {
-  chrono::year_month_day date(days);
-  return static_cast<int32_t>(static_cast<int>(date.year()) * 10000 + static_cast<unsigned>(date.month()) * 100 +
-                              static_cast<unsigned>(date.day()));
-}
-
-int32_t AddDays(int32_t date, int days) { return ToDate(ToDays(date) + chrono::days(days)); }
 
 // The latest date of the directory's daily calendar, or 0 when it has none.
 int32_t LastDayOf(const std::string& dataDir) {
@@ -204,11 +188,6 @@ class DayFetcher {
 std::string DefaultQuoteCache(const char* xdgCacheHome, const char* home) {
   std::string folder = UserFolder(xdgCacheHome, home, ".cache");
   return folder.empty() ? "" : folder + "quotes/";
-}
-
-int32_t TodayInJapan() {
-  auto now = chrono::system_clock::now() + chrono::hours(9);
-  return ToDate(chrono::floor<chrono::days>(now));
 }
 
 std::string DayQuoteFile(const std::string& cacheDir, int32_t date) {

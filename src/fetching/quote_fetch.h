@@ -48,9 +48,6 @@ struct FetchResult {
 // The cache folder: "$XDG_CACHE_HOME/kestrova/quotes/", or under "$HOME/.cache".
 std::string DefaultQuoteCache(const char* xdgCacheHome, const char* home);
 
-// Today's date in Japan (UTC+9, no daylight saving time).
-int32_t TodayInJapan();
-
 // The quote file of a day in the cache.
 std::string DayQuoteFile(const std::string& cacheDir, int32_t date);
 

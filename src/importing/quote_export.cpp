@@ -11,8 +11,9 @@
 #include "data/formats.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
-#include "demo/stock_path.h"
 #include "importing/quote_files.h"
+#include "market/adjustment.h"
+#include "market/codes.h"
 
 namespace kestrova {
 
@@ -69,7 +70,7 @@ Status ExportDailyQuotes(const std::string& dataDir, const QuoteExportPaths& pat
   }
   std::string quotes = "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
   std::string index = "Date,O,H,L,C,Vo\r\n";
-  std::vector<PriceRecord> indexBars = ReadPriceRecords(dataDir, kDaily, 1004);
+  std::vector<PriceRecord> indexBars = ReadPriceRecords(dataDir, kDaily, kCompositeCode);
   for (int slot = 0; slot < kSlots; ++slot) {
     if (!SlotHoldsDate(calendar, slot + 1)) continue;
     int32_t date = calendar.CalendarDate[slot + 1];

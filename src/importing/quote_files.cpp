@@ -11,9 +11,9 @@
 
 #include "data/cp932.h"
 #include "data/file_io.h"
-#include "demo/trading_calendar.h"
 #include "importing/csv_reader.h"
 #include "importing/quote_layout.h"
+#include "market/codes.h"
 
 namespace kestrova {
 

@@ -21,15 +21,15 @@
 #include "data/formats.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
-#include "demo/market_series.h"
-#include "demo/period_bars.h"
-#include "demo/stock_path.h"
-#include "demo/trading_calendar.h"
 #include "importing/background_writer.h"
 #include "importing/directory_switch.h"
-#include "importing/factor_folds.h"
 #include "importing/listed_names.h"
 #include "importing/quote_history.h"
+#include "market/codes.h"
+#include "market/factor_folds.h"
+#include "market/market_series.h"
+#include "market/period_bars.h"
+#include "market/trading_calendar.h"
 
 namespace kestrova {
 
@@ -37,8 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
-constexpr int kCompositeCode = 1004, kRisingCode = 1014, kFallingCode = 1015;
 constexpr double kCompositeBase = 1000;  // the level of 1004 on its first day when built from the stocks
 constexpr int kBarsBeforeSearch = 101;   // a stock's bars before the day a search can pass it
 constexpr std::string_view kIndexFromFile = "index=file";
@@ -283,8 +281,6 @@ void AddToComposite(const std::vector<PriceRecord>& dayBars, const std::vector<d
 // A count of 0 as a bar that loads as 0: the loader takes a bar with an open of 0 for a gap and
 // gives it the bar before.
 void KeepZeroCount(PriceRecord& bar) { bar.open = bar.high = std::numeric_limits<float>::min(); }
-
-float RoundToHundredths(double value) { return static_cast<float>(std::floor(value * 100 + 0.5) / 100); }
 
 // An equal-weight index of the stocks: each day it moves by the average ratio of the stocks' prices
 // to their previous close on the same share scale; it starts at 1000.
@@ -631,7 +627,7 @@ std::vector<int> AllStocks(const OldDirectory& old, const QuoteSet& quotes) {
 Status WriteTableAndNames(const std::string& out, Store& store, const std::vector<int>& stocks, const OldDirectory& old,
                           const std::map<int, std::string>& listed, const std::set<int>& leftOut) {
   std::vector<std::pair<int, std::string>> names = {
-      {kCompositeCode, "総合株価指数"}, {kRisingCode, "値上がり銘柄数"}, {kFallingCode, "値下がり銘柄数"}};
+      {kCompositeCode, kCompositeName}, {kRisingCode, kRisingName}, {kFallingCode, kFallingName}};
   std::vector<float> table;
   for (int code : stocks) {
     auto name = listed.find(code);

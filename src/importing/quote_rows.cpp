@@ -9,8 +9,8 @@
 #include <type_traits>
 
 #include "data/data_writer.h"
-#include "demo/stock_path.h"
-#include "demo/trading_calendar.h"
+#include "market/adjustment.h"
+#include "market/dates.h"
 
 namespace kestrova {
 
@@ -22,35 +22,6 @@ constexpr float kPriceLimit = 10000000;
 constexpr double kLowestFactor = 1e-6;
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// The value of a run of decimal digits; nullopt when it holds anything else.
-std::optional<int32_t> DigitsValue(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  int32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-}  // namespace
-
-std::optional<int32_t> ParseDate(std::string_view text) {
-  std::optional<int32_t> date;
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    std::optional<int32_t> year = DigitsValue(text.substr(0, 4)), month = DigitsValue(text.substr(5, 2)),
-                           day = DigitsValue(text.substr(8, 2));
-    if (year && month && day) date = *year * 10000 + *month * 100 + *day;
-  } else if (text.size() == 8) {
-    date = DigitsValue(text);
-  }
-  // Calendar files store yymmdd, which holds 1970 to 2069.
-  if (!date || !IsValidDate(*date) || *date < 19700101 || *date > 20691231) return std::nullopt;
-  return date;
-}
-
-namespace {
 
 // Plain decimals ("1234", "1234.5"), as nearly every quote is written: their digits and the power
 // of ten are both exact in T, so one division gives the correctly rounded value, the same value as
@@ -205,18 +176,9 @@ Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std
   return Status::Ok();
 }
 
-uint16_t DayNumber(int32_t yyyymmdd) {
-  using namespace std::chrono;
-  sys_days day = year_month_day{year{yyyymmdd / 10000}, month{static_cast<unsigned>(yyyymmdd / 100 % 100)},
-                                std::chrono::day{static_cast<unsigned>(yyyymmdd % 100)}};
-  return static_cast<uint16_t>(day.time_since_epoch().count());
-}
+uint16_t DayNumber(int32_t yyyymmdd) { return static_cast<uint16_t>(ToSysDays(yyyymmdd).time_since_epoch().count()); }
 
-int32_t DayQuote::date() const {
-  using namespace std::chrono;
-  year_month_day ymd{sys_days{days{day}}};
-  return static_cast<int32_t>(int(ymd.year()) * 10000 + unsigned(ymd.month()) * 100 + unsigned(ymd.day()));
-}
+int32_t DayQuote::date() const { return ToYyyymmdd(std::chrono::sys_days{std::chrono::days{day}}); }
 
 std::optional<int> ParseStockCode(std::string_view field) {
   if (field.size() != 4 && field.size() != 5) return std::nullopt;

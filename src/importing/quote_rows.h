@@ -11,12 +11,9 @@
 #include "data/status.h"
 #include "importing/csv_reader.h"
 #include "importing/quote_layout.h"
+#include "market/codes.h"
 
 namespace kestrova {
-
-constexpr int kMaxCode = 9999;
-// Codes below this one are the market-wide series' and are not stocks.
-constexpr int kFirstStockCode = 1301;
 
 // A volume of at least this many shares, or not a whole number of them, is held by the set.
 constexpr uint32_t kWideVolume = uint32_t{1} << 31;
@@ -71,9 +68,6 @@ class DayReader {
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
                     uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote,
                     double& factor);
-
-// The yyyymmdd of a date field, YYYY-MM-DD or YYYYMMDD from 1970 to 2069; nullopt for anything else.
-std::optional<int32_t> ParseDate(std::string_view text);
 
 // The days since 1970-01-01 of a date from 1970 to 2069.
 uint16_t DayNumber(int32_t yyyymmdd);

@@ -2,6 +2,7 @@
 
 #include "data/bar_series.h"
 #include "indicators/primitives.h"
+#include "market/codes.h"
 
 namespace kestrova {
 
@@ -14,8 +15,8 @@ constexpr int kSumLength = 20;
 std::vector<int> ComputeBreadthRatio(const std::string& dataDir, int16_t timeFrame, Series& breadth,
                                      BarSeries& bars, const Store& store) {
   PriceArrays numerator, denominator;
-  LoadSeriesInto(dataDir, timeFrame, kBreadthNumeratorCode, numerator, bars, store);
-  LoadSeriesInto(dataDir, timeFrame, kBreadthDenominatorCode, denominator, bars, store);
+  LoadSeriesInto(dataDir, timeFrame, kRisingCode, numerator, bars, store);
+  LoadSeriesInto(dataDir, timeFrame, kFallingCode, denominator, bars, store);
   Series a{}, d{};
   MovingSum(kSumLength, a, numerator.Close);
   MovingSum(kSumLength, d, denominator.Close);

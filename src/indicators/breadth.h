@@ -10,10 +10,6 @@
 
 namespace kestrova {
 
-// The market-wide series whose 20-bar sums make the ratio: advancing over declining issues.
-constexpr float kBreadthNumeratorCode = 1014;
-constexpr float kBreadthDenominatorCode = 1015;
-
 // Writes BreadthRatio for the slots 20..LastBar whose denominator sum is positive and returns those
 // slots in ascending order. Leaves bars.LastBar and bars.FirstBar as series 1015 set them.
 std::vector<int> ComputeBreadthRatio(const std::string& dataDir, int16_t timeFrame, Series& breadth,

@@ -8,6 +8,7 @@
 #include "data/formats.h"
 #include "indicators/breadth.h"
 #include "indicators/indicator_pass.h"
+#include "market/codes.h"
 #include "screening/high_scan.h"
 
 namespace kestrova {
@@ -15,7 +16,6 @@ namespace kestrova {
 namespace {
 
 constexpr float kBreadthFloor = 70;
-constexpr float kMarketCode = 1004;
 
 bool IsOneOf(float value, float a, float b) { return value == a || value == b; }
 
@@ -72,7 +72,7 @@ bool DeepDeclineRule(const Workspace& ws, int a) {
 }
 
 void LoadMarketIndicators(Workspace& ws, const Store& store) {
-  ws.bars.CurrentCode = kMarketCode;
+  ws.bars.CurrentCode = kCompositeCode;
   LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars, store);
   AdjustBarSeries(ws.bars);
   IndicatorPass(ws.bars, ws.indicators, ws.codes);
@@ -84,7 +84,7 @@ bool IsBottomZone(const Workspace& ws, int a) {
 }
 
 Status CheckMarketFiles(const std::string& dataDir, int16_t timeFrame) {
-  for (float code : {kMarketCode, kBreadthNumeratorCode, kBreadthDenominatorCode}) {
+  for (float code : {kCompositeCode, kRisingCode, kFallingCode}) {
     std::string path = PriceFilePath(dataDir, timeFrame, static_cast<int>(code));
     if (!ReadableFileSize(path)) return Status::Fail("市場系列の価格ファイルを開けません: " + path);
   }

@@ -9,6 +9,7 @@
 #include "data/result_file.h"
 #include "data/status.h"
 #include "data/workspace.h"
+#include "market/codes.h"
 
 namespace kestrova {
 
@@ -25,9 +26,6 @@ struct ScreeningOutcome {
   int32_t searchDate = 0;
   std::vector<ResultEntry> passes;
 };
-
-// Codes below this one are market series and indexes, never screened.
-constexpr float kFirstStockCode = 1301;
 
 // The three tests of the stock criterion on slot s. Each depends on the loaded bars only, so callers
 // that judge many days may order them by cost.

@@ -8,7 +8,8 @@
 #include <system_error>
 
 #include "data/workspace.h"
-#include "demo/data_home.h"
+#include "demo/demo_home.h"
+#include "market/data_home.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/frm_kestrova.h"

@@ -94,19 +94,18 @@ TEST(DamagedDataDir, IsRefusedNamingTheFileAndKeepsTheLastResult) {
 }
 
 // A slot without a date inside an otherwise sound calendar is a day that cannot be searched: the
-// refusal without a date in its title.
+// refusal without a date in its title. What such a slot decodes to (20000000) is no date to ask for.
 TEST(DamagedDataDir, SlotWithoutADateIsRefusedAsADayThatCannotBeSearched) {
   MarketFixture market;
   market.AddStock(1301, "極洋", FallThenRise(2000, 5, kSlot20051230, 10));
   market.WriteTable({1301});
   PutCalendar(market.dir(), CalendarFileText(300, kSlot20051230, "0"));
-  for (std::vector<std::string> args : {std::vector<std::string>{"screen", "--slot", "260"},
-                                        {"screen", "--date", "20000000"}}) {
-    args.insert(args.end(), {"--data-dir", market.dir()});
-    CliRun run = testing::RunCommand(args);
-    EXPECT_EQ(run.code, 3) << args[1];
-    EXPECT_EQ(run.out, "検索不可：\n保有している過去データが足りないため、この日付では検索出来ません。\n");
-  }
+  CliRun run = testing::RunCommand({"screen", "--slot", "260", "--data-dir", market.dir()});
+  EXPECT_EQ(run.code, 3);
+  EXPECT_EQ(run.out, "検索不可：\n保有している過去データが足りないため、この日付では検索出来ません。\n");
+  CliRun noDate = testing::RunCommand({"screen", "--date", "20000000", "--data-dir", market.dir()});
+  EXPECT_EQ(noDate.code, 2);
+  EXPECT_EQ(noDate.out, "");
   EXPECT_FALSE(ReadWholeFile(ResultFilePath(market.dir())).has_value());
   EXPECT_EQ(testing::RunCommand({"screen", "--slot", "261", "--data-dir", market.dir()}).code, 0);
 }

@@ -14,6 +14,8 @@
 #include "data/file_io.h"
 #include "data/stock_table.h"
 #include "indicators/breadth.h"
+#include "market/codes.h"
+#include "market/dates.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {
@@ -23,7 +25,6 @@ using testing::TempDir;
 
 constexpr int32_t kLastDate = 20250613;
 constexpr int kStocks = 300;
-constexpr std::array<int16_t, 3> kTimeFrames = {kDaily, kWeekly, kMonthly};
 
 // One market for every test that only reads it.
 struct GeneratedMarket {
@@ -70,12 +71,7 @@ std::vector<float> StoredOpens(const std::string& dir, int16_t timeFrame, int co
   return opens;
 }
 
-std::chrono::sys_days DayOf(int32_t date) {
-  using namespace std::chrono;
-  return sys_days{year_month_day{year{date / 10000}, month{unsigned(date / 100 % 100)}, day{unsigned(date % 100)}}};
-}
-
-int DayOfWeek(int32_t date) { return static_cast<int>(std::chrono::weekday{DayOf(date)}.c_encoding()); }
+int DayOfWeek(int32_t date) { return static_cast<int>(std::chrono::weekday{ToSysDays(date)}.c_encoding()); }
 
 TEST(DemoMarketTest, CalendarsEndOnTheLastDateWithOneTradingDayPerBar) {
   const std::string& dir = Market().dir.path();
@@ -99,7 +95,7 @@ TEST(DemoMarketTest, CalendarsEndOnTheLastDateWithOneTradingDayPerBar) {
   const Calendar& daily = calendars[0];
   for (int slot = 1; slot < kSlots; ++slot) {
     int32_t day = daily.CalendarDate[slot], next = daily.CalendarDate[slot + 1];
-    bool weekEnds = (DayOf(next) - DayOf(day)).count() >= 7 || DayOfWeek(next) <= DayOfWeek(day);
+    bool weekEnds = (ToSysDays(next) - ToSysDays(day)).count() >= 7 || DayOfWeek(next) <= DayOfWeek(day);
     bool monthEnds = next / 100 != day / 100;
     EXPECT_EQ(FindCalendarSlot(calendars[1], day) > 0, weekEnds) << day;
     EXPECT_EQ(FindCalendarSlot(calendars[2], day) > 0, monthEnds) << day;

@@ -10,8 +10,8 @@
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
-#include "demo/trading_calendar.h"
 #include "importing/quote_fixture.h"
+#include "market/trading_calendar.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {

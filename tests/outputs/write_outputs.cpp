@@ -17,8 +17,8 @@
 #include "data/stock_table.h"
 #include "data/text_items.h"
 #include "data/workspace.h"
-#include "demo/trading_calendar.h"
 #include "importing/quote_export.h"
+#include "market/trading_calendar.h"
 #include "support/cli_run.h"
 
 namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "cli/cli.h"
 #include "data/data_writer.h"
@@ -40,8 +41,8 @@ const char* kListing =
     "1,1301,\"極洋              \",705,1105,400,06/02/24,39\n";
 
 TEST_F(ScreenCommandTest, SearchesTheDayAndListsThePasses) {
-  for (const char* option : {"--slot", "--date"}) {
-    std::string value = option == std::string("--slot") ? "260" : "20051230";
+  const std::pair<const char*, const char*> days[] = {{"--slot", "260"}, {"--date", "20051230"}, {"--date", "2005-12-30"}};
+  for (auto [option, value] : days) {
     CliRun run = RunCli({"screen", option, value});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, std::string("技術的反発検索：2005/12/30\n技術的な反発が期待できそうな銘柄を検索します。\n\n") + kListing);
@@ -65,6 +66,8 @@ TEST_F(ScreenCommandTest, RefusalsAndBadDaysHaveTheirExitCodes) {
   struct Case { std::vector<std::string> args; const char* mentions; };
   const Case cases[] = {{{"screen", "--slot", "0"}, "--slot"},          {{"screen", "--slot", "301"}, "--slot"},
                         {{"screen", "--date", "20051231"}, "20051231"}, {{"screen"}, "--date"},
+                        {{"screen", "--date", "20050230"}, "YYYY-MM-DD"},  // no such day
+                        {{"screen", "--date", "2005-12-3O"}, "YYYY-MM-DD"},
                         {{"screen", "--slot", "260", "--date", "20051230"}, "--date"}};
   for (const Case& c : cases) {
     CliRun run = RunCli(c.args);

@@ -2,21 +2,17 @@
 
 #include <chrono>
 
+#include "market/dates.h"
+#include "market/trading_calendar.h"
+
 namespace kestrova::testing {
 
 std::vector<float> WeekdayCalendar(int32_t firstYyyymmdd, int count) {
   using namespace std::chrono;
-  sys_days day = year_month_day{year{firstYyyymmdd / 10000}, month{unsigned(firstYyyymmdd / 100 % 100)},
-                                std::chrono::day{unsigned(firstYyyymmdd % 100)}};
   std::vector<float> stored;
-  while (static_cast<int>(stored.size()) < count) {
+  for (sys_days day = ToSysDays(firstYyyymmdd); static_cast<int>(stored.size()) < count; day += days{1}) {
     weekday wd{day};
-    if (wd != Saturday && wd != Sunday) {
-      year_month_day ymd{day};
-      int yyyymmdd = int(ymd.year()) * 10000 + int(unsigned(ymd.month())) * 100 + int(unsigned(ymd.day()));
-      stored.push_back(static_cast<float>(yyyymmdd >= 20000000 ? yyyymmdd - 20000000 : yyyymmdd - 19000000));
-    }
-    day += days{1};
+    if (wd != Saturday && wd != Sunday) stored.push_back(StoredCalendarDate(ToYyyymmdd(day)));
   }
   return stored;
 }

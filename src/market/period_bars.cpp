@@ -1,10 +1,10 @@
-#include "demo/period_bars.h"
+#include "market/period_bars.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "demo/stock_path.h"
-#include "demo/trading_calendar.h"
+#include "market/adjustment.h"
+#include "market/trading_calendar.h"
 
 namespace kestrova {
 

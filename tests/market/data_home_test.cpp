@@ -1,12 +1,9 @@
-#include "demo/data_home.h"
+#include "market/data_home.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "data/calendar.h"
 #include "data/file_io.h"
-#include "data/stock_table.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {
@@ -39,37 +36,8 @@ TEST(DataHome, ADriverInTheWorkingDirectoryWins) {
   ScopedCurrentDir cwd(work.path());
   ScopedEnv env("XDG_DATA_HOME", xdg.path().c_str());
   EXPECT_EQ(FindDriverFolder(), xdg.path() + "kestrova/");
-  EXPECT_TRUE(NeedsDemoMarket(FindDriverFolder()));
-  ASSERT_TRUE(WriteWholeFile("driver", "\"/elsewhere/\"\r\n"));
+  ASSERT_TRUE(WriteWholeFile(kDriverFileName, "\"/elsewhere/\"\r\n"));
   EXPECT_EQ(FindDriverFolder(), "");
-  EXPECT_FALSE(NeedsDemoMarket(""));
-}
-
-TEST(DataHome, FirstStartWritesADemoMarketAndTheDriverNamingIt) {
-  TempDir xdg;
-  std::string folder = xdg.path() + "a/b/kestrova/";
-  ASSERT_TRUE(WriteDemoHome(folder, DemoOptions{12, 3, 20251230}));
-  EXPECT_FALSE(NeedsDemoMarket(folder));
-  std::string dataDir;
-  ASSERT_TRUE(ReadDataDir(dataDir, folder + "driver"));
-  EXPECT_EQ(dataDir, folder + "demo-data/");
-  Calendar calendar;
-  ASSERT_TRUE(LoadCalendar(dataDir, kDaily, calendar));
-  EXPECT_EQ(calendar.CalendarDate[kSlots], 20251230);
-  StockTableReader table;
-  ASSERT_TRUE(table.Open(dataDir));
-  int codes = 0;
-  for (; !table.AtEnd(); table.NextCode()) ++codes;
-  EXPECT_GE(codes, 12);
-}
-
-TEST(DataHome, AFailedFirstStartLeavesNoDriver) {
-  TempDir xdg;
-  ASSERT_TRUE(WriteWholeFile(xdg.path() + "kestrova", "a file where the folder belongs"));
-  EXPECT_FALSE(WriteDemoHome(xdg.path() + "kestrova/", DemoOptions{12}));
-  std::string bad = xdg.path() + "k/";
-  EXPECT_FALSE(WriteDemoHome(bad, DemoOptions{0}));  // refused options write nothing
-  EXPECT_TRUE(NeedsDemoMarket(bad));
 }
 
 }  // namespace

@@ -7,15 +7,11 @@
 
 namespace kestrova {
 
-// A real calendar date given as yyyymmdd.
-bool IsValidDate(int32_t yyyymmdd);
 bool IsTradingDay(int32_t yyyymmdd);
 // The latest trading day on or before `yyyymmdd`.
 int32_t TradingDayOnOrBefore(int32_t yyyymmdd);
 // The latest trading day before `yyyymmdd`.
 int32_t TradingDayBefore(int32_t yyyymmdd);
-// Today's date in Tokyo.
-int32_t TodayInTokyo();
 // Every trading day from `first` to `last`, both included, oldest first.
 std::vector<int32_t> TradingDaysBetween(int32_t first, int32_t last);
 // The first day of the month `months` months before the month of `yyyymmdd`.

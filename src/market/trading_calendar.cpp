@@ -1,9 +1,10 @@
-#include "demo/trading_calendar.h"
+#include "market/trading_calendar.h"
 
 #include <chrono>
 #include <cmath>
 
 #include "data/workspace.h"
+#include "market/dates.h"
 
 namespace kestrova {
 
@@ -15,15 +16,6 @@ using std::chrono::Sunday;
 using std::chrono::sys_days;
 using std::chrono::year_month_day;
 using std::chrono::year_month_weekday;
-
-year_month_day ToDate(int32_t yyyymmdd) {
-  return year_month_day{std::chrono::year{yyyymmdd / 10000}, std::chrono::month{unsigned(yyyymmdd / 100 % 100)},
-                        std::chrono::day{unsigned(yyyymmdd % 100)}};
-}
-
-int32_t FromDate(year_month_day date) {
-  return int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
-}
 
 unsigned NthMonday(int year, unsigned month, unsigned n) {
   year_month_weekday date{std::chrono::year{year}, std::chrono::month{month}, Monday[n]};
@@ -65,7 +57,7 @@ bool IsAutumnHoliday(int year, unsigned month, unsigned day) {
 bool IsNationalHoliday(year_month_day date) {
   int year = int(date.year());
   unsigned month = unsigned(date.month()), day = unsigned(date.day());
-  if (IsOneOffHoliday(FromDate(date))) return true;
+  if (IsOneOffHoliday(ToYyyymmdd(date))) return true;
   switch (month) {
     case 1: return day == 1 || (year >= 2000 ? day == NthMonday(year, 1, 2) : day == 15);
     case 2: return day == 11 || (year >= 2020 && day == 23);
@@ -108,29 +100,22 @@ bool IsTradingDay(sys_days day) {
 
 }  // namespace
 
-bool IsValidDate(int32_t yyyymmdd) { return yyyymmdd > 0 && ToDate(yyyymmdd).ok(); }
-
-bool IsTradingDay(int32_t yyyymmdd) { return IsTradingDay(sys_days{ToDate(yyyymmdd)}); }
+bool IsTradingDay(int32_t yyyymmdd) { return IsTradingDay(ToSysDays(yyyymmdd)); }
 
 int32_t TradingDayOnOrBefore(int32_t yyyymmdd) {
-  sys_days day{ToDate(yyyymmdd)};
+  sys_days day = ToSysDays(yyyymmdd);
   while (!IsTradingDay(day)) day -= days{1};
-  return FromDate(year_month_day{day});
+  return ToYyyymmdd(day);
 }
 
 int32_t TradingDayBefore(int32_t yyyymmdd) {
-  return TradingDayOnOrBefore(FromDate(year_month_day{sys_days{ToDate(yyyymmdd)} - days{1}}));
-}
-
-int32_t TodayInTokyo() {
-  auto tokyo = std::chrono::system_clock::now() + std::chrono::hours{9};
-  return FromDate(year_month_day{std::chrono::floor<days>(tokyo)});
+  return TradingDayOnOrBefore(ToYyyymmdd(ToSysDays(yyyymmdd) - days{1}));
 }
 
 std::vector<int32_t> TradingDaysBetween(int32_t first, int32_t last) {
   std::vector<int32_t> tradingDays;
-  for (sys_days day{ToDate(first)}, end{ToDate(last)}; day <= end; day += days{1}) {
-    if (IsTradingDay(day)) tradingDays.push_back(FromDate(year_month_day{day}));
+  for (sys_days day = ToSysDays(first), end = ToSysDays(last); day <= end; day += days{1}) {
+    if (IsTradingDay(day)) tradingDays.push_back(ToYyyymmdd(day));
   }
   return tradingDays;
 }
@@ -143,9 +128,9 @@ int32_t MonthStartBefore(int32_t yyyymmdd, int months) {
 int32_t PeriodKey(int32_t yyyymmdd, int16_t timeFrame) {
   if (timeFrame == kMonthly) return yyyymmdd / 100;
   if (timeFrame == kDaily) return yyyymmdd;
-  sys_days day{ToDate(yyyymmdd)};
+  sys_days day = ToSysDays(yyyymmdd);
   sys_days monday = day - (std::chrono::weekday{day} - Monday);
-  return FromDate(year_month_day{monday});
+  return ToYyyymmdd(monday);
 }
 
 float StoredCalendarDate(int32_t yyyymmdd) {

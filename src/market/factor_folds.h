@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/data_writer.h"
-#include "demo/period_bars.h"
+#include "market/period_bars.h"
 
 namespace kestrova {
 

@@ -1,6 +1,6 @@
-#include "importing/factor_folds.h"
+#include "market/factor_folds.h"
 
-#include "demo/stock_path.h"
+#include "market/adjustment.h"
 
 namespace kestrova {
 

@@ -1,4 +1,4 @@
-#include "demo/trading_calendar.h"
+#include "market/trading_calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,9 @@
 #pragma once
 // Where the programs keep `driver` and the fund hand-over files. Started from the desktop menu, a
 // program runs in the user's home, where no `driver` lies; it then keeps them in its own per-user
-// folder and, on the first start, writes a demo market there so that it opens on something.
+// folder.
 
 #include <string>
-
-#include "data/status.h"
-#include "demo/demo_market.h"
 
 namespace kestrova {
 
@@ -18,12 +15,5 @@ std::string UserDataFolder(const char* xdgDataHome, const char* home);
 // The folder of `driver` as a path prefix: "" (the working directory) when the working directory
 // holds a `driver`, else the per-user folder of this process's environment.
 std::string FindDriverFolder();
-
-// True when `folder` is a per-user folder that holds no `driver` yet.
-bool NeedsDemoMarket(const std::string& folder);
-
-// Creates `folder`, writes a demo market into its "demo-data/" and then a `driver` naming it; a
-// failure leaves no `driver`, so the next start tries again.
-Status WriteDemoHome(const std::string& folder, const DemoOptions& options = {});
 
 }  // namespace kestrova
