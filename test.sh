@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh $(cat scripts/packages.txt)
+scripts/check-layers.sh
 
 cmake --preset dev
 cmake --build --preset dev

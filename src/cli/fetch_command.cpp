@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "cli/cli.h"
@@ -66,9 +65,7 @@ std::optional<FetchOptions> ReadFetchOptions(const CliArgs& args, std::ostream& 
 void ShowProgress(const FetchProgress& progress, std::ostream& err) {
   err << "\r取得中: 完了 " << progress.daysDone << " 日  残り " << progress.daysLeft << " 日";
   if (progress.wait.count() > 0) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", progress.wait.count());
-    err << "  待ち " << seconds << " 秒";
+    err << "  待ち " << FormatFixed(progress.wait.count(), 1) << " 秒";
   }
   err << "        " << std::flush;
 }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "cli/cli.h"
@@ -42,19 +41,13 @@ void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
       << "  銘柄 " << progress.stocks << std::flush;
 }
 
-std::string FormatRatio(double ratio) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", ratio);
-  return text;
-}
-
 // At most the first 20 jumps, then how many there are.
 void PrintPriceJumps(const std::vector<PriceJump>& jumps, std::ostream& out) {
   constexpr std::size_t kShown = 20;
   if (jumps.empty()) return;
   out << "調整係数のない大きな値動き " << jumps.size() << " 件 (併合・分割の見落としかもしれません):\n";
   for (std::size_t i = 0; i < jumps.size() && i < kShown; ++i) {
-    out << "  " << jumps[i].code << " " << FormatDateSlashes(jumps[i].date) << " ×" << FormatRatio(jumps[i].ratio) << "\n";
+    out << "  " << jumps[i].code << " " << FormatDateSlashes(jumps[i].date) << " ×" << FormatFixed(jumps[i].ratio, 2) << "\n";
   }
   if (jumps.size() > kShown) out << "  ほか " << jumps.size() - kShown << " 件\n";
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "data/cp932.h"
 
@@ -33,6 +34,12 @@ std::string SlashedDigits(int64_t value, std::size_t digits, int groups) {
 std::string FormatShortestFloat(float value) { return PlainText(value); }
 
 std::string FormatShortestDouble(double value) { return PlainText(value); }
+
+std::string FormatFixed(double value, int decimals, bool plusSign) {
+  std::array<char, 400> buffer;
+  std::snprintf(buffer.data(), buffer.size(), plusSign ? "%+.*f" : "%.*f", decimals, value);
+  return buffer.data();
+}
 
 std::string FormatDateSlashes(int32_t yyyymmdd) { return SlashedDigits(yyyymmdd, 8, 2); }
 

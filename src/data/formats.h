@@ -11,6 +11,9 @@ namespace kestrova {
 // never in exponent form.
 std::string FormatShortestFloat(float value);
 std::string FormatShortestDouble(double value);
+// `decimals` digits after the point, the value's exact binary fraction rounded to the nearest (ties
+// to even, as printf's "%.2f" rounds); with `plusSign`, a value whose sign bit is clear gets a "+".
+std::string FormatFixed(double value, int decimals, bool plusSign = false);
 // "0000/00/00": 20051230 as 2005/12/30.
 std::string FormatDateSlashes(int32_t yyyymmdd);
 // "00/00/00" on the last six digits: 20051230 as 05/12/30.

@@ -4,6 +4,7 @@
 
 #include "data/cp932.h"
 #include "data/file_io.h"
+#include "data/text_fields.h"
 
 namespace kestrova {
 
@@ -33,13 +34,7 @@ TextRows ReadHistoryYearFile(const std::string& dataDir) {
     std::size_t end = std::min(text.find('\n', start), text.size());
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string>& row = rows.emplace_back();
-    for (std::size_t from = 0;;) {
-      std::size_t comma = line.find(',', from);
-      row.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-      if (comma == std::string::npos) break;
-      from = comma + 1;
-    }
+    rows.push_back(CsvFields(line));
     start = end + 1;
   }
   return rows;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/text_fields.h"
 #include "data/user_folders.h"
 #include "fetching/service.h"
 
@@ -15,13 +16,6 @@ namespace kestrova {
 namespace {
 
 constexpr long kLongestKeyFile = 4096;
-
-std::string Trimmed(const std::string& text) {
-  const char* blanks = " \t\r\n";
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 // A key goes into a request header: a control character or a blank in it could end the header.
 bool IsKeyText(const std::string& key) {
@@ -90,7 +84,7 @@ Status ReadApiKey(const char* fromEnvironment, const std::string& keyFile, std::
   } else {
     source = keyFile;
   }
-  key = Trimmed(text);
+  key = std::string(TrimBlanks(text, " \t\r\n"));
   if (!IsKeyText(key)) {
     key.clear();
     return Status::Fail("API キーが空か、使えない文字 (空白・制御文字・ASCII 以外) を含みます: " + source);

@@ -8,11 +8,11 @@
 
 #include "data/calendar.h"
 #include "data/file_io.h"
+#include "data/text_fields.h"
 #include "data/user_folders.h"
 #include "fetching/api_key.h"
 #include "fetching/json_page.h"
 #include "fetching/service_client.h"
-#include "importing/csv_reader.h"
 #include "importing/quote_files.h"
 #include "market/dates.h"
 

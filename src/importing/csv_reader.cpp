@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/cp932.h"
+#include "data/text_fields.h"
 
 namespace kestrova {
 
@@ -13,28 +14,6 @@ namespace {
 constexpr std::size_t kChunk = 1 << 20;
 constexpr long kSmallestChunk = 4096;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-// A quoted field from its opening quote; returns the position after its closing quote, or npos
-// when the line ends before it.
-std::size_t UnquoteField(std::string_view line, std::size_t pos, std::string& scratch) {
-  for (++pos; pos < line.size(); ++pos) {
-    if (line[pos] != '"') {
-      scratch += line[pos];
-    } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
-      scratch += '"';
-      ++pos;
-    } else {
-      return pos + 1;
-    }
-  }
-  return std::string_view::npos;
-}
 
 // What the first line's bytes show of a file that is not a CSV text; empty when nothing.
 std::string ForeignBytes(std::string_view line) {
@@ -65,29 +44,6 @@ char OtherSeparator(const std::vector<std::string>& header) {
 std::string ShownValue(std::string_view value, std::size_t count) {
   std::string shown = FirstChars(value, count);
   return shown.size() < value.size() ? shown + "…" : shown;
-}
-
-int SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, std::string& scratch) {
-  fields.clear();
-  scratch.clear();
-  scratch.reserve(line.size());  // views into it stay valid: it never grows beyond the line
-  std::size_t pos = 0;
-  while (true) {
-    std::size_t start = pos;
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-    if (pos < line.size() && line[pos] == '"') {
-      std::size_t from = scratch.size();
-      pos = UnquoteField(line, pos, scratch);
-      fields.push_back(std::string_view(scratch).substr(from));
-      if (pos == std::string_view::npos) return static_cast<int>(fields.size()) - 1;
-      pos = line.find(',', pos);
-    } else {
-      pos = line.find(',', start);
-      fields.push_back(TrimBlanks(line.substr(start, pos == std::string_view::npos ? line.npos : pos - start)));
-    }
-    if (pos == std::string_view::npos) return -1;
-    ++pos;
-  }
 }
 
 CsvReader::~CsvReader() {

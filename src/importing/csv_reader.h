@@ -78,8 +78,4 @@ constexpr std::size_t kMaxCsvLineBytes = 64 * 1024;
 // At most `count` characters of a value for a message, with "…" when it was cut.
 std::string ShownValue(std::string_view value, std::size_t count = 40);
 
-// Splits one line into fields; quoted fields are unquoted into `scratch`. Returns the field whose
-// opening quote is not closed on the line (it then holds the rest of the line), or -1.
-int SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, std::string& scratch);
-
 }  // namespace kestrova

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "data/text_fields.h"
+
 namespace kestrova {
 
 namespace {
@@ -38,17 +40,11 @@ std::string HalfWidth(std::string_view name) {
   return out;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // The name without a company form at its start or end.
 std::string_view WithoutCompanyForm(std::string_view name) {
   for (bool dropped = true; dropped;) {
     dropped = false;
-    name = TrimBlanks(name);
+    name = TrimBlanks(name, " ");
     for (std::string_view form : kCompanyForms) {
       if (name.size() > form.size() && name.substr(0, form.size()) == form) {
         name.remove_prefix(form.size()), dropped = true;

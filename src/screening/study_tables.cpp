@@ -1,7 +1,6 @@
 #include "screening/study_tables.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "data/formats.h"
 #include "screening/study_summary.h"
@@ -10,16 +9,10 @@ namespace kestrova {
 
 namespace {
 
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 // A difference with its sign; one that rounds to zero reads "0.0".
 std::string Signed(double value, int decimals) {
-  std::string text = Fixed(value, decimals);
-  if (text.find_first_not_of("-0.") == std::string::npos) return Fixed(0, decimals);
+  std::string text = FormatFixed(value, decimals);
+  if (text.find_first_not_of("-0.") == std::string::npos) return FormatFixed(0, decimals);
   return value > 0 ? "+" + text : text;
 }
 
@@ -90,7 +83,7 @@ std::vector<std::string> StudyFigureHeaders() {
 
 std::vector<std::string> StudyFigureTexts(const StudySummary& summary) {
   std::vector<std::string> texts;
-  for (Figure figure : Figures(summary)) texts.push_back(Fixed(figure.value, figure.decimals));
+  for (Figure figure : Figures(summary)) texts.push_back(FormatFixed(figure.value, figure.decimals));
   return texts;
 }
 
@@ -131,10 +124,10 @@ std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& re
     StudySummary base = SummarizeBaselineDay(day);
     std::vector<std::string>& row = rows.emplace_back(std::vector<std::string>{
         std::to_string(day.slot), FormatDateSlashes(day.date), PhaseName(day.phase), std::to_string(base.count),
-        Fixed(base.successShare, 1), Fixed(base.medianGainPct, 2)});
+        FormatFixed(base.successShare, 1), FormatFixed(base.medianGainPct, 2)});
     std::vector<Figure> figures = Figures(base);
     for (std::size_t i = kLaterFiguresFrom; i < figures.size(); ++i) {
-      row.push_back(Fixed(figures[i].value, figures[i].decimals));
+      row.push_back(FormatFixed(figures[i].value, figures[i].decimals));
     }
   }
   return rows;
@@ -167,7 +160,7 @@ std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass) {
   std::vector<std::string> texts;
   auto add = [&texts, &pass](float price) {
     double pct = ChangePct(price, pass.entry.close);
-    texts.push_back(pass.HasLater() && std::isfinite(pct) ? Fixed(pct, 2) : "");
+    texts.push_back(pass.HasLater() && std::isfinite(pct) ? FormatFixed(pct, 2) : "");
   };
   for (float close : pass.moves.closeAfter) add(close);
   add(pass.moves.lowest);

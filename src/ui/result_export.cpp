@@ -1,10 +1,10 @@
 #include "ui/result_export.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "data/file_io.h"
 #include "data/formats.h"
+#include "data/text_fields.h"
 #include "screening/screening_run.h"
 #include "ui/result_rules.h"
 
@@ -22,9 +22,7 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 std::string GainPercent(const ResultRow& row) {
   std::optional<double> close = CellNumber(row[kCloseCol]), high = CellNumber(row[kHighCol]);
   if (!close || !high || !(*close > 0)) return {};
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", (*high - *close) / *close * 100);
-  return text;
+  return FormatFixed((*high - *close) / *close * 100, 2);
 }
 
 bool NeedsQuotes(const std::string& cell) { return cell.find_first_of(",\"\r\n") != std::string::npos; }
@@ -53,7 +51,7 @@ ExportTable ExportResultRows(int32_t searchDate, float oversold, const std::vect
     std::vector<std::string> cells = {FormatDateSlashes(searchDate), FormatShortestFloat(oversold)};
     for (int col = 0; col < kResultColumns; ++col) {
       if (col == kNameCol) {
-        cells.push_back(std::string(TrimBlanks(row[col])));
+        cells.push_back(std::string(TrimBlanks(row[col], " ")));
       } else if (col == kDateCol) {
         cells.push_back(FullYearDate(row[col], searchDate));
       } else {

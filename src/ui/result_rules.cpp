@@ -4,17 +4,12 @@
 #include <charconv>
 
 #include "data/formats.h"
+#include "data/text_fields.h"
 
 namespace kestrova {
 
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
 std::optional<double> CellNumber(std::string_view text) {
-  std::string_view number = TrimBlanks(text);
+  std::string_view number = TrimBlanks(text, " ");
   if (number.empty()) return std::nullopt;
   double value = 0;
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);

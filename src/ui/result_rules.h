@@ -13,8 +13,6 @@
 
 namespace kestrova {
 
-// The text without the blanks around it (a name without its padding).
-std::string_view TrimBlanks(std::string_view text);
 // The value of a cell whose whole text (blanks around it aside) is a decimal number.
 std::optional<double> CellNumber(std::string_view text);
 // Numbers by value and before other texts, which compare by their characters; -1, 0 or 1.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "data/calendar.h"
 #include "data/formats.h"
@@ -168,9 +167,7 @@ std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, in
           " 出来高 " + FormatShortestDouble(bars.Volume[slot]);
   if (searchClose > 0) {
     double change = (static_cast<double>(bars.AdjClose[slot]) - searchClose) / searchClose * 100;
-    char percent[32];
-    std::snprintf(percent, sizeof percent, "%+.2f%%", change);
-    text += std::string(" 検索日終値比 ") + percent;
+    text += " 検索日終値比 " + FormatFixed(change, 2, true) + "%";
   }
   return text;
 }

@@ -2,22 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "data/formats.h"
 #include "screening/study_tables.h"
 
 namespace kestrova {
-
-namespace {
-
-std::string OneDecimal(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
-
-}  // namespace
 
 std::vector<StudyBar> StudyBars(const StudyResult& result, int levelIndex) {
   std::vector<StudyBar> bars;
@@ -46,9 +35,9 @@ std::string StudyDayTip(const StudyDay& day, const StudyDayCount& count) {
     tip += "合格なし";
   } else {
     tip += "合格 " + std::to_string(count.passes) + " 成功 " + std::to_string(count.successes) + " (" +
-           OneDecimal(100.0 * count.successes / count.passes) + "%)";
+           FormatFixed(100.0 * count.successes / count.passes, 1) + "%)";
   }
-  return tip + " 市場全体 " + std::to_string(day.judged.size()) + " 成功率 " + OneDecimal(day.SuccessShare()) + "%";
+  return tip + " 市場全体 " + std::to_string(day.judged.size()) + " 成功率 " + FormatFixed(day.SuccessShare(), 1) + "%";
 }
 
 std::vector<std::vector<std::string>> YearStripCells(const std::vector<std::vector<std::string>>& yearTable) {

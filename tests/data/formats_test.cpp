@@ -57,6 +57,23 @@ TEST(Formats, WholeNumbersRoundHalvesAwayFromZero) {
   for (const Case& c : cases) EXPECT_EQ(FormatWhole(c.value), c.text) << c.value;
 }
 
+TEST(Formats, FixedDecimalsRoundTheStoredValueTiesToEven) {
+  struct Case { double value; int decimals; bool plusSign; const char* text; };
+  const Case cases[] = {
+      {12.345, 2, false, "12.35"},  // 12.345 is stored a little above the tie
+      {0.125, 2, false, "0.12"},    // an exact tie goes to the even digit
+      {0.375, 2, false, "0.38"},
+      {-0.001, 2, false, "-0.00"},  // the sign stays with a value that rounds to zero
+      {7, 1, false, "7.0"},
+      {1e20, 2, false, "100000000000000000000.00"},
+      {3.456, 2, true, "+3.46"},
+      {0, 2, true, "+0.00"},
+      {-0.0, 2, true, "-0.00"},
+      {-3.456, 2, true, "-3.46"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals, c.plusSign), c.text) << c.value;
+}
+
 TEST(Formats, AlignRightPadsByCharactersAndNeverCuts) {
   EXPECT_EQ(AlignRight("12", 4), "  12");
   EXPECT_EQ(AlignRight("-1234", 6), " -1234");
