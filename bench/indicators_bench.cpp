@@ -62,8 +62,7 @@ void BM_RsiRciOneStock(benchmark::State& state) {
   const BarSeries& bars = DemoMarket().stock;
   for (auto _ : state) {
     Series rsi{}, rci{};
-    Rsi(15, 14, rsi, bars.AdjClose, bars);
-    Rci(9, rci, 9, bars.AdjClose, bars);
+    CriterionOscillators(bars, rsi, rci);
     benchmark::DoNotOptimize(rsi);
     benchmark::DoNotOptimize(rci);
   }

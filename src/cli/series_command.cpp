@@ -37,8 +37,7 @@ StockOscillators ComputeIndicators(Workspace& ws) {
   IndicatorPass(ws.bars, ws.indicators, ws.codes);
   ScanHighs(ws.bars, ws.BarsSinceHigh60);
   StockOscillators osc;
-  Rsi(15, 14, osc.rsi, ws.bars.AdjClose, ws.bars);
-  Rci(9, osc.rci, 9, ws.bars.AdjClose, ws.bars);
+  CriterionOscillators(ws.bars, osc.rsi, osc.rci);
   for (int slot = 1; slot <= kSlots; ++slot) osc.combo[slot] = ComboOsc(osc.rsi[slot], osc.rci[slot]);
   return osc;
 }

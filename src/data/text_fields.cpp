@@ -29,7 +29,7 @@ int SplitCsvLine(std::string_view line, std::vector<std::string_view>& fields, s
   std::size_t pos = 0;
   while (true) {
     std::size_t start = pos;
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    while (pos < line.size() && IsOneOf(line[pos], kBlanks)) ++pos;
     if (pos < line.size() && line[pos] == '"') {
       std::size_t from = scratch.size();
       pos = UnquoteField(line, pos, scratch);

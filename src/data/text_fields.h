@@ -12,10 +12,19 @@ namespace kestrova {
 // Spaces and tabs: what surrounds a field without belonging to it.
 inline constexpr std::string_view kBlanks = " \t";
 
+// Whether `c` is one of `chars`; a loop the compiler unrolls into comparisons for a constant set,
+// since the CSV reader asks this twice for every field.
+constexpr bool IsOneOf(char c, std::string_view chars) {
+  for (char one : chars) {
+    if (c == one) return true;
+  }
+  return false;
+}
+
 // `text` without the characters of `blanks` at either end.
-inline std::string_view TrimBlanks(std::string_view text, std::string_view blanks = kBlanks) {
-  while (!text.empty() && blanks.find(text.front()) != std::string_view::npos) text.remove_prefix(1);
-  while (!text.empty() && blanks.find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+constexpr std::string_view TrimBlanks(std::string_view text, std::string_view blanks = kBlanks) {
+  while (!text.empty() && IsOneOf(text.front(), blanks)) text.remove_prefix(1);
+  while (!text.empty() && IsOneOf(text.back(), blanks)) text.remove_suffix(1);
   return text;
 }
 

@@ -69,6 +69,11 @@ void Rci(int p, Series& output, int n, const Series& input, const BarSeries& bar
   for (int t = p; t <= lastBar; ++t) output[t] = RciSlot(n, input, t);
 }
 
+void CriterionOscillators(const BarSeries& bars, Series& rsi, Series& rci) {
+  Rsi(kRsiOffset, kRsiLength, rsi, bars.AdjClose, bars);
+  Rci(kRciFirst, rci, kRciLength, bars.AdjClose, bars);
+}
+
 void RankDescending(int n, float* values, int* positions) {
   if (n < 2) return;
   // The pending left parts are disjoint and hold two values or more: at most n / 2 of them.

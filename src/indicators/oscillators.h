@@ -14,6 +14,13 @@ float RciSlot(int n, const Series& input, int t);
 void Rsi(int p, int q, Series& output, const Series& input, const BarSeries& bars);
 // Writes RciSlot into output slots p .. LastBar.
 void Rci(int p, Series& output, int n, const Series& input, const BarSeries& bars);
+
+// The stock criterion's oscillators: the RSI of 14 changes, written from the 15th bar on, and the
+// RCI of 9 closes, written from slot 9 on.
+constexpr int kRsiOffset = 15, kRsiLength = 14, kRciFirst = 9, kRciLength = 9;
+// The criterion's RSI and RCI over the adjusted closes, written as Rsi and Rci write them.
+void CriterionOscillators(const BarSeries& bars, Series& rsi, Series& rci);
+
 // Sorts values[1..n] into descending order with the product's iterative quicksort, applying every
 // exchange to positions[1..n] as well. The arrays are indexed from 1 (index 0 unused); n <= 300.
 void RankDescending(int n, float* values, int* positions);

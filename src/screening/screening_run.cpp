@@ -17,7 +17,6 @@ namespace {
 constexpr int kHistoryBars = 100;
 constexpr float kPriceFloor = 50;
 constexpr double kVolumeFloor = 500;
-constexpr int kRsiOffset = 15, kRsiLength = 14, kRciFirst = 9, kRciLength = 9;
 
 void Show(const std::function<void(const std::string&)>& label, const std::string& text) {
   if (label) label(text);

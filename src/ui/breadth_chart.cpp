@@ -6,20 +6,11 @@
 #include "data/calendar.h"
 #include "data/formats.h"
 #include "screening/market_phase.h"
+#include "ui/chart_axis.h"
 
 namespace kestrova {
 
 namespace {
-
-constexpr double kTopMargin = 1.05;
-constexpr double kBottomMargin = 0.95;
-
-int MonthOf(int32_t yyyymmdd) { return yyyymmdd / 100 % 100; }
-
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value);
-  return text.size() < 2 ? "0" + text : text;
-}
 
 // The slots v = 20 .. lastBar - 1 whose segment runs to v + 1, within the calendar.
 int LastSegmentSlot(int lastBar) { return std::min(lastBar, kSlots) - 1; }
@@ -32,8 +23,8 @@ ChartRange BreadthChartRange(const Series& breadth, const std::vector<int>& writ
     if (breadth[v] > range.ChartTop) range.ChartTop = breadth[v];
     if (breadth[v] < range.ChartBottom) range.ChartBottom = breadth[v];
   }
-  range.ChartTop = static_cast<float>(range.ChartTop * kTopMargin);
-  range.ChartBottom = static_cast<float>(range.ChartBottom * kBottomMargin);
+  range.ChartTop = static_cast<float>(range.ChartTop * kChartTopMargin);
+  range.ChartBottom = static_cast<float>(range.ChartBottom * kChartBottomMargin);
   return range;
 }
 

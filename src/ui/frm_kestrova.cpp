@@ -14,6 +14,7 @@
 #include "screening/study.h"
 #include "screening/study_files.h"
 #include "ui/breadth_chart.h"
+#include "ui/chart_colors.h"
 #include "ui/data_reading.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
@@ -32,9 +33,6 @@ constexpr int kChartTopTwips = 720;
 constexpr int kLabelLeftTwips = 7920;
 constexpr int kMarginTwips = 120;
 const char* const kProgramTitle = "Velmora";
-const QColor kFallingColor(0, 0, 255);
-const QColor kRisingColor(255, 0, 0);
-const QColor kCursorColor(255, 0, 255);
 const QColor kDemoMarkColor(128, 128, 128);
 const char* const kDemoMarkText = "デモ市場（模擬データ）";
 
@@ -51,7 +49,7 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
                MakeButton(this, "結果", TwipRect(1440, 120, 1095, 495), QColor(255, 192, 192)),
                MakeButton(this, "検証", TwipRect(2760, 120, 1095, 495), QColor(192, 224, 255))},
       Picture1{new PictureBox(this)},
-      Line1(new LineControl(Picture1[0], kCursorColor)),
+      Line1(new LineControl(Picture1[0], kDayLineColor)),
       Label1(new QLabel("0000/00/00 000.00", this)),
       KeyHelpAction(new QAction("キー操作", this)),
       ws_(ws),

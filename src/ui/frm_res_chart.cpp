@@ -10,6 +10,7 @@
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
+#include "ui/chart_colors.h"
 #include "ui/data_reading.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
@@ -24,9 +25,6 @@ namespace {
 
 constexpr int kPictureTopTwips = 840;
 constexpr int kTopLabelLines = 2;  // the month numbers, and the search day's date below them
-const QColor kUpColor(255, 0, 0);
-const QColor kDownColor(0, 0, 255);
-const QColor kMarkerColor(255, 0, 255);
 const QColor kYearColor(128, 128, 128);
 const QColor kTextColor(0, 0, 0);
 const QColor kControlColor(192, 255, 192);
@@ -53,7 +51,7 @@ void DrawTicks(PictureBox& picture, const PriceScale& scale) {
 
 void DrawCandles(PictureBox& picture, const std::vector<Candle>& candles) {
   for (const Candle& candle : candles) {
-    QColor color = candle.up ? kUpColor : kDownColor;
+    QColor color = candle.up ? kRisingColor : kFallingColor;
     float right = candle.x + kChartSlotWidth, wickX = candle.x + kChartSlotWidth / 2;
     picture.Box(candle.x, candle.open, right, candle.close, color, false);
     for (const Wick& wick : candle.wicks) picture.Line(wickX, wick.from, wickX, wick.to, color);
@@ -68,7 +66,7 @@ void DrawSearchMarker(PictureBox& picture, const SearchMarker& marker, const Pri
   picture.KeepTextInside(date);
   picture.Print(date);
   float x = marker.x + kChartSlotWidth / 3;
-  picture.Line(x, scale.top, x, scale.bottom, kMarkerColor);
+  picture.Line(x, scale.top, x, scale.bottom, kDayLineColor);
 }
 
 // A scale from 0 to 1 keeps the date axis where it always stands; the note sits in the middle.

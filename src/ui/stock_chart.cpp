@@ -6,14 +6,13 @@
 
 #include "data/calendar.h"
 #include "data/formats.h"
+#include "ui/chart_axis.h"
 #include "ui/result_rules.h"
 
 namespace kestrova {
 
 namespace {
 
-constexpr double kTopMargin = 1.05;
-constexpr double kBottomMargin = 0.95;
 constexpr double kSmallestStep = 20;
 
 // Cuts a value down to a multiple of `unit`.
@@ -24,14 +23,6 @@ double LeadingDigit(double step) {
   if (step >= 10000) return CutDown(step, 10000);
   if (step >= 1000) return CutDown(step, 1000);
   return step;
-}
-
-int YearOf(int32_t yyyymmdd) { return yyyymmdd / 10000 % 100; }
-int MonthOf(int32_t yyyymmdd) { return yyyymmdd / 100 % 100; }
-
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value);
-  return text.size() < 2 ? "0" + text : text;
 }
 
 // Whether a change to this month gets a divider in the time frame.
@@ -59,7 +50,7 @@ PriceScale ChartPriceRange(const BarSeries& bars, int first, int last) {
     highest = std::max(highest, bars.AdjHigh[slot]);
     if (bars.LowRaw[slot] != 0 && (!lowest || bars.AdjLow[slot] < *lowest)) lowest = bars.AdjLow[slot];
   }
-  return {static_cast<float>(highest * kTopMargin), static_cast<float>(lowest.value_or(0) * kBottomMargin)};
+  return {static_cast<float>(highest * kChartTopMargin), static_cast<float>(lowest.value_or(0) * kChartBottomMargin)};
 }
 
 float ChartBottomEdge(const PriceScale& scale, double share) {

@@ -66,8 +66,7 @@ TEST_F(IndicatorCommandsTest, SeriesWithIndicatorsPrintsEverySeriesUnderItsName)
   IndicatorPass(ws.bars, ws.indicators, ws.codes);
   ScanHighs(ws.bars, ws.BarsSinceHigh60);
   Series rsi{}, rci{}, combo{};
-  Rsi(15, 14, rsi, ws.bars.AdjClose, ws.bars);
-  Rci(9, rci, 9, ws.bars.AdjClose, ws.bars);
+  CriterionOscillators(ws.bars, rsi, rci);
   for (int slot = 1; slot <= kSlots; ++slot) combo[slot] = ComboOsc(rsi[slot], rci[slot]);
   const IndicatorSeries& i = ws.indicators;
   const StateCodes& c = ws.codes;

@@ -114,8 +114,7 @@ TEST(Oscillators, WriteFromTheirFirstSlotToLastBar) {
   for (const Case& c : cases) {
     BarSeries bars = MakeBars(c.firstBar, 280, [](int i) { return static_cast<float>(100 + i % 7); });
     Series rsi = MarkedSeries(), rci = MarkedSeries();
-    Rsi(15, 14, rsi, bars.AdjClose, bars);
-    Rci(9, rci, 9, bars.AdjClose, bars);
+    CriterionOscillators(bars, rsi, rci);
     EXPECT_EQ(WrittenSlots(rsi), c.rsi) << c.firstBar;
     EXPECT_EQ(WrittenSlots(rci), c.rci) << c.firstBar;
   }

@@ -132,8 +132,7 @@ TEST(StockCriterion, AgreesWithTheFullOscillatorSeries) {
       bars.Volume[slot] = 400 + random() % 300;
     }
     Series rsi{}, rci{};
-    Rsi(15, 14, rsi, bars.AdjClose, bars);
-    Rci(9, rci, 9, bars.AdjClose, bars);
+    CriterionOscillators(bars, rsi, rci);
     for (int s = static_cast<int>(bars.FirstBar) + 101; s <= 300; ++s) {
       double volume = 0;
       for (int slot = s - 99; slot <= s; ++slot) volume += bars.Volume[slot];
@@ -162,8 +161,7 @@ TEST(CappedComboOsc, EqualsTheFullOscillatorAtOrBelowEveryCeiling) {
       bars.AdjClose[slot] = close;
     }
     Series rsi{}, rci{};
-    Rsi(15, 14, rsi, bars.AdjClose, bars);
-    Rci(9, rci, 9, bars.AdjClose, bars);
+    CriterionOscillators(bars, rsi, rci);
     for (int s = static_cast<int>(bars.FirstBar) + 14; s <= 300; ++s) {
       float full = ComboOsc(rsi[s], rci[s]);
       for (std::size_t c = 0; c < ceilings.size(); ++c) {

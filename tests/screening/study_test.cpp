@@ -122,8 +122,7 @@ TEST_F(StudyTest, BaselineAndSweepMatchEveryStockJudgedOneByOne) {
       if (!HasHistoryFor(s, ws.bars)) continue;
       expected.push_back({ws.bars.AdjClose[s], FindLaterHigh(ws.bars, day.listedSlot), {}});
       Series rsi{}, rci{};
-      Rsi(15, 14, rsi, ws.bars.AdjClose, ws.bars);
-      Rci(9, rci, 9, ws.bars.AdjClose, ws.bars);
+      CriterionOscillators(ws.bars, rsi, rci);
       float osc = ComboOsc(rsi[s], rci[s]);
       for (std::size_t l = 0; l < study.levels.size(); ++l) {
         if (ClosedUpAboveFloor(s, ws.bars) && TradesEnough(s, ws.bars) && osc <= study.levels[l].oversold) {
