@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ struct StudyRun {
   // Only the summaries over all days of the passes at the search's own level and of the market are
   // taken; the others stay empty.
   bool allDaysAtSearchLevelOnly = false;
+  // Where the result's lists are kept. When none is given: where the result's lists were kept before
+  // (a result studied again takes the room its last study gave back), or a memory of its own.
+  std::shared_ptr<StudyMemory> memory;
 };
 
 // Judges the days from..to (within 101..299) on the daily calendar and daily price files, whatever time

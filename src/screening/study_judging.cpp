@@ -19,13 +19,23 @@ namespace kestrova {
 
 namespace {
 
-std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to, const Store& store) {
+// The memory that `run` names, that of the result's lists, or a new one.
+std::shared_ptr<StudyMemory> MemoryFor(const StudyRun& run, const StudyResult& result) {
+  if (run.memory) return run.memory;
+  if (std::shared_ptr<StudyMemory> kept = result.passes.get_allocator().memory) return kept;
+  return std::make_shared<StudyMemory>();
+}
+
+// The studied days, each with an empty list of the stocks judged on it, kept in `memory`.
+std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to, const Store& store,
+                                const std::shared_ptr<StudyMemory>& memory) {
   LoadMarketIndicators(ws, store);
   std::vector<StudyDay> days;
   for (int s = from; s <= to; ++s) {
     MarketPhase phase = IsBottomZone(ws, s) ? MarketPhase::kBottomZone : MarketPhase::kTechnicalRebound;
     int32_t date = ws.calendar.CalendarDate[s];
-    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, {}, 0});
+    StudyList<LaterCourse> judged{StudyAllocator<LaterCourse>(memory)};
+    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, std::move(judged), 0});
   }
   return days;
 }
@@ -166,19 +176,20 @@ std::size_t CountStretches(std::size_t codes, int threads) {
 }
 
 // The stock table cut into consecutive stretches, each judged on a thread; the first on the calling
-// thread, which alone calls `progress`, with the stocks read so far on every thread.
+// thread, which alone calls `progress`, with the stocks read so far on every thread. The passes they
+// find are kept in `memory`.
 std::vector<StockStretch> JudgeStretches(Workspace& daily, const Store& store, const std::vector<float>& codes,
-                                         StudyResult& result,
-                                         const std::function<void(int item, float code)>& progress, int threads) {
-  std::vector<StockStretch> stretches(CountStretches(codes.size(), threads));
+                                         StudyResult& result, const StudyRun& run,
+                                         const std::shared_ptr<StudyMemory>& memory) {
+  std::vector<StockStretch> stretches(CountStretches(codes.size(), run.threads));
   for (StudyDay& day : result.days) day.judged.resize(codes.size());
   std::vector<BarSeries> bars(stretches.size(), daily.bars);
   int firstListed = FirstListedSlot(result.days);
   std::atomic<int> read = 0;
   std::function<void(float)> countRead = [&read](float) { ++read; };
-  std::function<void(float)> showRead = [&read, &progress](float code) {
+  std::function<void(float)> showRead = [&read, &run](float code) {
     int item = ++read;
-    if (progress) progress(item, code);
+    if (run.progress) run.progress(item, code);
   };
   ParallelFor(stretches.size(), [&](std::size_t i) {
     StockStretch& stretch = stretches[i];
@@ -188,6 +199,7 @@ std::vector<StockStretch> JudgeStretches(Workspace& daily, const Store& store, c
     stretch.successes.assign(result.days.size(), 0);
     stretch.levels = result.levels;
     stretch.passes = MakePassTallies(result.levels.size());
+    stretch.found = StudyList<FoundPass>(StudyAllocator<FoundPass>(memory));
     JudgeStretch(daily.DataDir, store, bars[i], codes.data() + stretch.first, end - stretch.first, result.days,
                  firstListed, stretch, i == 0 ? showRead : countRead);
   });
@@ -223,8 +235,9 @@ void JoinStretches(std::vector<StockStretch>& stretches, StudyResult& result, Ex
   for (std::size_t d = 0; d < result.days.size(); ++d) result.days[d].judged.resize(joined[d]);
 }
 
-// The passes by day, then by stock table order, each put straight into its place.
-StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const std::vector<StockStretch>& stretches) {
+// The passes by day, then by stock table order, each put straight into its place in `memory`.
+StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const std::vector<StockStretch>& stretches,
+                                 const std::shared_ptr<StudyMemory>& memory) {
   std::vector<std::size_t> first(days.size() + 1);
   std::size_t count = 0;
   for (const StockStretch& stretch : stretches) {
@@ -233,7 +246,7 @@ StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const std::v
   }
   std::partial_sum(first.begin(), first.end(), first.begin());
   std::vector<std::size_t> next = first;
-  StudyList<StudyPass> passes(count);
+  StudyList<StudyPass> passes(count, StudyAllocator<StudyPass>(memory));
   for (const StockStretch& stretch : stretches) {
     for (const FoundPass& pass : stretch.found) {
       std::size_t at = next[pass.day]++;
@@ -263,6 +276,7 @@ void SummarizeJoined(StudyResult& result, ExactTallies& baseline, std::vector<Ex
 
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
                 const StudyRun& run, const Store& store) {
+  std::shared_ptr<StudyMemory> memory = MemoryFor(run, result);
   result = StudyResult{};
   from = std::max(from, kStudyFirstSlot);
   to = std::min(to, kStudyLastSlot);
@@ -275,18 +289,18 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   if (Status status = table.Open(daily->DataDir, store); !status) return status;
   ComputeBreadthRatio(daily->DataDir, daily->TimeFrame, daily->BreadthRatio, daily->bars, store);
   result.calendar = daily->calendar;
-  result.days = JudgeDays(*daily, from, to, store);
+  result.days = JudgeDays(*daily, from, to, store, memory);
   result.levels = MakeLevels(levels, result.days.size());
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
-  std::vector<StockStretch> stretches = JudgeStretches(*daily, store, codes, result, run.progress, run.threads);
+  std::vector<StockStretch> stretches = JudgeStretches(*daily, store, codes, result, run, memory);
   for (const StockStretch& stretch : stretches) {
     if (!stretch.status) return stretch.status;
   }
   ExactTallies baseline = MakeBaselineTallies();
   std::vector<ExactTallies> passTallies = MakePassTallies(result.levels.size());
   JoinStretches(stretches, result, baseline, passTallies);
-  result.passes = PlacePasses(result.days, stretches);
+  result.passes = PlacePasses(result.days, stretches, memory);
   SummarizeJoined(result, baseline, passTallies, stretches.size(), run);
   return Status::Ok();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "data/memory_store.h"
@@ -24,15 +25,17 @@ HistoryFigures WindowFigures(const StudyResult& result) {
           result.Passes(result.SearchLevelIndex(), nullptr), result.Baseline(nullptr)};
 }
 
-// Studies a window's market, whose files lie at the top of its store (a data directory of ""), and
-// pools its figures while its summaries are taken.
+// Studies a window's market, whose files lie at the top of its store (a data directory of ""), with
+// its lists in `memory`, and pools its figures while its summaries are taken.
 Status StudyWindow(const HistoryWindow& window, const Store& market, const std::vector<float>& levels,
-                   HistoryPool& pool, std::vector<HistoryFigures>& figures) {
+                   const std::shared_ptr<StudyMemory>& memory, HistoryPool& pool,
+                   std::vector<HistoryFigures>& figures) {
   Workspace ws;
   StudyResult result;
   StudyRun run;
   run.beside = [&pool](const StudyResult& judged) { pool.Add(judged); };
   run.allDaysAtSearchLevelOnly = true;  // all that a window's line shows
+  run.memory = memory;
   if (Status status = RunStudy(ws, window.from, window.to, levels, result, run, market); !status) return status;
   figures.push_back(WindowFigures(result));
   return Status::Ok();
@@ -74,6 +77,7 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
     built[i % 2] = buildMarket(windows[i].last, markets[i % 2]);
   };
   std::optional<HistoryPool> pool;
+  auto memory = std::make_shared<StudyMemory>();  // each window's lists take the room the last one gave back
   if (progress) progress(0);
   ParallelFor(2, [&](std::size_t part) {
     if (part == 0) {
@@ -88,7 +92,7 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
     Status studied = Status::Ok();
     ParallelFor(more ? 2 : 1, [&](std::size_t part) {
       if (part == 0) {
-        studied = StudyWindow(windows[i], markets[i % 2], levels, *pool, study.windows);
+        studied = StudyWindow(windows[i], markets[i % 2], levels, memory, *pool, study.windows);
       } else {
         build(i + 1);
       }
