@@ -363,11 +363,12 @@ class DirectoryBuilder {
  public:
   // The index built from the stocks is taken from `index` for the days it has composed, and
   // composed from there on.
-  DirectoryBuilder(const std::string& oldDir, const std::string& out, const OldDirectory& old, const QuoteSet& quotes,
-                   const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted, BuildState& state,
-                   BuildScope scope = BuildScope::kDirectory)
+  DirectoryBuilder(const std::string& oldDir, const std::string& out, Store& store, const OldDirectory& old,
+                   const QuoteSet& quotes, const MergedDays& days, bool indexFromFile, const std::set<int>& uncounted,
+                   BuildState& state, BuildScope scope = BuildScope::kDirectory)
       : oldDir_(oldDir),
         out_(out),
+        store_(store),
         old_(old),
         quotes_(quotes),
         days_(days),
@@ -398,7 +399,7 @@ class DirectoryBuilder {
     for (std::size_t i = 0; i < frames_; ++i) {
       std::vector<float> stored(plans_[i].firstSlot(), 0.0f);
       for (int32_t date : plans_[i].slotDates) stored.push_back(StoredCalendarDate(date));
-      if (Status status = WriteCalendar(out_, kTimeFrames[i], stored); !status) return status;
+      if (Status status = WriteCalendar(out_, kTimeFrames[i], stored, store_); !status) return status;
     }
     return Status::Ok();
   }
@@ -497,12 +498,12 @@ class DirectoryBuilder {
   }
 
   // Hands a price file to the writer's thread; the writer's failure once one write has failed. A
-  // memory folder's file is written at once: there is no work of the kernel to go on beside, and
-  // handing it over would cost more than writing it.
+  // store that writes best at once (a memory store) is written here: there is no work of the kernel to
+  // go on beside, and handing the file over would cost more than writing it.
   Status WriteLater(int16_t timeFrame, int code, std::vector<PriceRecord> records) {
-    if (IsMemoryPath(out_)) return WritePriceFile(out_, timeFrame, code, records);
-    auto write = [&out = out_, timeFrame, code, records = std::move(records)] {
-      return WritePriceFile(out, timeFrame, code, records);
+    if (store_.WritesAtOnce()) return WritePriceFile(out_, timeFrame, code, records, store_);
+    auto write = [&out = out_, &store = store_, timeFrame, code, records = std::move(records)] {
+      return WritePriceFile(out, timeFrame, code, records, store);
     };
     return writer_.Post(std::move(write)) ? Status::Ok() : writer_.Finish();
   }
@@ -573,7 +574,7 @@ class DirectoryBuilder {
 
   // The records of the old directory's file; none when no old record is kept.
   std::vector<PriceRecord> OldRecords(int16_t timeFrame, int code, bool needed) const {
-    return needed ? ReadPriceRecords(oldDir_, timeFrame, code) : std::vector<PriceRecord>();
+    return needed ? ReadPriceRecords(oldDir_, timeFrame, code, store_) : std::vector<PriceRecord>();
   }
 
   // A count of 0 is kept as 0 where stocks were compared with a close before them; a bar without
@@ -591,6 +592,7 @@ class DirectoryBuilder {
 
   const std::string& oldDir_;
   const std::string& out_;
+  Store& store_;  // of both directories
   const OldDirectory& old_;
   const QuoteSet& quotes_;
   const MergedDays& days_;
@@ -622,7 +624,7 @@ std::vector<int> AllStocks(const OldDirectory& old, const QuoteSet& quotes) {
   return codes;
 }
 
-Status WriteTableAndNames(const std::string& out, const std::vector<int>& stocks, const OldDirectory& old,
+Status WriteTableAndNames(const std::string& out, Store& store, const std::vector<int>& stocks, const OldDirectory& old,
                           const std::map<int, std::string>& listed, const std::set<int>& leftOut) {
   std::vector<std::pair<int, std::string>> names = {
       {kCompositeCode, kCompositeName}, {kRisingCode, kRisingName}, {kFallingCode, kFallingName}};
@@ -635,8 +637,8 @@ Status WriteTableAndNames(const std::string& out, const std::vector<int>& stocks
                                                                         : std::string_view()));
     if (!leftOut.count(code)) table.push_back(static_cast<float>(code));
   }
-  if (Status status = WriteStockTable(out, table); !status) return status;
-  return WriteNameFiles(out, names);
+  if (Status status = WriteStockTable(out, table, store); !status) return status;
+  return WriteNameFiles(out, names, store);
 }
 
 void Summarize(const QuoteSet& quotes, const MergedDays& days, const std::vector<int>& stocks, ImportSummary& summary) {
@@ -775,7 +777,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   auto writeAndSwitch = [&]() -> Status {
     if (Status status = staging.Create(); !status) return status;
     BuildState state;
-    DirectoryBuilder builder(target, staging.path(), old, quotes, days, indexFromFile, leftOut, state);
+    DirectoryBuilder builder(target, staging.path(), Disk(), old, quotes, days, indexFromFile, leftOut, state);
     builder.SummarizeLength(summary);
     if (Status status = builder.WriteCalendars(); !status) return status;
     for (int code : stocks) {
@@ -786,7 +788,9 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     if (Status status = builder.WriteMarketSeries(); !status) return status;
     if (Status status = builder.Finish(); !status) return status;
     summary.priceJumps = builder.jumps();
-    if (Status status = WriteTableAndNames(staging.path(), stocks, old, listing.names, leftOut); !status) return status;
+    if (Status status = WriteTableAndNames(staging.path(), Disk(), stocks, old, listing.names, leftOut); !status) {
+      return status;
+    }
     std::string marker = std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds);
     if (!WriteWholeFile(staging.path() + kImportMarkerName, marker)) {
       return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + staging.path() + kImportMarkerName);
@@ -828,7 +832,7 @@ Status QuoteHistory::Read(const QuoteHistoryFiles& files) {
 
 const std::vector<int32_t>& QuoteHistory::dates() const { return quotes_->dates; }
 
-Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const {
+Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir, Store& store) const {
   std::lock_guard<std::mutex> building(quotes_->building);
   const std::vector<int32_t>& dates = quotes_->dates;
   OldDirectory none;
@@ -838,8 +842,8 @@ Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const 
     const QuoteRows& rows = quotes_->set.rowsOf(code);
     if (!rows.empty() && days.indexOfDay[(*rows.begin()).day] >= 0) stocks.push_back(code);
   }
-  DirectoryBuilder builder(dir, dir, none, quotes_->set, days, quotes_->indexFromFile, quotes_->leftOut, quotes_->built,
-                           BuildScope::kDailyMarket);
+  DirectoryBuilder builder(dir, dir, store, none, quotes_->set, days, quotes_->indexFromFile, quotes_->leftOut,
+                           quotes_->built, BuildScope::kDailyMarket);
   if (Status status = builder.WriteCalendars(); !status) return status;
   for (int code : stocks) {
     if (Status status = builder.WriteStock(code); !status) return status;
@@ -848,7 +852,7 @@ Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const 
   if (!partialDays.empty() && !quotes_->allowPartialDays) return RefusePartialDay(partialDays.front());
   if (Status status = builder.WriteMarketSeries(); !status) return status;
   if (Status status = builder.Finish(); !status) return status;
-  return WriteTableAndNames(dir, stocks, none, quotes_->listing.names, quotes_->leftOut);
+  return WriteTableAndNames(dir, store, stocks, none, quotes_->listing.names, quotes_->leftOut);
 }
 
 }  // namespace kestrova

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/status.h"
+#include "data/store.h"
 #include "data/workspace.h"
 #include "screening/later_course.h"
 #include "screening/market_phase.h"
@@ -143,11 +144,12 @@ struct StudyRun {
 };
 
 // Judges the days from..to (within 101..299) on the daily calendar and daily price files, whatever time
-// frame ws holds, at every oversold level of `levels` and the search's own. ws is left as it was.
+// frame ws holds, at every oversold level of `levels` and the search's own; ws.DataDir's files are read
+// from `store`. ws is left as it was.
 // Fails when the daily calendar or the stock table cannot be read, or when a name file that a listed
 // code needs is missing or cut short.
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const StudyRun& run = {});
+                const StudyRun& run = {}, const Store& store = Disk());
 
 // The passes of the day on `slot` at level `levelIndex`, numbered and named as that day's result file
 // numbers and names them.

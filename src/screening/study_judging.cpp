@@ -27,8 +27,9 @@ std::shared_ptr<StudyMemory> MemoryFor(const StudyRun& run, const StudyResult& r
 }
 
 // The studied days, each with an empty list of the stocks judged on it, kept in `memory`.
-std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to, const std::shared_ptr<StudyMemory>& memory) {
-  LoadMarketIndicators(ws);
+std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to, const Store& store,
+                                const std::shared_ptr<StudyMemory>& memory) {
+  LoadMarketIndicators(ws, store);
   std::vector<StudyDay> days;
   for (int s = from; s <= to; ++s) {
     MarketPhase phase = IsBottomZone(ws, s) ? MarketPhase::kBottomZone : MarketPhase::kTechnicalRebound;
@@ -142,8 +143,8 @@ int FirstListedSlot(const std::vector<StudyDay>& days) {
 
 // Judges the stocks `count` codes from the stretch's first, each read once; `onItem` learns of every
 // code as it is read. Stops at a name file that a listed code needs but that is missing or cut short.
-void JudgeStretch(const std::string& dataDir, BarSeries& bars, const float* codes, std::size_t count,
-                  std::vector<StudyDay>& days, int firstListed, StockStretch& stretch,
+void JudgeStretch(const std::string& dataDir, const Store& store, BarSeries& bars, const float* codes,
+                  std::size_t count, std::vector<StudyDay>& days, int firstListed, StockStretch& stretch,
                   const std::function<void(float code)>& onItem) {
   NameFileCheck nameFiles;
   NameBook names;
@@ -152,12 +153,12 @@ void JudgeStretch(const std::string& dataDir, BarSeries& bars, const float* code
     bars.CurrentCode = *code;
     onItem(*code);
     if (*code < kFirstStockCode) continue;
-    if (Status status = nameFiles.ForCode(dataDir, *code); !status) {
+    if (Status status = nameFiles.ForCode(dataDir, *code, store); !status) {
       stretch.status = status;
       return;
     }
-    if (!names.Lookup(dataDir, *code, name)) continue;
-    LoadBarSeries(dataDir, kDaily, bars);
+    if (!names.Lookup(dataDir, *code, name, store)) continue;
+    LoadBarSeries(dataDir, kDaily, bars, store);
     AdjustBarSeries(bars);
     if (JudgeStockOnEveryDay(bars, static_cast<int>(stretch.names.size()), days, firstListed, stretch)) {
       stretch.names.push_back(name);
@@ -177,8 +178,9 @@ std::size_t CountStretches(std::size_t codes, int threads) {
 // The stock table cut into consecutive stretches, each judged on a thread; the first on the calling
 // thread, which alone calls `progress`, with the stocks read so far on every thread. The passes they
 // find are kept in `memory`.
-std::vector<StockStretch> JudgeStretches(Workspace& daily, const std::vector<float>& codes, StudyResult& result,
-                                         const StudyRun& run, const std::shared_ptr<StudyMemory>& memory) {
+std::vector<StockStretch> JudgeStretches(Workspace& daily, const Store& store, const std::vector<float>& codes,
+                                         StudyResult& result, const StudyRun& run,
+                                         const std::shared_ptr<StudyMemory>& memory) {
   std::vector<StockStretch> stretches(CountStretches(codes.size(), run.threads));
   for (StudyDay& day : result.days) day.judged.resize(codes.size());
   std::vector<BarSeries> bars(stretches.size(), daily.bars);
@@ -198,8 +200,8 @@ std::vector<StockStretch> JudgeStretches(Workspace& daily, const std::vector<flo
     stretch.levels = result.levels;
     stretch.passes = MakePassTallies(result.levels.size());
     stretch.found = StudyList<FoundPass>(StudyAllocator<FoundPass>(memory));
-    JudgeStretch(daily.DataDir, bars[i], codes.data() + stretch.first, end - stretch.first, result.days, firstListed,
-                 stretch, i == 0 ? showRead : countRead);
+    JudgeStretch(daily.DataDir, store, bars[i], codes.data() + stretch.first, end - stretch.first, result.days,
+                 firstListed, stretch, i == 0 ? showRead : countRead);
   });
   return stretches;
 }
@@ -273,7 +275,7 @@ void SummarizeJoined(StudyResult& result, ExactTallies& baseline, std::vector<Ex
 }  // namespace
 
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const StudyRun& run) {
+                const StudyRun& run, const Store& store) {
   std::shared_ptr<StudyMemory> memory = MemoryFor(run, result);
   result = StudyResult{};
   from = std::max(from, kStudyFirstSlot);
@@ -282,16 +284,16 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   // and leaves the program's time frame, calendar and bar series as they were.
   auto daily = std::make_unique<Workspace>(ws);
   daily->TimeFrame = kDaily;
-  if (Status status = LoadCalendar(daily->DataDir, daily->TimeFrame, daily->calendar); !status) return status;
+  if (Status status = LoadCalendar(daily->DataDir, daily->TimeFrame, daily->calendar, store); !status) return status;
   StockTableReader table;
-  if (Status status = table.Open(daily->DataDir); !status) return status;
-  ComputeBreadthRatio(daily->DataDir, daily->TimeFrame, daily->BreadthRatio, daily->bars);
+  if (Status status = table.Open(daily->DataDir, store); !status) return status;
+  ComputeBreadthRatio(daily->DataDir, daily->TimeFrame, daily->BreadthRatio, daily->bars, store);
   result.calendar = daily->calendar;
-  result.days = JudgeDays(*daily, from, to, memory);
+  result.days = JudgeDays(*daily, from, to, store, memory);
   result.levels = MakeLevels(levels, result.days.size());
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
-  std::vector<StockStretch> stretches = JudgeStretches(*daily, codes, result, run, memory);
+  std::vector<StockStretch> stretches = JudgeStretches(*daily, store, codes, result, run, memory);
   for (const StockStretch& stretch : stretches) {
     if (!stretch.status) return stretch.status;
   }
