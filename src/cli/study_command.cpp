@@ -151,7 +151,7 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
   bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (status) {
     status = RunHistoryStudy(
-        windows, options.levels, [&quotes](std::size_t last, const std::string& dir) { return quotes.BuildDaily(last, dir); },
+        windows, options.levels, [&quotes](std::size_t last, Store& market) { return quotes.BuildDaily(last, "", market); },
         study, [&](std::size_t window) {
           if (terminal) err << "\r検証中: 窓 " << window + 1 << "/" << windows.size() << std::flush;
         });

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "data/codes.h"
-#include "data/file_io.h"
 
 namespace kestrova {
 
@@ -34,8 +33,8 @@ int WholeCode(float code) {
 }
 
 // Slots without a record in the file read as empty bars.
-void ReadRecords(const std::string& path, LoadTarget t) {
-  std::string bytes = ReadFileRange(path, 0, kSlots * kPriceRecordSize).value_or(std::string());
+void ReadRecords(const std::string& path, const Store& store, LoadTarget t) {
+  std::string bytes = store.ReadRange(path, 0, kSlots * kPriceRecordSize).value_or(std::string());
   const int records = static_cast<int>(bytes.size() / kPriceRecordSize);
   for (int slot = 1; slot <= records; ++slot) {
     const char* record = bytes.data() + (slot - 1) * kPriceRecordSize;
@@ -65,9 +64,10 @@ void RepairBars(LoadTarget t, int lastBar) {
   }
 }
 
-void LoadInto(const std::string& dataDir, int16_t timeFrame, float code, LoadTarget t, BarSeries& bars) {
+void LoadInto(const std::string& dataDir, int16_t timeFrame, float code, const Store& store, LoadTarget t,
+              BarSeries& bars) {
   int whole = WholeCode(code);
-  ReadRecords(whole != 0 ? PriceFilePath(dataDir, timeFrame, whole) : std::string(), t);
+  ReadRecords(whole != 0 ? PriceFilePath(dataDir, timeFrame, whole) : std::string(), store, t);
   for (int slot = kSlots; slot >= 1; --slot) {
     if (t.open[slot] != 0 && t.high[slot] != 0) {
       bars.LastBar = static_cast<float>(slot);
@@ -109,14 +109,14 @@ std::string PriceFilePath(const std::string& dataDir, int16_t timeFrame, int cod
   return dataDir + letter + "/" + std::to_string(CodeGroup(code)) + "/" + letter + std::to_string(code);
 }
 
-void LoadBarSeries(const std::string& dataDir, int16_t timeFrame, BarSeries& bars) {
-  LoadInto(dataDir, timeFrame, bars.CurrentCode,
+void LoadBarSeries(const std::string& dataDir, int16_t timeFrame, BarSeries& bars, const Store& store) {
+  LoadInto(dataDir, timeFrame, bars.CurrentCode, store,
            {bars.OpenRaw, bars.HighRaw, bars.LowRaw, bars.CloseRaw, bars.Volume, bars.AdjustPct}, bars);
 }
 
 void LoadSeriesInto(const std::string& dataDir, int16_t timeFrame, float code, PriceArrays& out,
-                    BarSeries& bars) {
-  LoadInto(dataDir, timeFrame, code, {out.Open, out.High, out.Low, out.Close, out.Volume, out.AdjustPct},
+                    BarSeries& bars, const Store& store) {
+  LoadInto(dataDir, timeFrame, code, store, {out.Open, out.High, out.Low, out.Close, out.Volume, out.AdjustPct},
            bars);
 }
 

@@ -49,10 +49,10 @@ Status CheckCalendar(const std::string& path, int items, int badSlot, const Cale
 
 }  // namespace
 
-Status LoadCalendar(const std::string& dataDir, int16_t timeFrame, Calendar& calendar) {
+Status LoadCalendar(const std::string& dataDir, int16_t timeFrame, Calendar& calendar, const Store& store) {
   calendar = Calendar{};
   std::string path = dataDir + CalendarFileName(timeFrame);
-  std::optional<std::string> text = ReadWholeFile(path);
+  std::optional<std::string> text = store.Read(path);
   if (!text) return Status::Fail("カレンダーファイルを開けません: " + path);
   TextItemReader items(std::move(*text));
   int slot = 1, badSlot = 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/status.h"
+#include "data/store.h"
 #include "data/workspace.h"
 
 namespace kestrova {
@@ -24,7 +25,7 @@ int32_t DecodeCalendarDate(float stored);
 // Loads the 300 dates of the time frame's calendar; slots without an item hold 0. A calendar that cannot
 // be right is reported, naming the file: a missing file (every slot 0), fewer than 300 items, an item
 // that is not a number, or no date at all. Its slots hold what it gave all the same.
-Status LoadCalendar(const std::string& dataDir, int16_t timeFrame, Calendar& calendar);
+Status LoadCalendar(const std::string& dataDir, int16_t timeFrame, Calendar& calendar, const Store& store = Disk());
 
 // The lowest slot whose date equals `date`, or -1.
 int16_t FindCalendarSlot(const Calendar& calendar, int32_t date);

@@ -1,10 +1,7 @@
 #include "data/data_writer.h"
 
 #include <cerrno>
-
-#include <charconv>
 #include <cstring>
-#include <filesystem>
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
@@ -25,8 +22,8 @@ void AppendLittleEndian(std::string& out, T value) {
   out.append(bytes, sizeof value);
 }
 
-Status WriteOrFail(const std::string& path, const std::string& bytes) {
-  if (WriteWholeFile(path, bytes)) return Status::Ok();
+Status WriteOrFail(const std::string& path, const std::string& bytes, Store& store) {
+  if (store.Write(path, bytes)) return Status::Ok();
   return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + path);
 }
 
@@ -70,9 +67,10 @@ std::string EncodePriceRecord(const PriceRecord& record) {
   return bytes;
 }
 
-std::vector<PriceRecord> ReadPriceRecords(const std::string& dataDir, int16_t timeFrame, int code) {
+std::vector<PriceRecord> ReadPriceRecords(const std::string& dataDir, int16_t timeFrame, int code,
+                                          const Store& store) {
   std::vector<PriceRecord> records(kSlots);
-  std::string bytes = ReadWholeFile(PriceFilePath(dataDir, timeFrame, code)).value_or(std::string());
+  std::string bytes = store.Read(PriceFilePath(dataDir, timeFrame, code)).value_or(std::string());
   for (std::size_t slot = 0; slot < records.size() && bytes.size() >= (slot + 1) * kPriceRecordSize; ++slot) {
     const char* at = bytes.data() + slot * kPriceRecordSize;
     PriceRecord& record = records[slot];
@@ -87,29 +85,30 @@ std::vector<PriceRecord> ReadPriceRecords(const std::string& dataDir, int16_t ti
 }
 
 Status WriteDriverFile(const std::string& driverPath, const std::string& dataDir) {
-  return WriteOrFail(driverPath, "\"" + dataDir + "\"\r\n");
+  return WriteOrFail(driverPath, "\"" + dataDir + "\"\r\n", Disk());
 }
 
-Status WriteCalendar(const std::string& dataDir, int16_t timeFrame, const std::vector<float>& stored) {
-  return WriteOrFail(dataDir + CalendarFileName(timeFrame), FloatLines(stored));
+Status WriteCalendar(const std::string& dataDir, int16_t timeFrame, const std::vector<float>& stored,
+                     Store& store) {
+  return WriteOrFail(dataDir + CalendarFileName(timeFrame), FloatLines(stored), store);
 }
 
 Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code,
-                      const std::vector<PriceRecord>& records) {
+                      const std::vector<PriceRecord>& records, Store& store) {
   std::string path = PriceFilePath(dataDir, timeFrame, code);
-  std::error_code ec;
-  if (!IsMemoryPath(path)) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  store.MakeFoldersFor(path);
   std::string bytes;
   bytes.reserve(records.size() * kPriceRecordSize);
   for (const PriceRecord& record : records) AppendPriceRecord(bytes, record);
-  return WriteOrFail(path, bytes);
+  return WriteOrFail(path, bytes, store);
 }
 
-Status WriteStockTable(const std::string& dataDir, const std::vector<float>& codes) {
-  return WriteOrFail(StockTablePath(dataDir), FloatLines(codes));
+Status WriteStockTable(const std::string& dataDir, const std::vector<float>& codes, Store& store) {
+  return WriteOrFail(StockTablePath(dataDir), FloatLines(codes), store);
 }
 
-Status WriteNameFiles(const std::string& dataDir, const std::vector<std::pair<int, std::string>>& stocks) {
+Status WriteNameFiles(const std::string& dataDir, const std::vector<std::pair<int, std::string>>& stocks,
+                      Store& store) {
   std::vector<std::string> files(10);
   for (std::string& file : files) {
     for (int record = 0; record < 1000; ++record) {
@@ -125,7 +124,7 @@ Status WriteNameFiles(const std::string& dataDir, const std::vector<std::pair<in
     files[CodeGroup(code)].replace((NameRecordNumber(code) - 1) * kNameRecordSize, kNameRecordSize, record);
   }
   for (int group = 0; group < 10; ++group) {
-    Status status = WriteOrFail(NameFilePath(dataDir, group), files[group]);
+    Status status = WriteOrFail(NameFilePath(dataDir, group), files[group], store);
     if (!status) return status;
   }
   return Status::Ok();

@@ -4,116 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <mutex>
-#include <unordered_map>
-#include <vector>
-
-#include "data/large_pages.h"
 
 namespace kestrova {
 
-// The files' bytes lie in blocks of large pages, taken one after the other: filling a folder costs a
-// page fault per 2 MB. A removed file keeps its room for the next file of the same path, as a
-// walk-forward writes the same files into its folders window after window.
-struct MemoryFolder::Files {
-  struct File {
-    bool present = false;
-    char* bytes = nullptr;
-    std::size_t size = 0, room = 0;
-  };
-  struct Block {
-    char* start;
-    std::size_t size;
-  };
-
-  Files() = default;
-  Files(const Files&) = delete;
-  Files& operator=(const Files&) = delete;
-  ~Files() {
-    for (const Block& block : blocks) UnmapLargePages(block.start, block.size);
-  }
-  // Room for `bytes` after the room taken before.
-  char* Take(std::size_t bytes) {
-    if (blocks.empty() || blocks.back().size - used < bytes) {
-      std::size_t size = std::max(bytes, kLargePageBytes);
-      blocks.push_back({static_cast<char*>(MapLargePages(size)), size});
-      used = 0;
-    }
-    char* room = blocks.back().start + used;
-    used += bytes;
-    return room;
-  }
-
-  std::mutex mutex;
-  std::unordered_map<std::string, File> byPath;
-  std::vector<Block> blocks;
-  std::size_t used = 0;  // of the last block
-};
-
 namespace {
-
-// The memory folders that live, by path.
-struct MountedFolders {
-  std::mutex mutex;
-  std::map<std::string, MemoryFolder::Files*, std::less<>> byPath;
-};
-
-MountedFolders& Mounted() {
-  static MountedFolders mounted;
-  return mounted;
-}
-
-// The memory folder that holds `path`, or null for a path on disk.
-MemoryFolder::Files* MemoryFilesOf(const std::string& path) {
-  if (!IsMemoryPath(path)) return nullptr;
-  std::string_view folder(path.data(), std::min(path.size(), path.find('/') + 1));
-  MountedFolders& mounted = Mounted();
-  std::lock_guard lock(mounted.mutex);
-  auto found = mounted.byPath.find(folder);
-  return found == mounted.byPath.end() ? nullptr : found->second;
-}
-
-// The bytes of a file of a memory folder from `offset`, at most `length`; nullopt when it is not there.
-// The file at `path` of a memory folder, or null when it is not there; under the folder's lock.
-const MemoryFolder::Files::File* FindMemoryFile(const MemoryFolder::Files& files, const std::string& path) {
-  auto found = files.byPath.find(path);
-  return found == files.byPath.end() || !found->second.present ? nullptr : &found->second;
-}
-
-std::optional<std::string> ReadMemoryFile(MemoryFolder::Files& files, const std::string& path, std::size_t offset,
-                                          std::size_t length) {
-  std::lock_guard lock(files.mutex);
-  const MemoryFolder::Files::File* file = FindMemoryFile(files, path);
-  if (!file) return std::nullopt;
-  std::size_t from = std::min(offset, file->size);
-  return std::string(file->bytes + from, std::min(length, file->size - from));
-}
-
-std::optional<std::size_t> MemoryFileSize(MemoryFolder::Files& files, const std::string& path) {
-  std::lock_guard lock(files.mutex);
-  const MemoryFolder::Files::File* file = FindMemoryFile(files, path);
-  return file ? std::optional<std::size_t>(file->size) : std::nullopt;
-}
-
-bool WriteMemoryFile(MemoryFolder::Files& files, const std::string& path, const std::string& bytes) {
-  std::lock_guard lock(files.mutex);
-  MemoryFolder::Files::File& file = files.byPath[path];
-  if (bytes.size() > file.room) {
-    file.room = bytes.size();
-    file.bytes = files.Take(file.room);
-  }
-  std::copy(bytes.begin(), bytes.end(), file.bytes);
-  file.size = bytes.size();
-  file.present = true;
-  return true;
-}
 
 // Closes a descriptor when it goes out of scope.
 class FileDescriptor {
@@ -188,7 +85,6 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return ReadMemoryFile(*files, path, 0, std::string::npos);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
@@ -199,14 +95,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 std::optional<std::string> ReadFileRange(const std::string& path, std::size_t offset, std::size_t length) {
-  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return ReadMemoryFile(*files, path, offset, length);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::nullopt;
   return ReadAt(file.get(), offset, length);
 }
 
 std::optional<std::size_t> ReadableFileSize(const std::string& path) {
-  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return MemoryFileSize(*files, path);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -214,13 +108,11 @@ std::optional<std::size_t> ReadableFileSize(const std::string& path) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return WriteMemoryFile(*files, path, bytes);
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   return file.get() >= 0 && WriteAll(file.get(), bytes) && file.Close();
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  if (MemoryFolder::Files* files = MemoryFilesOf(path)) return WriteMemoryFile(*files, path, bytes);
   RemoveLeftoverTemporaries(path);
   std::string temp = path + ".XXXXXX";
   FileDescriptor file(::mkstemp(temp.data()));
@@ -229,27 +121,6 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   if (file.Close() && written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
   ::unlink(temp.c_str());
   return false;
-}
-
-bool IsMemoryPath(const std::string& path) { return !path.empty() && path[0] == '\0'; }
-
-MemoryFolder::MemoryFolder() : files_(std::make_unique<Files>()) {
-  static std::atomic<long> folders = 0;
-  path_ = std::string(1, '\0') + "kestrova-memory-" + std::to_string(++folders) + "/";
-  MountedFolders& mounted = Mounted();
-  std::lock_guard lock(mounted.mutex);
-  mounted.byPath[path_] = files_.get();
-}
-
-MemoryFolder::~MemoryFolder() {
-  MountedFolders& mounted = Mounted();
-  std::lock_guard lock(mounted.mutex);
-  mounted.byPath.erase(path_);
-}
-
-void MemoryFolder::Clear() {
-  std::lock_guard lock(files_->mutex);
-  for (auto& [path, file] : files_->byPath) file.present = false;
 }
 
 std::string ErrorReason(int error) {

@@ -6,13 +6,12 @@
 #include "data/bar_series.h"
 #include "data/codes.h"
 #include "data/cp932.h"
-#include "data/file_io.h"
 
 namespace kestrova {
 
-Status StockTableReader::Open(const std::string& dataDir) {
+Status StockTableReader::Open(const std::string& dataDir, const Store& store) {
   std::string path = StockTablePath(dataDir);
-  std::optional<std::string> text = ReadWholeFile(path);
+  std::optional<std::string> text = store.Read(path);
   if (!text) {
     items_.reset();
     return Status::Fail("銘柄表を開けません: " + path);
@@ -31,19 +30,19 @@ int NameRecordNumber(int code) { return code - 1000 * CodeGroup(code); }
 
 bool HasNameRecord(float code) { return code >= 1 && code <= kMaxCode && code == std::floor(code); }
 
-Status CheckNameFile(const std::string& dataDir, int group) {
+Status CheckNameFile(const std::string& dataDir, int group, const Store& store) {
   std::string path = NameFilePath(dataDir, group);
-  std::optional<std::size_t> size = ReadableFileSize(path);
+  std::optional<std::size_t> size = store.Size(path);
   if (!size) return Status::Fail("銘柄名ファイルを開けません: " + path);
   if (*size < kNameRecords * kNameRecordSize) return Status::Fail("銘柄名ファイルが途中で切れています: " + path);
   return Status::Ok();
 }
 
-Status NameFileCheck::ForCode(const std::string& dataDir, float code) {
+Status NameFileCheck::ForCode(const std::string& dataDir, float code, const Store& store) {
   if (!HasNameRecord(code)) return Status::Ok();
   int group = CodeGroup(static_cast<int>(code));
   if (sound_[group]) return Status::Ok();
-  Status status = CheckNameFile(dataDir, group);
+  Status status = CheckNameFile(dataDir, group, store);
   sound_[group] = status.ok();
   return status;
 }
@@ -62,21 +61,21 @@ bool TakeNameRecord(std::string_view record, float code, std::string& field) {
 
 }  // namespace
 
-bool ReadNameRecord(const std::string& dataDir, float code, std::string& field) {
+bool ReadNameRecord(const std::string& dataDir, float code, std::string& field, const Store& store) {
   field.assign(kNameChars, ' ');
   if (!HasNameRecord(code)) return false;
   int whole = static_cast<int>(code);
   std::optional<std::string> record =
-      ReadFileRange(NameFilePath(dataDir, CodeGroup(whole)), NameRecordOffset(whole), kNameRecordSize);
+      store.ReadRange(NameFilePath(dataDir, CodeGroup(whole)), NameRecordOffset(whole), kNameRecordSize);
   if (!record || record->size() != kNameRecordSize) return false;
   return TakeNameRecord(*record, code, field);
 }
 
 std::string DecodeNameField(std::string_view field) { return FitToChars(DecodeCp932(field), kNameChars); }
 
-bool LookupStockName(const std::string& dataDir, float code, std::string& name) {
+bool LookupStockName(const std::string& dataDir, float code, std::string& name, const Store& store) {
   std::string field;
-  bool found = ReadNameRecord(dataDir, code, field);
+  bool found = ReadNameRecord(dataDir, code, field, store);
   name = DecodeNameField(field);
   return found;
 }
@@ -86,18 +85,18 @@ std::string WithoutPadding(std::string name) {
   return name;
 }
 
-const std::optional<std::string>& NameBook::File(const std::string& dataDir, int group) {
-  if (!read_[group]) files_[group] = ReadWholeFile(NameFilePath(dataDir, group));
+const std::optional<std::string>& NameBook::File(const std::string& dataDir, int group, const Store& store) {
+  if (!read_[group]) files_[group] = store.Read(NameFilePath(dataDir, group));
   read_[group] = true;
   return files_[group];
 }
 
-bool NameBook::Lookup(const std::string& dataDir, float code, std::string& name) {
+bool NameBook::Lookup(const std::string& dataDir, float code, std::string& name, const Store& store) {
   std::string field(kNameChars, ' ');
   bool found = false;
   if (HasNameRecord(code)) {
     int whole = static_cast<int>(code);
-    const std::optional<std::string>& file = File(dataDir, CodeGroup(whole));
+    const std::optional<std::string>& file = File(dataDir, CodeGroup(whole), store);
     std::size_t offset = NameRecordOffset(whole);
     if (file && file->size() >= offset + kNameRecordSize) {
       found = TakeNameRecord(std::string_view(*file).substr(offset, kNameRecordSize), code, field);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/file_io.h"
 #include "importing/breadth_series.h"
 #include "importing/frame_records.h"
 #include "importing/listed_names.h"
@@ -13,10 +12,11 @@
 
 namespace kestrova {
 
-DirectoryBuilder::DirectoryBuilder(const BuildSource& source, const std::string& out, BuildState& state,
-                                   BuildScope scope)
+DirectoryBuilder::DirectoryBuilder(const BuildSource& source, const std::string& out, Store& store,
+                                   BuildState& state, BuildScope scope)
     : source_(source),
       out_(out),
+      store_(store),
       scope_(scope),
       frames_(scope == BuildScope::kDirectory ? kTimeFrames.size() : 1),
       state_(state) {
@@ -47,7 +47,7 @@ Status DirectoryBuilder::WriteCalendars() const {
   for (std::size_t i = 0; i < frames_; ++i) {
     std::vector<float> stored(plans_[i].firstSlot(), 0.0f);
     for (int32_t date : plans_[i].slotDates) stored.push_back(StoredCalendarDate(date));
-    if (Status status = WriteCalendar(out_, kTimeFrames[i], stored); !status) return status;
+    if (Status status = WriteCalendar(out_, kTimeFrames[i], stored, store_); !status) return status;
   }
   return Status::Ok();
 }
@@ -133,8 +133,8 @@ Status DirectoryBuilder::WriteTableAndNames(const std::vector<int>& stocks) cons
                                                                        : std::string_view()));
     if (!source_.leftOut.count(code)) table.push_back(static_cast<float>(code));
   }
-  if (Status status = WriteStockTable(out_, table); !status) return status;
-  return WriteNameFiles(out_, names);
+  if (Status status = WriteStockTable(out_, table, store_); !status) return status;
+  return WriteNameFiles(out_, names, store_);
 }
 
 // The first of a stock's rows that the build reads, and with it the merged day that day_.bars[0]
@@ -173,16 +173,16 @@ void DirectoryBuilder::CountOldTrades() {
 
 // The records of the old directory's file; none when no old record is kept.
 std::vector<PriceRecord> DirectoryBuilder::OldRecords(int16_t timeFrame, int code, bool needed) const {
-  return needed ? ReadPriceRecords(source_.oldDir, timeFrame, code) : std::vector<PriceRecord>();
+  return needed ? ReadPriceRecords(source_.oldDir, timeFrame, code, store_) : std::vector<PriceRecord>();
 }
 
 // Hands a price file to the writer's thread; the writer's failure once one write has failed. A
-// memory folder's file is written at once: there is no work of the kernel to go on beside, and
-// handing it over would cost more than writing it.
+// store that writes best at once (a memory store) is written here: there is no work of the kernel to
+// go on beside, and handing the file over would cost more than writing it.
 Status DirectoryBuilder::WriteLater(int16_t timeFrame, int code, std::vector<PriceRecord> records) {
-  if (IsMemoryPath(out_)) return WritePriceFile(out_, timeFrame, code, records);
-  auto write = [&out = out_, timeFrame, code, records = std::move(records)] {
-    return WritePriceFile(out, timeFrame, code, records);
+  if (store_.WritesAtOnce()) return WritePriceFile(out_, timeFrame, code, records, store_);
+  auto write = [&out = out_, &store = store_, timeFrame, code, records = std::move(records)] {
+    return WritePriceFile(out, timeFrame, code, records, store);
   };
   return writer_.Post(std::move(write)) ? Status::Ok() : writer_.Finish();
 }

@@ -14,6 +14,7 @@
 
 #include "data/data_writer.h"
 #include "data/status.h"
+#include "data/store.h"
 #include "importing/background_writer.h"
 #include "importing/build_plan.h"
 #include "importing/day_bars.h"
@@ -52,12 +53,12 @@ struct BuildSource {
 
 class DirectoryBuilder {
  public:
-  // The index built from the stocks is taken from `state` for the days it has composed, and
-  // composed from there on.
-  DirectoryBuilder(const BuildSource& source, const std::string& out, BuildState& state,
+  // Writes into `out` of `store`, where the old directory is read too. The index built from the
+  // stocks is taken from `state` for the days it has composed, and composed from there on.
+  DirectoryBuilder(const BuildSource& source, const std::string& out, Store& store, BuildState& state,
                    BuildScope scope = BuildScope::kDirectory);
 
-  // Writes the directory of `stocks` into `out`. Refuses a day the quotes bring on which only part of
+  // Writes the directory of `stocks`. Refuses a day the quotes bring on which only part of
   // the market is quoted, unless `allowPartialDays`.
   Status Build(const std::vector<int>& stocks, bool allowPartialDays);
 
@@ -83,6 +84,7 @@ class DirectoryBuilder {
 
   BuildSource source_;
   const std::string& out_;
+  Store& store_;  // of both directories
   BuildScope scope_;
   std::size_t frames_;
   BuildState& state_;

@@ -35,7 +35,7 @@ Status QuoteHistory::Read(const QuoteInputs& inputs) {
 
 const std::vector<int32_t>& QuoteHistory::dates() const { return quotes_->dates; }
 
-Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const {
+Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir, Store& store) const {
   std::lock_guard<std::mutex> building(quotes_->building);
   const std::vector<int32_t>& dates = quotes_->dates;
   OldDirectory none;
@@ -48,7 +48,7 @@ Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir) const 
   }
   DirectoryBuilder builder({dir, none, quotes_->set, quotes_->listing.names, days, quotes_->indexFromFile,
                             quotes_->leftOut},
-                           dir, quotes_->built, BuildScope::kDailyMarket);
+                           dir, store, quotes_->built, BuildScope::kDailyMarket);
   return builder.Build(stocks, quotes_->allowPartialDays);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/status.h"
+#include "data/store.h"
 #include "importing/quote_inputs.h"
 
 namespace kestrova {
@@ -25,13 +26,13 @@ class QuoteHistory {
   Status Read(const QuoteInputs& inputs);
   // Every trading day of the quotes, ascending.
   const std::vector<int32_t>& dates() const;
-  // Writes into `dir` (ending in '/') the daily part of the directory that importing the quotes up
-  // to dates()[last] into an empty directory writes: the daily calendar, the daily price files of the
-  // stocks and of 1004, 1014 and 1015, the stock table and the name files. Calls run one at a time;
-  // each takes from the one before what no later day changes (the index built from the stocks, where
-  // each stock's rows were read), so that a market costs its own days rather than the history before
-  // them when the days asked for rise.
-  Status BuildDaily(std::size_t last, const std::string& dir) const;
+  // Writes into `dir` (ending in '/', or "" for the top of a memory store) of `store` the daily part
+  // of the directory that importing the quotes up to dates()[last] into an empty directory writes:
+  // the daily calendar, the daily price files of the stocks and of 1004, 1014 and 1015, the stock
+  // table and the name files. Calls run one at a time; each takes from the one before what no later
+  // day changes (the index built from the stocks, where each stock's rows were read), so that a
+  // market costs its own days rather than the history before them when the days asked for rise.
+  Status BuildDaily(std::size_t last, const std::string& dir, Store& store) const;
 
  private:
   struct Quotes;

@@ -13,10 +13,10 @@ constexpr int kSumLength = 20;
 }  // namespace
 
 std::vector<int> ComputeBreadthRatio(const std::string& dataDir, int16_t timeFrame, Series& breadth,
-                                     BarSeries& bars) {
+                                     BarSeries& bars, const Store& store) {
   PriceArrays numerator, denominator;
-  LoadSeriesInto(dataDir, timeFrame, kRisingCode, numerator, bars);
-  LoadSeriesInto(dataDir, timeFrame, kFallingCode, denominator, bars);
+  LoadSeriesInto(dataDir, timeFrame, kRisingCode, numerator, bars, store);
+  LoadSeriesInto(dataDir, timeFrame, kFallingCode, denominator, bars, store);
   Series a{}, d{};
   MovingSum(kSumLength, a, numerator.Close);
   MovingSum(kSumLength, d, denominator.Close);

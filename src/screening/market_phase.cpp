@@ -71,9 +71,9 @@ bool DeepDeclineRule(const Workspace& ws, int a) {
          c.CandleDir[a] == 1 && c.DirAdjHigh[a] == 1 && c.CrossRawElasticShort[a] == 1;
 }
 
-void LoadMarketIndicators(Workspace& ws) {
+void LoadMarketIndicators(Workspace& ws, const Store& store) {
   ws.bars.CurrentCode = kCompositeCode;
-  LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars);
+  LoadBarSeries(ws.DataDir, ws.TimeFrame, ws.bars, store);
   AdjustBarSeries(ws.bars);
   IndicatorPass(ws.bars, ws.indicators, ws.codes);
   ScanHighs(ws.bars, ws.BarsSinceHigh60);

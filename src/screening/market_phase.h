@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/status.h"
+#include "data/store.h"
 #include "data/workspace.h"
 
 namespace kestrova {
@@ -32,7 +33,7 @@ bool TurnRule(const Workspace& ws, int a);
 bool DeepDeclineRule(const Workspace& ws, int a);
 
 // Loads series 1004, runs the indicator pass and the 60-bar high scan: the state both rules read.
-void LoadMarketIndicators(Workspace& ws);
+void LoadMarketIndicators(Workspace& ws, const Store& store = Disk());
 // The rules on slot a once the market indicators are loaded: a bottom zone when the breadth ratio
 // shows a V-bottom or either rule holds.
 bool IsBottomZone(const Workspace& ws, int a);

@@ -9,10 +9,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/status.h"
+#include "data/store.h"
 #include "data/workspace.h"
 #include "screening/later_course.h"
 #include "screening/market_phase.h"
@@ -136,14 +138,18 @@ struct StudyRun {
   // Only the summaries over all days of the passes at the search's own level and of the market are
   // taken; the others stay empty.
   bool allDaysAtSearchLevelOnly = false;
+  // Where the result's lists are kept. When none is given: where the result's lists were kept before
+  // (a result studied again takes the room its last study gave back), or a memory of its own.
+  std::shared_ptr<StudyMemory> memory;
 };
 
 // Judges the days from..to (within 101..299) on the daily calendar and daily price files, whatever time
-// frame ws holds, at every oversold level of `levels` and the search's own. ws is left as it was.
+// frame ws holds, at every oversold level of `levels` and the search's own; ws.DataDir's files are read
+// from `store`. ws is left as it was.
 // Fails when the daily calendar or the stock table cannot be read, or when a name file that a listed
 // code needs is missing or cut short.
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const StudyRun& run = {});
+                const StudyRun& run = {}, const Store& store = Disk());
 
 // The passes of the day on `slot` at level `levelIndex`, numbered and named as that day's result file
 // numbers and names them.

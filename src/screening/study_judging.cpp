@@ -19,13 +19,23 @@ namespace kestrova {
 
 namespace {
 
-std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to) {
-  LoadMarketIndicators(ws);
+// The memory that `run` names, that of the result's lists, or a new one.
+std::shared_ptr<StudyMemory> MemoryFor(const StudyRun& run, const StudyResult& result) {
+  if (run.memory) return run.memory;
+  if (std::shared_ptr<StudyMemory> kept = result.passes.get_allocator().memory) return kept;
+  return std::make_shared<StudyMemory>();
+}
+
+// The studied days, each with an empty list of the stocks judged on it, kept in `memory`.
+std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to, const Store& store,
+                                const std::shared_ptr<StudyMemory>& memory) {
+  LoadMarketIndicators(ws, store);
   std::vector<StudyDay> days;
   for (int s = from; s <= to; ++s) {
     MarketPhase phase = IsBottomZone(ws, s) ? MarketPhase::kBottomZone : MarketPhase::kTechnicalRebound;
     int32_t date = ws.calendar.CalendarDate[s];
-    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, {}, 0});
+    StudyList<LaterCourse> judged{StudyAllocator<LaterCourse>(memory)};
+    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, std::move(judged), 0});
   }
   return days;
 }
@@ -133,8 +143,8 @@ int FirstListedSlot(const std::vector<StudyDay>& days) {
 
 // Judges the stocks `count` codes from the stretch's first, each read once; `onItem` learns of every
 // code as it is read. Stops at a name file that a listed code needs but that is missing or cut short.
-void JudgeStretch(const std::string& dataDir, BarSeries& bars, const float* codes, std::size_t count,
-                  std::vector<StudyDay>& days, int firstListed, StockStretch& stretch,
+void JudgeStretch(const std::string& dataDir, const Store& store, BarSeries& bars, const float* codes,
+                  std::size_t count, std::vector<StudyDay>& days, int firstListed, StockStretch& stretch,
                   const std::function<void(float code)>& onItem) {
   NameFileCheck nameFiles;
   NameBook names;
@@ -143,12 +153,12 @@ void JudgeStretch(const std::string& dataDir, BarSeries& bars, const float* code
     bars.CurrentCode = *code;
     onItem(*code);
     if (*code < kFirstStockCode) continue;
-    if (Status status = nameFiles.ForCode(dataDir, *code); !status) {
+    if (Status status = nameFiles.ForCode(dataDir, *code, store); !status) {
       stretch.status = status;
       return;
     }
-    if (!names.Lookup(dataDir, *code, name)) continue;
-    LoadBarSeries(dataDir, kDaily, bars);
+    if (!names.Lookup(dataDir, *code, name, store)) continue;
+    LoadBarSeries(dataDir, kDaily, bars, store);
     AdjustBarSeries(bars);
     if (JudgeStockOnEveryDay(bars, static_cast<int>(stretch.names.size()), days, firstListed, stretch)) {
       stretch.names.push_back(name);
@@ -166,18 +176,20 @@ std::size_t CountStretches(std::size_t codes, int threads) {
 }
 
 // The stock table cut into consecutive stretches, each judged on a thread; the first on the calling
-// thread, which alone calls `progress`, with the stocks read so far on every thread.
-std::vector<StockStretch> JudgeStretches(Workspace& daily, const std::vector<float>& codes, StudyResult& result,
-                                         const std::function<void(int item, float code)>& progress, int threads) {
-  std::vector<StockStretch> stretches(CountStretches(codes.size(), threads));
+// thread, which alone calls `progress`, with the stocks read so far on every thread. The passes they
+// find are kept in `memory`.
+std::vector<StockStretch> JudgeStretches(Workspace& daily, const Store& store, const std::vector<float>& codes,
+                                         StudyResult& result, const StudyRun& run,
+                                         const std::shared_ptr<StudyMemory>& memory) {
+  std::vector<StockStretch> stretches(CountStretches(codes.size(), run.threads));
   for (StudyDay& day : result.days) day.judged.resize(codes.size());
   std::vector<BarSeries> bars(stretches.size(), daily.bars);
   int firstListed = FirstListedSlot(result.days);
   std::atomic<int> read = 0;
   std::function<void(float)> countRead = [&read](float) { ++read; };
-  std::function<void(float)> showRead = [&read, &progress](float code) {
+  std::function<void(float)> showRead = [&read, &run](float code) {
     int item = ++read;
-    if (progress) progress(item, code);
+    if (run.progress) run.progress(item, code);
   };
   ParallelFor(stretches.size(), [&](std::size_t i) {
     StockStretch& stretch = stretches[i];
@@ -187,8 +199,9 @@ std::vector<StockStretch> JudgeStretches(Workspace& daily, const std::vector<flo
     stretch.successes.assign(result.days.size(), 0);
     stretch.levels = result.levels;
     stretch.passes = MakePassTallies(result.levels.size());
-    JudgeStretch(daily.DataDir, bars[i], codes.data() + stretch.first, end - stretch.first, result.days, firstListed,
-                 stretch, i == 0 ? showRead : countRead);
+    stretch.found = StudyList<FoundPass>(StudyAllocator<FoundPass>(memory));
+    JudgeStretch(daily.DataDir, store, bars[i], codes.data() + stretch.first, end - stretch.first, result.days,
+                 firstListed, stretch, i == 0 ? showRead : countRead);
   });
   return stretches;
 }
@@ -222,8 +235,9 @@ void JoinStretches(std::vector<StockStretch>& stretches, StudyResult& result, Ex
   for (std::size_t d = 0; d < result.days.size(); ++d) result.days[d].judged.resize(joined[d]);
 }
 
-// The passes by day, then by stock table order, each put straight into its place.
-StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const std::vector<StockStretch>& stretches) {
+// The passes by day, then by stock table order, each put straight into its place in `memory`.
+StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const std::vector<StockStretch>& stretches,
+                                 const std::shared_ptr<StudyMemory>& memory) {
   std::vector<std::size_t> first(days.size() + 1);
   std::size_t count = 0;
   for (const StockStretch& stretch : stretches) {
@@ -232,7 +246,7 @@ StudyList<StudyPass> PlacePasses(const std::vector<StudyDay>& days, const std::v
   }
   std::partial_sum(first.begin(), first.end(), first.begin());
   std::vector<std::size_t> next = first;
-  StudyList<StudyPass> passes(count);
+  StudyList<StudyPass> passes(count, StudyAllocator<StudyPass>(memory));
   for (const StockStretch& stretch : stretches) {
     for (const FoundPass& pass : stretch.found) {
       std::size_t at = next[pass.day]++;
@@ -261,7 +275,8 @@ void SummarizeJoined(StudyResult& result, ExactTallies& baseline, std::vector<Ex
 }  // namespace
 
 Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>& levels, StudyResult& result,
-                const StudyRun& run) {
+                const StudyRun& run, const Store& store) {
+  std::shared_ptr<StudyMemory> memory = MemoryFor(run, result);
   result = StudyResult{};
   from = std::max(from, kStudyFirstSlot);
   to = std::min(to, kStudyLastSlot);
@@ -269,23 +284,23 @@ Status RunStudy(const Workspace& ws, int from, int to, const std::vector<float>&
   // and leaves the program's time frame, calendar and bar series as they were.
   auto daily = std::make_unique<Workspace>(ws);
   daily->TimeFrame = kDaily;
-  if (Status status = LoadCalendar(daily->DataDir, daily->TimeFrame, daily->calendar); !status) return status;
+  if (Status status = LoadCalendar(daily->DataDir, daily->TimeFrame, daily->calendar, store); !status) return status;
   StockTableReader table;
-  if (Status status = table.Open(daily->DataDir); !status) return status;
-  ComputeBreadthRatio(daily->DataDir, daily->TimeFrame, daily->BreadthRatio, daily->bars);
+  if (Status status = table.Open(daily->DataDir, store); !status) return status;
+  ComputeBreadthRatio(daily->DataDir, daily->TimeFrame, daily->BreadthRatio, daily->bars, store);
   result.calendar = daily->calendar;
-  result.days = JudgeDays(*daily, from, to);
+  result.days = JudgeDays(*daily, from, to, store, memory);
   result.levels = MakeLevels(levels, result.days.size());
   std::vector<float> codes;
   while (!table.AtEnd()) codes.push_back(table.NextCode());
-  std::vector<StockStretch> stretches = JudgeStretches(*daily, codes, result, run.progress, run.threads);
+  std::vector<StockStretch> stretches = JudgeStretches(*daily, store, codes, result, run, memory);
   for (const StockStretch& stretch : stretches) {
     if (!stretch.status) return stretch.status;
   }
   ExactTallies baseline = MakeBaselineTallies();
   std::vector<ExactTallies> passTallies = MakePassTallies(result.levels.size());
   JoinStretches(stretches, result, baseline, passTallies);
-  result.passes = PlacePasses(result.days, stretches);
+  result.passes = PlacePasses(result.days, stretches, memory);
   SummarizeJoined(result, baseline, passTallies, stretches.size(), run);
   return Status::Ok();
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
+#include <memory>
+#include <optional>
 
-#include "data/file_io.h"
+#include "data/memory_store.h"
+#include "data/parallel_for.h"
 #include "screening/history_pool.h"
 #include "screening/study_tally.h"
 
@@ -21,6 +23,22 @@ HistoryFigures WindowFigures(const StudyResult& result) {
   std::array<int, 2> days = CountPhaseDays(result.days);
   return {result.days.front().date, result.days.back().date, days[0], days[1],
           result.Passes(result.SearchLevelIndex(), nullptr), result.Baseline(nullptr)};
+}
+
+// Studies a window's market, whose files lie at the top of its store (a data directory of ""), with
+// its lists in `memory`, and pools its figures while its summaries are taken.
+Status StudyWindow(const HistoryWindow& window, const Store& market, const std::vector<float>& levels,
+                   const std::shared_ptr<StudyMemory>& memory, HistoryPool& pool,
+                   std::vector<HistoryFigures>& figures) {
+  Workspace ws;
+  StudyResult result;
+  StudyRun run;
+  run.beside = [&pool](const StudyResult& judged) { pool.Add(judged); };
+  run.allDaysAtSearchLevelOnly = true;  // all that a window's line shows
+  run.memory = memory;
+  if (Status status = RunStudy(ws, window.from, window.to, levels, result, run, market); !status) return status;
+  figures.push_back(WindowFigures(result));
+  return Status::Ok();
 }
 
 }  // namespace
@@ -44,37 +62,45 @@ int HistoryStudy::SearchLevelIndex() const {
   return static_cast<int>(found - levels.begin());
 }
 
-// The next window's market is built on a thread beside the study of the current one, each in a
-// memory folder of its own; a window's figures are pooled while its summaries are taken.
+// Each window's market is built into a memory store of its own while the window before is studied
+// from the other (part 1 builds, part 0 studies); the pool of the whole history is laid out while the
+// first market is built.
 Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vector<float>& levels,
                        const HistoryMarketBuilder& buildMarket, HistoryStudy& study,
                        const std::function<void(std::size_t window)>& progress) {
   study = HistoryStudy{};
   if (windows.empty()) return Status::Fail("検証できる日がありません（300日以上の相場が必要です）");
-  std::array<MemoryFolder, 2> folders;
+  std::array<MemoryStore, 2> markets;
+  std::array<Status, 2> built = {Status::Ok(), Status::Ok()};
   auto build = [&](std::size_t i) {
-    MemoryFolder& folder = folders[i % 2];
-    folder.Clear();
-    return std::async(std::launch::async, [&buildMarket, &folder, last = windows[i].last] {
-      return buildMarket(last, folder.path());
-    });
+    markets[i % 2].Clear();
+    built[i % 2] = buildMarket(windows[i].last, markets[i % 2]);
   };
-  std::future<Status> next = build(0);
-  HistoryPool pool(StudiedLevels(levels));  // its counts are laid out while the first market is built
+  std::optional<HistoryPool> pool;
+  auto memory = std::make_shared<StudyMemory>();  // each window's lists take the room the last one gave back
+  if (progress) progress(0);
+  ParallelFor(2, [&](std::size_t part) {
+    if (part == 0) {
+      pool.emplace(StudiedLevels(levels));
+    } else {
+      build(0);
+    }
+  });
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    if (progress) progress(i);
-    if (Status status = next.get(); !status) return status;
-    if (i + 1 < windows.size()) next = build(i + 1);
-    Workspace ws;
-    ws.DataDir = folders[i % 2].path();
-    StudyResult result;
-    StudyRun run;
-    run.beside = [&pool](const StudyResult& judged) { pool.Add(judged); };
-    run.allDaysAtSearchLevelOnly = true;  // all that a window's line shows
-    if (Status status = RunStudy(ws, windows[i].from, windows[i].to, levels, result, run); !status) return status;
-    study.windows.push_back(WindowFigures(result));
+    if (!built[i % 2]) return built[i % 2];
+    bool more = i + 1 < windows.size();
+    Status studied = Status::Ok();
+    ParallelFor(more ? 2 : 1, [&](std::size_t part) {
+      if (part == 0) {
+        studied = StudyWindow(windows[i], markets[i % 2], levels, memory, *pool, study.windows);
+      } else {
+        build(i + 1);
+      }
+    });
+    if (!studied) return studied;
+    if (progress && more) progress(i + 1);
   }
-  pool.Finish(study);
+  pool->Finish(study);
   return Status::Ok();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/status.h"
+#include "data/store.h"
 #include "screening/study.h"
 
 namespace kestrova {
@@ -52,13 +53,15 @@ struct HistoryStudy {
   int SearchLevelIndex() const;
 };
 
-// Builds the daily market of the window that ends on the day with index `last` into `dataDir`.
-using HistoryMarketBuilder = std::function<Status(std::size_t last, const std::string& dataDir)>;
+// Builds into `market` the daily market of the window that ends on the day with index `last`, as the
+// data directory "" of the store.
+using HistoryMarketBuilder = std::function<Status(std::size_t last, Store& market)>;
 
-// Builds each window's market in a memory folder, studies it at the levels `levels` and the search's
+// Builds each window's market in a memory store, studies it at the levels `levels` and the search's
 // own, and pools the windows' figures. The next window's market is built on a thread of its own
-// meanwhile, so `buildMarket` must allow that; `progress` is called on the caller's thread. A window's figures are exactly those of the study of its
-// market; the years and the whole history take their medians to within the 0.01 that they show.
+// meanwhile, so `buildMarket` must allow that; `progress` is called on the caller's thread. A window's
+// figures are exactly those of the study of its market; the years and the whole history take their
+// medians to within the 0.01 that they show.
 Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vector<float>& levels,
                        const HistoryMarketBuilder& buildMarket, HistoryStudy& study,
                        const std::function<void(std::size_t window)>& progress = {});

@@ -161,10 +161,11 @@ void frmKensho::SaveSummary() {
               StudyExportTable(StudySummaryTable(result_, LevelIndex()), oversold));
 }
 
-Status frmKensho::Run() {
+Status frmKensho::Run(std::shared_ptr<StudyMemory> memory) {
   CentreOnScreen(this);
   ShowNow(this);
   StudyRun run;
+  run.memory = std::move(memory);
   run.progress = [this, shown = -1](int item, float code) mutable {
     if (item / 100 == shown) return;  // a new text every hundred stocks
     shown = item / 100;

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "data/status.h"
@@ -29,8 +30,9 @@ class frmKensho : public QWidget {
   // The summary is saved through `dialogs`, or through Qt's boxes over this window when none is given.
   frmKensho(Workspace& ws, QWidget* parent = nullptr, Dialogs* dialogs = nullptr);
 
-  // Shows the window and runs the study, showing its progress; then shows the summary and the chart.
-  Status Run();
+  // Shows the window and runs the study, its lists kept in `memory`, showing its progress; then shows
+  // the summary and the chart.
+  Status Run(std::shared_ptr<StudyMemory> memory);
   const StudyResult& Result() const { return result_; }
   // The index in Result().levels of the oversold level chosen in Combo1.
   int LevelIndex() const;

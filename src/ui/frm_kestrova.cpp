@@ -275,7 +275,7 @@ void frmKestrova::ShowStudy() {
   }
   study_ = new frmKensho(ws_, this, &dialogs_);
   connect(study_, &frmKensho::DayChosen, this, &frmKestrova::ShowStudyDay);
-  if (Status status = study_->Run(); !status) {
+  if (Status status = study_->Run(studyMemory_); !status) {
     study_->close();
     dialogs_.MessageBox(status.message(), kProgramTitle, MessageButtons::kOk);
   }

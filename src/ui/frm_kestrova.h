@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "data/status.h"
 #include "data/workspace.h"
+#include "screening/study_memory.h"
 #include "ui/breadth_chart.h"
 
 class QAction;
@@ -83,6 +85,8 @@ class frmKestrova : public QWidget {
   int lastBar_ = 0;  // LastBar of the breadth series as last drawn
   QPointer<frmResult> result_;
   QPointer<frmKensho> study_;
+  // Where every study keeps its lists, so that the next study window finds the pages of the last one.
+  std::shared_ptr<StudyMemory> studyMemory_ = std::make_shared<StudyMemory>();
   QPointer<frmResult> studyDay_;  // the list of the day last chosen in the study
 };
 

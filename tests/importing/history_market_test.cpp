@@ -103,7 +103,7 @@ TEST_F(HistoryMarketTest, EveryWindowIsTheDailyPartOfTheImportUpToItsLastDay) {
     for (int last : {419, 379, 299, 340, 379}) {
       SCOPED_TRACE(last);
       testing::TempDir built;
-      Status status = history.BuildDaily(static_cast<std::size_t>(last), built.path());
+      Status status = history.BuildDaily(static_cast<std::size_t>(last), built.path(), Disk());
       if (last >= kPartialDay) {
         ASSERT_FALSE(status);
         EXPECT_NE(status.message().find(FormatDateSlashes(dates[kPartialDay])), std::string::npos) << status.message();

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "data/file_io.h"
 #include "data/formats.h"
+#include "data/memory_store.h"
 #include "data/study_files.h"
 #include "importing/quote_history.h"
 #include "quote_fixture.h"
@@ -106,18 +106,17 @@ TEST_F(HistoryStudyTest, AWindowIsTheStudyOfTheDirectoryImportedUpToItsLastDay) 
   std::vector<HistoryWindow> windows = PlanHistoryWindows(dates.size(), 0, dates.size() - 1);
   ASSERT_EQ(windows.size(), 3u);
   for (const HistoryWindow& window : {windows[1], windows[2]}) {
-    MemoryFolder memory;
-    ASSERT_TRUE(history.BuildDaily(window.last, memory.path()));
+    MemoryStore memory;
+    ASSERT_TRUE(history.BuildDaily(window.last, "", memory));
     testing::TempDir imported;
     testing::CliRun run = testing::Import(imported.path(), {QuotesUpTo(window.last)});
     ASSERT_EQ(run.code, 0) << run.err;
     for (const auto& [file, bytes] : testing::DailyPart(imported.path())) {
-      EXPECT_EQ(ReadWholeFile(memory.path() + file), bytes) << file;
+      EXPECT_EQ(memory.Read(file), bytes) << file;
     }
     StudyResult inMemory, onDisk;
     Workspace ws;
-    ws.DataDir = memory.path();
-    ASSERT_TRUE(RunStudy(ws, window.from, window.to, DefaultOversoldLevels(), inMemory));
+    ASSERT_TRUE(RunStudy(ws, window.from, window.to, DefaultOversoldLevels(), inMemory, {}, memory));
     ws.DataDir = imported.path();
     ASSERT_TRUE(RunStudy(ws, window.from, window.to, DefaultOversoldLevels(), onDisk));
     EXPECT_EQ(StudyTexts(inMemory), StudyTexts(onDisk));
@@ -133,9 +132,9 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
   std::vector<std::size_t> built;
   ASSERT_TRUE(RunHistoryStudy(
       windows, {10, 30},
-      [&](std::size_t last, const std::string& dir) {
+      [&](std::size_t last, Store& market) {
         built.push_back(last);
-        return history.BuildDaily(last, dir);
+        return history.BuildDaily(last, "", market);
       },
       study));
   EXPECT_EQ(built, (std::vector<std::size_t>{windows[0].last, windows[1].last, windows[2].last}));
@@ -156,12 +155,11 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
   // A window's line holds the figures over all days at the search's level of the whole study of its
   // market, which the walk-forward takes alone.
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    MemoryFolder memory;
-    ASSERT_TRUE(history.BuildDaily(windows[i].last, memory.path()));
+    MemoryStore memory;
+    ASSERT_TRUE(history.BuildDaily(windows[i].last, "", memory));
     Workspace ws;
-    ws.DataDir = memory.path();
     StudyResult full;
-    ASSERT_TRUE(RunStudy(ws, windows[i].from, windows[i].to, {10, 30}, full));
+    ASSERT_TRUE(RunStudy(ws, windows[i].from, windows[i].to, {10, 30}, full, {}, memory));
     const StudySummary& fullPasses = full.Passes(full.SearchLevelIndex(), nullptr);
     EXPECT_EQ(study.windows[i].passes.count, fullPasses.count) << "window " << i;
     EXPECT_EQ(StudyFigureTexts(study.windows[i].passes), StudyFigureTexts(fullPasses)) << "window " << i;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 
 #include "data/bar_series.h"
@@ -276,6 +277,23 @@ TEST_F(StudyTest, IsTheSameJudgedInStretches) {
       }
     }
   }
+}
+
+// A result studied again keeps its lists in the memory of its last study, unless the study is
+// handed a memory to keep them in.
+TEST_F(StudyTest, KeepsItsListsInTheResultsMemoryOrTheOneHandedOver) {
+  StudyResult result;
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, {}, result));
+  std::shared_ptr<StudyMemory> first = result.passes.get_allocator().memory;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(result.days.front().judged.get_allocator().memory, first);
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, {}, result));
+  EXPECT_EQ(result.passes.get_allocator().memory, first);
+  StudyRun run;
+  run.memory = std::make_shared<StudyMemory>();
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, {}, result, run));
+  EXPECT_EQ(result.passes.get_allocator().memory, run.memory);
+  EXPECT_EQ(result.days.back().judged.get_allocator().memory, run.memory);
 }
 
 }  // namespace
