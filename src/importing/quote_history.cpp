@@ -46,9 +46,9 @@ Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir, Store&
     const QuoteRows& rows = quotes_->set.rowsOf(code);
     if (!rows.empty() && days.indexOfDay[(*rows.begin()).day] >= 0) stocks.push_back(code);
   }
-  DirectoryBuilder builder({dir, none, quotes_->set, quotes_->listing.names, days, quotes_->indexFromFile,
-                            quotes_->leftOut},
-                           dir, store, quotes_->built, BuildScope::kDailyMarket);
+  BuildSource source{.oldDir = dir, .old = none, .quotes = quotes_->set, .listedNames = quotes_->listing.names,
+                     .days = days, .indexFromFile = quotes_->indexFromFile, .leftOut = quotes_->leftOut};
+  DirectoryBuilder builder(source, dir, store, quotes_->built, BuildScope::kDailyMarket);
   return builder.Build(stocks, quotes_->allowPartialDays);
 }
 
