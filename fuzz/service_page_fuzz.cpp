@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "data/text_fields.h"
 #include "fetching/json_page.h"
 #include "fetching/service.h"
 #include "fuzz_support.h"
-#include "importing/csv_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace kestrova;
