@@ -189,19 +189,19 @@ double ImportPeakMegabytes() {
 
 void BM_ImportToFloorRatio(benchmark::State& state) {
   const QuoteHistory& history = History();
-  Timed floor, import;
+  Timed floor, imports;
   for (auto _ : state) {
     floor.Add([&] { benchmark::DoNotOptimize(ReadAndSplit(history.history())); });
     state.PauseTiming();
     fs::remove_all(history.out());
     state.ResumeTiming();
-    import.Add([&] {
+    imports.Add([&] {
       if (!ImportInto(history.out(), history.history())) state.SkipWithError("import failed");
     });
   }
   state.counters["rows"] = static_cast<double>(history.rows());
   state.counters["csv_MB"] = static_cast<double>(fs::file_size(history.history())) / (1 << 20);
-  ReportRatios(state, import, floor, "s", 1);
+  ReportRatios(state, imports, floor, "s", 1);
   state.counters["peak_MB"] = ImportPeakMegabytes();
 }
 BENCHMARK(BM_ImportToFloorRatio)->Unit(benchmark::kSecond)->Iterations(7);

@@ -82,19 +82,19 @@ void PrintFetchSummary(const FetchResult& result, std::ostream& out) {
 }
 
 int ImportFetchedDays(const FetchOptions& options, const FetchResult& result, std::ostream& out, std::ostream& err) {
-  ImportOptions import;
-  import.dataDir = options.dataDir;
-  import.inputs.quoteFiles = result.dayFiles;
-  import.inputs.namesFile = result.namesFile;
-  import.inputs.indexFile = result.indexFile;
-  import.onWait = [&err](const std::string& line) { err << "kestrova-cli fetch: " << line << "\n" << std::flush; };
-  std::string driverDir = DriverDirectory(import.dataDir);
+  ImportOptions request;
+  request.dataDir = options.dataDir;
+  request.inputs.quoteFiles = result.dayFiles;
+  request.inputs.namesFile = result.namesFile;
+  request.inputs.indexFile = result.indexFile;
+  request.onWait = [&err](const std::string& line) { err << "kestrova-cli fetch: " << line << "\n" << std::flush; };
+  std::string driverDir = DriverDirectory(request.dataDir);
   ImportSummary summary;
-  if (Status status = ImportQuotes(import, summary); !status) {
+  if (Status status = ImportQuotes(request, summary); !status) {
     err << "kestrova-cli fetch: " << status.message() << "\n";
     return kExitFailure;
   }
-  PrintImportSummary(summary, import.inputs.indexFile, driverDir, out);
+  PrintImportSummary(summary, request.inputs.indexFile, driverDir, out);
   return kExitOk;
 }
 

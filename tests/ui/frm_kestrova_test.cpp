@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, WaitsForAnImportExchangingTheDirectoryWithTheWaitWindow) 
   using namespace std::chrono_literals;
   window->resize(900, 500);
   QImage drawn = Chart()->Image();
-  testing::CliChild import([this](std::ostream&, std::ostream&) {
+  testing::CliChild importChild([this](std::ostream&, std::ostream&) {
     DirectoryLock lock(ws.DataDir, true);
     lock.LockReplacing(true);
     std::this_thread::sleep_for(800ms);
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, WaitsForAnImportExchangingTheDirectoryWithTheWaitWindow) 
   EXPECT_EQ(shown.toStdString(), kWaitForImportText);
   EXPECT_EQ(Chart()->Image(), drawn);
   EXPECT_EQ(ws.CursorX, 280);
-  EXPECT_EQ(import.Finish().code, 0);
+  EXPECT_EQ(importChild.Finish().code, 0);
 }
 
 TEST_F(MainWindowTest, ChartPixelsShowSegmentsAndCursor) {
