@@ -25,7 +25,8 @@ void RideWaves(const std::string& dir) {
     if (code < 1301) continue;
     std::vector<PriceRecord> records = ReadPriceRecords(dir, kDaily, code);
     for (std::size_t slot = 0; slot < records.size(); ++slot) {
-      double wave = 1 + kWaveDepth * std::sin(6.283185307179586 * (static_cast<double>(slot) / kWaveBars + code * 0.37));
+      double wave =
+          1 + kWaveDepth * std::sin(6.283185307179586 * (static_cast<double>(slot) / kWaveBars + code * 0.37));
       PriceRecord& bar = records[slot];
       for (float* price : {&bar.open, &bar.high, &bar.low, &bar.close}) *price = static_cast<float>(*price * wave);
     }

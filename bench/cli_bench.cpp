@@ -1,10 +1,10 @@
 // The whole `kestrova-cli screen --slot N`, and the whole `kestrova-cli study`, against the floor of
-// the search's file reads (screen_floor.h) on a 4000-stock demo market, on the day after the breadth ratio's lowest point (many passes, a long list).
-// In this process: RunCli against ReadScreenFiles. As whole processes: the kestrova-cli program
-// against the screen_read_floor program, both started by posix_spawn with their output to /dev/null,
-// so that both pay for a process start. The ratio benchmarks take the two in turns, so that a machine
-// that speeds up or slows down meanwhile weighs on both alike, and report the median of the ratios,
-// of wall-clock time ("ratio") and of processor time ("cpu_ratio").
+// the search's file reads (screen_floor.h) on a 4000-stock demo market, on the day after the breadth ratio's lowest
+// point (many passes, a long list). In this process: RunCli against ReadScreenFiles. As whole processes: the
+// kestrova-cli program against the screen_read_floor program, both started by posix_spawn with their output to
+// /dev/null, so that both pay for a process start. The ratio benchmarks take the two in turns, so that a machine that
+// speeds up or slows down meanwhile weighs on both alike, and report the median of the ratios, of wall-clock time
+// ("ratio") and of processor time ("cpu_ratio").
 
 #include <benchmark/benchmark.h>
 
@@ -150,7 +150,9 @@ void BM_HistoryStudyToImportRatio(benchmark::State& state) {
   static QuoteHistoryFile history;
   MeasureRatio(
       state,
-      [] { return AsProcess({KESTROVA_CLI_PROGRAM, "study", "--history", "--quotes", history.quotes()}); },
+      [] {
+        return AsProcess({KESTROVA_CLI_PROGRAM, "study", "--history", "--quotes", history.quotes()});
+      },
       [] {
         std::filesystem::remove_all(history.out());
         return AsProcess({KESTROVA_CLI_PROGRAM, "import", history.out(), "--quotes", history.quotes()});

@@ -16,8 +16,8 @@
 
 #include "bench_market.h"
 #include "fetching/served_market.h"
-#include "importing/quote_export.h"
 #include "importing/name_file.h"
+#include "importing/quote_export.h"
 #include "importing/quote_files.h"
 #include "process_runs.h"
 
@@ -35,8 +35,8 @@ class ServedDemo {
     QuoteExportPaths paths{files_ + "quotes.csv", files_ + "names.csv", files_ + "index.csv"};
     QuoteSet quotes;
     std::set<int> funds;
-    if (!ExportDailyQuotes(market_.dir(), paths) || !QuoteFileReader(quotes).ReadQuotes(paths.quotes) || !quotes.SortByDate() ||
-        !ReadNameFile(paths.names, served_.names, funds)) {
+    if (!ExportDailyQuotes(market_.dir(), paths) || !QuoteFileReader(quotes).ReadQuotes(paths.quotes) ||
+        !quotes.SortByDate() || !ReadNameFile(paths.names, served_.names, funds)) {
       std::abort();
     }
     std::vector<int32_t> dates = quotes.dates();
@@ -68,7 +68,7 @@ class ServedDemo {
 
   Cost Import() const {
     Clear(imported(), "");
-    std::vector<std::string> words = {KESTROVA_CLI_PROGRAM, "import", imported(), "--names",
+    std::vector<std::string> words = {KESTROVA_CLI_PROGRAM,          "import",  imported(),           "--names",
                                       cache() + "listed_issues.csv", "--index", cache() + "topix.csv"};
     std::vector<std::string> days;
     for (const auto& entry : fs::directory_iterator(cache())) {

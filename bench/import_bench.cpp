@@ -17,8 +17,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -50,7 +50,7 @@ std::string Decimal(double value) {
 // the history has no split).
 std::string FullQuoteRow(int32_t date, int code, const PriceRecord& bar) {
   std::string row = QuoteCsvRow(date, code, bar);  // Date,Code,O,H,L,C,Vo,AdjFactor
-  row.resize(row.size() - 2);                        // without its CR LF
+  row.resize(row.size() - 2);                      // without its CR LF
   bool traded = bar.open != 0;
   std::string limits = traded ? Decimal(std::round(bar.close * 1.3)) + "," + Decimal(std::round(bar.close * 0.7)) : ",";
   std::string value = traded ? Decimal(std::round(double(bar.close) * bar.volume)) : "";
@@ -62,7 +62,8 @@ std::string FullQuoteRow(int32_t date, int code, const PriceRecord& bar) {
 
 class QuoteHistory {
  public:
-  QuoteHistory() : market_("import", 4000), dir_((fs::temp_directory_path() / "kestrova-bench-import-files").string() + "/") {
+  QuoteHistory()
+      : market_("import", 4000), dir_((fs::temp_directory_path() / "kestrova-bench-import-files").string() + "/") {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     std::vector<int32_t> days = TradingDaysBetween(kFirstDay, kLastDay);

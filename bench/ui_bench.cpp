@@ -22,11 +22,11 @@
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
+#include "ui/frm_kestrova.h"
+#include "ui/frm_result.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
-#include "ui/frm_kestrova.h"
 #include "ui/platform/flex_grid.h"
-#include "ui/frm_result.h"
 
 namespace kestrova {
 namespace {

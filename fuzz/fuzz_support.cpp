@@ -23,9 +23,9 @@ std::string MakeScratchDir() {
 const std::string& ScratchDir() {
   static const std::string dir = MakeScratchDir();
   static const bool cleanup = std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(ScratchDir(), ec);
-  }) == 0;
+                                std::error_code ec;
+                                std::filesystem::remove_all(ScratchDir(), ec);
+                              }) == 0;
   (void)cleanup;
   return dir;
 }

@@ -39,8 +39,7 @@ bool SurvivesResultFile(const std::string& name) {
 void CheckResultFileRoundTrip(const std::vector<ResultEntry>& written) {
   Require(WriteResultFile(ScratchDir(), kSearchDate, written).ok(), "the result file is written");
   ResultFileContent read = ReadResultFile(ScratchDir());
-  Require(read.searchDate == kSearchDate && read.count == static_cast<int>(written.size()),
-          "the header reads back");
+  Require(read.searchDate == kSearchDate && read.count == static_cast<int>(written.size()), "the header reads back");
   for (std::size_t i = 0; i < written.size(); ++i) {
     if (!SurvivesResultFile(written[i].name)) return;
     Require(i < read.entries.size(), "every row reads back");

@@ -24,8 +24,7 @@ namespace {
 constexpr int kStock = 1301;
 
 void CheckCounters(const BarSeries& bars) {
-  Require(bars.LastBar >= 0 && bars.LastBar <= kSlots && bars.LastBar == std::floor(bars.LastBar),
-          "LastBar is a slot");
+  Require(bars.LastBar >= 0 && bars.LastBar <= kSlots && bars.LastBar == std::floor(bars.LastBar), "LastBar is a slot");
   Require(bars.FirstBar >= 1 && bars.FirstBar <= kSlots + 1 && bars.FirstBar == std::floor(bars.FirstBar),
           "FirstBar is a slot or 301");
 }

@@ -24,7 +24,8 @@ bool WriteMarket(const std::string& dir) {
     stored.push_back(static_cast<float>(50102 + slot));
     float price = 100.0f + static_cast<float>(slot % 37);
     rising.push_back({price, price + 5, price - 5, price + 1, 1000, 0});
-    split.push_back({price * 2, price * 2 + 3, price * 2 - 3, price * 2, 2000, slot == 270 ? int16_t{100} : int16_t{0}});
+    split.push_back(
+        {price * 2, price * 2 + 3, price * 2 - 3, price * 2, 2000, slot == 270 ? int16_t{100} : int16_t{0}});
   }
   return WriteCalendar(dir, kDaily, stored).ok() && WritePriceFile(dir, kDaily, 1301, rising).ok() &&
          WritePriceFile(dir, kDaily, 1302, split).ok();
@@ -33,7 +34,8 @@ bool WriteMarket(const std::string& dir) {
 void CheckRows(const Workspace& ws, const ResultList& list) {
   Require(list.found, "an existing result file is found");
   bool computed = ws.ResultSearchSlot != -1 && ws.ResultSearchSlot != kSlots;
-  for (const ResultRow& row : list.rows) Require(row[7].empty() != computed, "later columns filled exactly when computed");
+  for (const ResultRow& row : list.rows)
+    Require(row[7].empty() != computed, "later columns filled exactly when computed");
 }
 
 void HandOverToFund(const Workspace& ws, const std::vector<ResultRow>& rows) {

@@ -37,7 +37,11 @@ std::vector<PriceRecord> Bars(int count, int splitSlot) {
   for (int slot = 1; slot <= count; ++slot) {
     float close = slot < 200 ? 1000.0f - 3 * static_cast<float>(slot) : 400.0f + 7 * static_cast<float>(slot - 200);
     if (slot % 50 == 17) continue;  // an empty bar inside the data
-    records[slot - 1] = {close - 2, close + 5, close - 6, close, slot % 40 == 0 ? 0.0 : 1234.56 * slot,
+    records[slot - 1] = {close - 2,
+                         close + 5,
+                         close - 6,
+                         close,
+                         slot % 40 == 0 ? 0.0 : 1234.56 * slot,
                          static_cast<int16_t>(slot == splitSlot ? 100 : 0)};
   }
   return records;
@@ -64,9 +68,12 @@ void TextItemSeeds(const std::string& dir) {
 
 void PriceFileSeeds(const std::string& dir) {
   const std::string& scratch = ScratchDir();
-  struct Seed { const char* name; std::vector<PriceRecord> records; };
-  std::vector<Seed> seeds = {{"full", Bars(300, 250)}, {"short", Bars(120, 0)}, {"empty", {}},
-                             {"leading-gap", std::vector<PriceRecord>(60)}};
+  struct Seed {
+    const char* name;
+    std::vector<PriceRecord> records;
+  };
+  std::vector<Seed> seeds = {
+      {"full", Bars(300, 250)}, {"short", Bars(120, 0)}, {"empty", {}}, {"leading-gap", std::vector<PriceRecord>(60)}};
   seeds.back().records.insert(seeds.back().records.end(), 240, PriceRecord{500, 510, 490, 505, 10000, 0});
   for (const Seed& seed : seeds) {
     Require(WritePriceFile(scratch, kDaily, 1301, seed.records).ok(), "price seed");
@@ -78,7 +85,8 @@ void PriceFileSeeds(const std::string& dir) {
 
 void NameRecordSeeds(const std::string& dir) {
   const std::string& scratch = ScratchDir();
-  Require(WriteNameFiles(scratch, {{1001, "極洋"}, {1002, ""}, {1003, "ニッスイ水産株式会社"}, {1005, "ABC Trading Co., Ltd."}})
+  Require(WriteNameFiles(scratch,
+                         {{1001, "極洋"}, {1002, ""}, {1003, "ニッスイ水産株式会社"}, {1005, "ABC Trading Co., Ltd."}})
               .ok(),
           "name seed");
   std::string index = ReadWholeFile(NameFilePath(scratch, 1)).value_or("");
@@ -109,15 +117,18 @@ void ResultFileSeeds(const std::string& dir) {
 // mark and CR LF, version 1 in another column order with LF, quoted fields, a per-stock file, two
 // files joined with their headers, and an index file.
 void QuoteCsvSeeds(const std::string& dir) {
-  std::string v2 = "\xEF\xBB\xBF" "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+  std::string v2 =
+      "\xEF\xBB\xBF"
+      "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
   for (int32_t date : {20240104, 20240105}) {
     for (int code : {1301, 7203, 9984}) v2 += QuoteCsvRow(date, code, {500.5f, 510, 495.25f, 505, 12345, 0});
   }
   v2 += QuoteCsvRow(20240109, 7203, {250, 260, 245, 255, 24690, 100});
   v2 += "2024-01-09,130A0,1,1,1,1,1,1\r\n2024-01-09,13010,,,,,,1\r\n";
-  const std::string v1 = "Code,Date,Open,High,Low,Close,TurnoverValue,Volume,AdjustmentFactor\n"
-                         "1301,20240110,500,510,495,505,12345,1000,1\n"
-                         "7203,20240110,\"2,500\",2510,2495,2505.5,1,1e3,0.5\n";
+  const std::string v1 =
+      "Code,Date,Open,High,Low,Close,TurnoverValue,Volume,AdjustmentFactor\n"
+      "1301,20240110,500,510,495,505,12345,1000,1\n"
+      "7203,20240110,\"2,500\",2510,2495,2505.5,1,1e3,0.5\n";
   PutFile(dir + "version2", v2);
   PutFile(dir + "version1", v1);
   PutFile(dir + "joined", v2 + v1);
@@ -128,7 +139,8 @@ void QuoteCsvSeeds(const std::string& dir) {
 // Names files in UTF-8 and in CP932, with a header met again and quoted names.
 void NameCsvSeeds(const std::string& dir) {
   PutFile(dir + "utf8", "Code,CoName\n13010,極洋\n72030,\"トヨタ自動車, 株式会社\"\n130A0,新規\n");
-  PutFile(dir + "cp932", "Code,CompanyName\r\n13010,\x8B\xC9\x97\x6D\r\nCode,CompanyName\r\n72030,\x83\x67\x83\x88\x83\x5E\r\n");
+  PutFile(dir + "cp932",
+          "Code,CompanyName\r\n13010,\x8B\xC9\x97\x6D\r\nCode,CompanyName\r\n72030,\x83\x67\x83\x88\x83\x5E\r\n");
   PutFile(dir + "wide", "Date,Code,CoName,Sector\n2024-01-04,99840,ソフトバンクグループ株式会社,情報・通信業\n");
 }
 
@@ -159,9 +171,9 @@ line","Mkt":"0111"}]})",
 int main(int argc, char** argv) {
   using namespace kestrova::fuzz;
   const std::map<std::string, std::function<void(const std::string&)>> targets = {
-      {"text_items", TextItemSeeds}, {"price_file", PriceFileSeeds}, {"name_records", NameRecordSeeds},
-      {"result_list", ResultFileSeeds}, {"answer", AnswerSeeds}, {"service_page", ServicePageSeeds},
-      {"quote_csv", QuoteCsvSeeds}, {"name_csv", NameCsvSeeds}};
+      {"text_items", TextItemSeeds},    {"price_file", PriceFileSeeds}, {"name_records", NameRecordSeeds},
+      {"result_list", ResultFileSeeds}, {"answer", AnswerSeeds},        {"service_page", ServicePageSeeds},
+      {"quote_csv", QuoteCsvSeeds},     {"name_csv", NameCsvSeeds}};
   auto target = argc == 3 ? targets.find(argv[1]) : targets.end();
   if (target == targets.end()) {
     std::fprintf(stderr, "usage: fuzz_seeds TARGET DIR\n");

@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     fuzz::Require(lines == page.rows, "one line a row");
   }
-  for (char c : ServiceMessage(body)) fuzz::Require(static_cast<unsigned char>(c) >= ' ' && c != 0x7f, "a message prints");
+  for (char c : ServiceMessage(body))
+    fuzz::Require(static_cast<unsigned char>(c) >= ' ' && c != 0x7f, "a message prints");
   return 0;
 }

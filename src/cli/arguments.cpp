@@ -15,8 +15,7 @@ std::vector<std::string> CliArgs::Values(const std::string& name) const {
   return it == allValues.end() ? std::vector<std::string>() : it->second;
 }
 
-std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words,
-                                    const std::set<std::string>& valueOptions,
+std::optional<CliArgs> ParseCliArgs(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
                                     const std::set<std::string>& flagOptions, std::string& error) {
   CliArgs args;
   for (std::size_t i = 0; i < words.size(); ++i) {

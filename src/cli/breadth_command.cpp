@@ -23,7 +23,8 @@ int RunBreadthCommand(const CliArgs& args, std::ostream& out, std::ostream& err)
   std::array<bool, kSlots + 1> written{};
   for (int slot : ComputeBreadthRatio(ws.DataDir, ws.TimeFrame, ws.BreadthRatio, ws.bars)) written[slot] = true;
 
-  std::string text = "# last_bar=" + FormatShortestFloat(ws.bars.LastBar) + "\nSlot,CalendarDate,BreadthRatio,Written\n";
+  std::string text =
+      "# last_bar=" + FormatShortestFloat(ws.bars.LastBar) + "\nSlot,CalendarDate,BreadthRatio,Written\n";
   for (int slot = 1; slot <= kSlots; ++slot) {
     text += std::to_string(slot) + ',' + std::to_string(ws.calendar.CalendarDate[slot]) + ',' +
             FormatShortestFloat(ws.BreadthRatio[slot]) + ',' + (written[slot] ? '1' : '0') + '\n';

@@ -30,7 +30,10 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"demo-data", {{"--stocks", "--seed", "--last-date"}, {}, RunDemoCommand}},
-      {"import", {{"--quotes", "--names", "--index"}, {"--force", "--allow-partial-days", "--include-funds", "--no-wait"}, RunImportCommand}},
+      {"import",
+       {{"--quotes", "--names", "--index"},
+        {"--force", "--allow-partial-days", "--include-funds", "--no-wait"},
+        RunImportCommand}},
       {"fetch", {{"--from", "--plan", "--cache", "--api-base"}, {"--no-pacing"}, RunFetchCommand}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand}},
       {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand}},
@@ -78,7 +81,8 @@ std::optional<GlobalOptions> ParseGlobalOptions(const std::vector<std::string>& 
       global.forCommand = {args[i], args[i + 1]};
       ++i;
     } else {
-      err << "kestrova-cli: " << (args[i] == kDataDir ? "オプション --data-dir には値が必要です" : "知らないオプションです: " + args[i])
+      err << "kestrova-cli: "
+          << (args[i] == kDataDir ? "オプション --data-dir には値が必要です" : "知らないオプションです: " + args[i])
           << "\n";
       PrintShortUsage(err);
       return std::nullopt;
@@ -87,8 +91,8 @@ std::optional<GlobalOptions> ParseGlobalOptions(const std::vector<std::string>& 
   return global;
 }
 
-int RunCommand(const std::string& name, const Command& command, std::vector<std::string> words,
-               std::ostream& out, std::ostream& err) {
+int RunCommand(const std::string& name, const Command& command, std::vector<std::string> words, std::ostream& out,
+               std::ostream& err) {
   std::set<std::string> flags = command.flagOptions;
   flags.insert(kHelp);
   std::string error;

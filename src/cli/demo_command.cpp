@@ -46,9 +46,9 @@ std::string Summary(const std::string& dir, int stocks) {
   Calendar daily, monthly;
   LoadCalendar(dir, kDaily, daily);
   LoadCalendar(dir, kMonthly, monthly);
-  return std::to_string(stocks) + " stocks, daily/weekly/monthly bars, " +
-         FormatDateSlashes(monthly.CalendarDate[1]) + " to " + FormatDateSlashes(daily.CalendarDate[kSlots]) +
-         " (daily from " + FormatDateSlashes(daily.CalendarDate[1]) + ") in " + dir;
+  return std::to_string(stocks) + " stocks, daily/weekly/monthly bars, " + FormatDateSlashes(monthly.CalendarDate[1]) +
+         " to " + FormatDateSlashes(daily.CalendarDate[kSlots]) + " (daily from " +
+         FormatDateSlashes(daily.CalendarDate[1]) + ") in " + dir;
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ std::optional<FetchOptions> ReadFetchOptions(const CliArgs& args, std::ostream& 
     err << "kestrova-cli fetch: --no-pacing はこの機械の試験用サーバ (http://127.0.0.1 など) にだけ使えます\n";
     return std::nullopt;
   }
-  options.cacheDir = args.Value("--cache").value_or(DefaultQuoteCache(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")));
+  options.cacheDir =
+      args.Value("--cache").value_or(DefaultQuoteCache(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")));
   if (options.cacheDir.empty()) {
     err << "kestrova-cli fetch: キャッシュのフォルダが決まりません: --cache FOLDER を指定してください\n";
     return std::nullopt;

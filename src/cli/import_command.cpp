@@ -32,8 +32,8 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
 
 // One line rewritten in place while the quotes are read: files, rows, stocks.
 void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
-  err << "\r読込中: ファイル " << progress.files << "/" << progress.totalFiles << "  行 " << progress.rows
-      << "  銘柄 " << progress.stocks << std::flush;
+  err << "\r読込中: ファイル " << progress.files << "/" << progress.totalFiles << "  行 " << progress.rows << "  銘柄 "
+      << progress.stocks << std::flush;
 }
 
 // At most the first 20 jumps, then how many there are.
@@ -42,7 +42,8 @@ void PrintPriceJumps(const std::vector<PriceJump>& jumps, std::ostream& out) {
   if (jumps.empty()) return;
   out << "調整係数のない大きな値動き " << jumps.size() << " 件 (併合・分割の見落としかもしれません):\n";
   for (std::size_t i = 0; i < jumps.size() && i < kShown; ++i) {
-    out << "  " << jumps[i].code << " " << FormatDateSlashes(jumps[i].date) << " ×" << FormatFixed(jumps[i].ratio, 2) << "\n";
+    out << "  " << jumps[i].code << " " << FormatDateSlashes(jumps[i].date) << " ×" << FormatFixed(jumps[i].ratio, 2)
+        << "\n";
   }
   if (jumps.size() > kShown) out << "  ほか " << jumps.size() - kShown << " 件\n";
 }

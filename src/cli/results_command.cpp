@@ -75,8 +75,10 @@ int RunResultsCommand(const CliArgs& args, std::ostream& out, std::ostream& err)
 }
 
 int RunFundCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
-  std::optional<int> fund = args.positional.size() == 2 ? AnswerInRange(args.positional[0], 1, kFundCount) : std::nullopt;
-  std::optional<int> first = args.positional.size() == 2 ? AnswerInRange(args.positional[1], 1, kFundSlots) : std::nullopt;
+  std::optional<int> fund =
+      args.positional.size() == 2 ? AnswerInRange(args.positional[0], 1, kFundCount) : std::nullopt;
+  std::optional<int> first =
+      args.positional.size() == 2 ? AnswerInRange(args.positional[1], 1, kFundSlots) : std::nullopt;
   if (!fund || !first) {
     err << "kestrova-cli: fund には N (1-50) と FIRST (1-999) を指定してください\n";
     return kExitBadArguments;

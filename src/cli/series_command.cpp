@@ -5,8 +5,8 @@
 #include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/file_io.h"
-#include "data/stock_table.h"
 #include "data/formats.h"
+#include "data/stock_table.h"
 #include "indicators/indicator_pass.h"
 #include "indicators/oscillators.h"
 #include "market/codes.h"
@@ -45,12 +45,35 @@ StockOscillators ComputeIndicators(Workspace& ws) {
 void AppendIndicatorCells(std::string& line, const Workspace& ws, const StockOscillators& osc, int slot) {
   const IndicatorSeries& i = ws.indicators;
   const StateCodes& c = ws.codes;
-  for (const Series* series :
-       {&i.CostShort, &i.CostMid, &i.CostLong, &i.RawElasticShort, &i.RawElasticMid, &i.RawElasticLong,
-        &i.ElasticShort, &i.ElasticMid, &i.ElasticLong, &i.MShort, &i.MMid, &c.CrossRawElasticShort,
-        &c.DirElasticShort, &c.DirElasticMid, &c.DirElasticLong, &c.DirMShort, &c.DirMMid, &c.CrossCostShortMid,
-        &c.BarsSinceDeadCross, &c.CandleDir, &c.DirAdjHigh, &c.DirAdjLow, &c.CrossElasticShortMid,
-        &c.CrossElasticMidLong, &c.CrossElasticShortLong, &ws.BarsSinceHigh60, &osc.rsi, &osc.rci, &osc.combo}) {
+  for (const Series* series : {&i.CostShort,
+                               &i.CostMid,
+                               &i.CostLong,
+                               &i.RawElasticShort,
+                               &i.RawElasticMid,
+                               &i.RawElasticLong,
+                               &i.ElasticShort,
+                               &i.ElasticMid,
+                               &i.ElasticLong,
+                               &i.MShort,
+                               &i.MMid,
+                               &c.CrossRawElasticShort,
+                               &c.DirElasticShort,
+                               &c.DirElasticMid,
+                               &c.DirElasticLong,
+                               &c.DirMShort,
+                               &c.DirMMid,
+                               &c.CrossCostShortMid,
+                               &c.BarsSinceDeadCross,
+                               &c.CandleDir,
+                               &c.DirAdjHigh,
+                               &c.DirAdjLow,
+                               &c.CrossElasticShortMid,
+                               &c.CrossElasticMidLong,
+                               &c.CrossElasticShortLong,
+                               &ws.BarsSinceHigh60,
+                               &osc.rsi,
+                               &osc.rci,
+                               &osc.combo}) {
     line += ',';
     line += FormatShortestFloat((*series)[slot]);
   }
@@ -61,11 +84,10 @@ void AppendSeriesRow(std::string& line, const Workspace& ws, int slot) {
   line += std::to_string(slot);
   for (const std::string& cell :
        {FormatShortestFloat(ws.calendar.CalendarRaw[slot]), std::to_string(ws.calendar.CalendarDate[slot]),
-        FormatShortestFloat(b.OpenRaw[slot]), FormatShortestFloat(b.HighRaw[slot]),
-        FormatShortestFloat(b.LowRaw[slot]), FormatShortestFloat(b.CloseRaw[slot]),
-        FormatShortestDouble(b.Volume[slot]), std::to_string(b.AdjustPct[slot]),
-        FormatShortestFloat(b.AdjOpen[slot]), FormatShortestFloat(b.AdjHigh[slot]),
-        FormatShortestFloat(b.AdjLow[slot]), FormatShortestFloat(b.AdjClose[slot])}) {
+        FormatShortestFloat(b.OpenRaw[slot]), FormatShortestFloat(b.HighRaw[slot]), FormatShortestFloat(b.LowRaw[slot]),
+        FormatShortestFloat(b.CloseRaw[slot]), FormatShortestDouble(b.Volume[slot]), std::to_string(b.AdjustPct[slot]),
+        FormatShortestFloat(b.AdjOpen[slot]), FormatShortestFloat(b.AdjHigh[slot]), FormatShortestFloat(b.AdjLow[slot]),
+        FormatShortestFloat(b.AdjClose[slot])}) {
     line += ',';
     line += cell;
   }

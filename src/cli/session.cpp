@@ -11,7 +11,8 @@ namespace kestrova {
 namespace {
 
 void LockDataDir(const std::string& dataDir, std::ostream& err, std::optional<DirectoryLock>& reading) {
-  LockForReading(dataDir, reading, [&err] { err << "kestrova-cli: 取り込みがデータフォルダを置き換え終わるのを待っています\n"; });
+  LockForReading(dataDir, reading,
+                 [&err] { err << "kestrova-cli: 取り込みがデータフォルダを置き換え終わるのを待っています\n"; });
 }
 
 bool FindDataDir(const CliArgs& args, Workspace& ws, std::ostream& err) {
@@ -71,9 +72,12 @@ std::optional<int16_t> ChooseTimeFrame(const CliArgs& args, std::ostream& err) {
 
 const char* TimeFrameName(int16_t timeFrame) {
   switch (timeFrame) {
-    case kWeekly: return "weekly";
-    case kMonthly: return "monthly";
-    default: return "daily";
+    case kWeekly:
+      return "weekly";
+    case kMonthly:
+      return "monthly";
+    default:
+      return "daily";
   }
 }
 

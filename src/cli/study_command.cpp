@@ -87,14 +87,14 @@ std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream&
   bool history = args.Has("--history");
   if (!(history ? ParseHistory(args, options, err) : ParseSlots(args, options, err))) return std::nullopt;
   if (!history && HasQuoteInputOptions(args)) {
-    err << "kestrova-cli: --quotes, --names, --index, --allow-partial-days, --include-funds は --history と一緒に指定してください\n";
+    err << "kestrova-cli: --quotes, --names, --index, --allow-partial-days, --include-funds は --history "
+           "と一緒に指定してください\n";
     return std::nullopt;
   }
   if (std::optional<std::string> text = args.Value("--oversold")) {
     std::optional<std::vector<float>> levels = ParseLevels(*text);
     if (!levels) {
-      err << "kestrova-cli: --oversold は 0 から 100 までの整数をコンマで区切って指定してください: '" << *text
-          << "'\n";
+      err << "kestrova-cli: --oversold は 0 から 100 までの整数をコンマで区切って指定してください: '" << *text << "'\n";
       return std::nullopt;
     }
     options.levels = *levels;
@@ -151,8 +151,9 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
   bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (status) {
     status = RunHistoryStudy(
-        windows, options.levels, [&quotes](std::size_t last, Store& market) { return quotes.BuildDaily(last, "", market); },
-        study, [&](std::size_t window) {
+        windows, options.levels,
+        [&quotes](std::size_t last, Store& market) { return quotes.BuildDaily(last, "", market); }, study,
+        [&](std::size_t window) {
           if (terminal) err << "\r検証中: 窓 " << window + 1 << "/" << windows.size() << std::flush;
         });
     if (terminal) err << "\n";
@@ -167,7 +168,8 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
   out << RowsText(HistoryWindowTable(study), separator);
   out << "\n# 年ごと\n" << RowsText(HistoryYearTable(study), separator);
   out << "\n# 全期間\n" << RowsText(HistorySummaryTable(study, study.SearchLevelIndex()), separator);
-  out << LevelBlocks(study.levels, [&study](int level) { return HistorySummaryTable(study, level); }, separator);
+  out << LevelBlocks(
+      study.levels, [&study](int level) { return HistorySummaryTable(study, level); }, separator);
   SaveYears(args, study, err);
   return kExitOk;
 }
@@ -192,7 +194,8 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   out << RowsText(StudySummaryTable(result, result.SearchLevelIndex()), separator);
   std::vector<float> levels;
   for (const StudyLevel& level : result.levels) levels.push_back(level.oversold);
-  out << LevelBlocks(levels, [&result](int level) { return StudySummaryTable(result, level); }, separator);
+  out << LevelBlocks(
+      levels, [&result](int level) { return StudySummaryTable(result, level); }, separator);
   if (options->csv) {
     out << "\n" << RowsText(StudyPassRows(result), ",") << "\n" << RowsText(StudyBaselineDayRows(result), ",");
   }

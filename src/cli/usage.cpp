@@ -54,15 +54,18 @@ const std::map<std::string, Usage>& Usages() {
         "各日に検索していたら何が見つかったかを、その日に判定した全銘柄（市場全体）と並べて相場局面別に集計する",
         {{"--from SLOT", "最初の日のスロット (101-299、省略時 101)。--history では最初の日付"},
          {"--to SLOT", "最後の日のスロット (101-299、省略時 299)。--history では最後の日付"},
-         {"--history", "株価 CSV の全期間を、各日に取り込んでいたら作られた300日の市場で順に検証する（窓・年・全期間）"},
+         {"--history",
+          "株価 CSV の全期間を、各日に取り込んでいたら作られた300日の市場で順に検証する（窓・年・全期間）"},
          {"--quotes FILE", "--history で読む株価 CSV（import と同じ。フォルダなら中の *.csv）"},
          {"--names FILE", "--history で読む銘柄名 CSV"},
          {"--index FILE", "--history で読む指数 CSV（1004 の系列）"},
          {"--allow-partial-days", "--history で一部の銘柄しかない日も使う（import と同じ）"},
          {"--include-funds", "--history でファンドも検索対象と騰落数に含める（import と同じ）"},
-         {"--oversold T1,T2,...", "比べる売られ過ぎ水準 (0-100 の整数、省略時 10,15,20,25,30。検索の水準 20 は常に含む)"},
+         {"--oversold T1,T2,...",
+          "比べる売られ過ぎ水準 (0-100 の整数、省略時 10,15,20,25,30。検索の水準 20 は常に含む)"},
          {"--format F", "table（表、省略時）または csv（全合格銘柄と日ごとの市場全体も出力）"},
-         {"--data-dir DIR", "データディレクトリ（省略時は driver ファイルの指定）。--history では年ごとの結果の書き先"}}}},
+         {"--data-dir DIR",
+          "データディレクトリ（省略時は driver ファイルの指定）。--history では年ごとの結果の書き先"}}}},
       {"import",
        {"import DIR --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE] [--force]\n"
         "       [--allow-partial-days] [--include-funds] [--no-wait]",
@@ -84,7 +87,8 @@ const std::map<std::string, Usage>& Usages() {
          {"--cache FOLDER", "株価 CSV を置くキャッシュ（省略時 $XDG_CACHE_HOME/kestrova/quotes/）"},
          {"--api-base URL", "API の URL（省略時 https://api.jquants.com/v2、http:// はこの機械の試験用サーバだけ）"},
          {"--no-pacing", "試験用サーバに間隔を空けずに問い合わせる（この機械のサーバだけ）"},
-         {"API キー", "環境変数 JQUANTS_API_KEY、または持ち主だけが読める $XDG_CONFIG_HOME/kestrova/jquants-api-key"}}}},
+         {"API キー",
+          "環境変数 JQUANTS_API_KEY、または持ち主だけが読める $XDG_CONFIG_HOME/kestrova/jquants-api-key"}}}},
       {"demo-data",
        {"demo-data DIR [--stocks N] [--seed S] [--last-date YYYYMMDD]",
         "模擬市場の完全なデータディレクトリを DIR に書く",
@@ -99,7 +103,8 @@ const std::map<std::string, Usage>& Usages() {
 void PrintLines(const std::vector<std::pair<std::string, std::string>>& lines, std::ostream& out) {
   std::size_t width = 0;
   for (const auto& [term, meaning] : lines) width = std::max(width, term.size());
-  for (const auto& [term, meaning] : lines) out << "  " << term << std::string(width - term.size() + 2, ' ') << meaning << "\n";
+  for (const auto& [term, meaning] : lines)
+    out << "  " << term << std::string(width - term.size() + 2, ' ') << meaning << "\n";
 }
 
 }  // namespace

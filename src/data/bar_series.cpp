@@ -114,10 +114,9 @@ void LoadBarSeries(const std::string& dataDir, int16_t timeFrame, BarSeries& bar
            {bars.OpenRaw, bars.HighRaw, bars.LowRaw, bars.CloseRaw, bars.Volume, bars.AdjustPct}, bars);
 }
 
-void LoadSeriesInto(const std::string& dataDir, int16_t timeFrame, float code, PriceArrays& out,
-                    BarSeries& bars, const Store& store) {
-  LoadInto(dataDir, timeFrame, code, store, {out.Open, out.High, out.Low, out.Close, out.Volume, out.AdjustPct},
-           bars);
+void LoadSeriesInto(const std::string& dataDir, int16_t timeFrame, float code, PriceArrays& out, BarSeries& bars,
+                    const Store& store) {
+  LoadInto(dataDir, timeFrame, code, store, {out.Open, out.High, out.Low, out.Close, out.Volume, out.AdjustPct}, bars);
 }
 
 void AdjustBarSeries(BarSeries& bars) {

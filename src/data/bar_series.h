@@ -33,8 +33,8 @@ std::string PriceFilePath(const std::string& dataDir, int16_t timeFrame, int cod
 // missing records read as empty bars.
 void LoadBarSeries(const std::string& dataDir, int16_t timeFrame, BarSeries& bars, const Store& store = Disk());
 // The same into the caller's arrays; only bars.LastBar and bars.FirstBar change in `bars`.
-void LoadSeriesInto(const std::string& dataDir, int16_t timeFrame, float code, PriceArrays& out,
-                    BarSeries& bars, const Store& store = Disk());
+void LoadSeriesInto(const std::string& dataDir, int16_t timeFrame, float code, PriceArrays& out, BarSeries& bars,
+                    const Store& store = Disk());
 // Sets the adjusted prices: every bar before a bar with a percentage p is scaled by 1 / (1 + p/100).
 void AdjustBarSeries(BarSeries& bars);
 

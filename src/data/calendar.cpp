@@ -16,9 +16,12 @@ Status ReadDataDir(std::string& dataDir, const std::string& driverPath) {
 
 const char* CalendarFileName(int16_t timeFrame) {
   switch (timeFrame) {
-    case kWeekly: return "date.wek";
-    case kMonthly: return "date.mon";
-    default: return "date.day";
+    case kWeekly:
+      return "date.wek";
+    case kMonthly:
+      return "date.mon";
+    default:
+      return "date.day";
   }
 }
 

@@ -113,7 +113,8 @@ uint32_t AskIconv(unsigned char byte, int next) {
   std::string text = taken == 0 ? std::string(kReplacement) : FirstChars(produced, 1);
   uint32_t answer = kKnown | static_cast<uint32_t>(text.size()) << 24;
   if (taken == 2 && CountChars(produced) == 1) answer |= kTakesNext;
-  for (std::size_t k = 0; k < text.size(); ++k) answer |= static_cast<uint32_t>(static_cast<unsigned char>(text[k])) << (8 * k);
+  for (std::size_t k = 0; k < text.size(); ++k)
+    answer |= static_cast<uint32_t>(static_cast<unsigned char>(text[k])) << (8 * k);
   return answer;
 }
 
@@ -168,7 +169,11 @@ std::string EncodeCp932(std::string_view utf8) {
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;

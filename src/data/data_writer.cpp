@@ -67,8 +67,7 @@ std::string EncodePriceRecord(const PriceRecord& record) {
   return bytes;
 }
 
-std::vector<PriceRecord> ReadPriceRecords(const std::string& dataDir, int16_t timeFrame, int code,
-                                          const Store& store) {
+std::vector<PriceRecord> ReadPriceRecords(const std::string& dataDir, int16_t timeFrame, int code, const Store& store) {
   std::vector<PriceRecord> records(kSlots);
   std::string bytes = store.Read(PriceFilePath(dataDir, timeFrame, code)).value_or(std::string());
   for (std::size_t slot = 0; slot < records.size() && bytes.size() >= (slot + 1) * kPriceRecordSize; ++slot) {
@@ -88,13 +87,12 @@ Status WriteDriverFile(const std::string& driverPath, const std::string& dataDir
   return WriteOrFail(driverPath, "\"" + dataDir + "\"\r\n", Disk());
 }
 
-Status WriteCalendar(const std::string& dataDir, int16_t timeFrame, const std::vector<float>& stored,
-                     Store& store) {
+Status WriteCalendar(const std::string& dataDir, int16_t timeFrame, const std::vector<float>& stored, Store& store) {
   return WriteOrFail(dataDir + CalendarFileName(timeFrame), FloatLines(stored), store);
 }
 
-Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code,
-                      const std::vector<PriceRecord>& records, Store& store) {
+Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code, const std::vector<PriceRecord>& records,
+                      Store& store) {
   std::string path = PriceFilePath(dataDir, timeFrame, code);
   store.MakeFoldersFor(path);
   std::string bytes;

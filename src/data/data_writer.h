@@ -36,8 +36,8 @@ Status WriteDriverFile(const std::string& driverPath, const std::string& dataDir
 Status WriteCalendar(const std::string& dataDir, int16_t timeFrame, const std::vector<float>& stored,
                      Store& store = Disk());
 // Records for slots 1, 2, ...; the folders are created as needed.
-Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code,
-                      const std::vector<PriceRecord>& records, Store& store = Disk());
+Status WritePriceFile(const std::string& dataDir, int16_t timeFrame, int code, const std::vector<PriceRecord>& records,
+                      Store& store = Disk());
 Status WriteStockTable(const std::string& dataDir, const std::vector<float>& codes, Store& store = Disk());
 // index0..index9 with 1000 records each; a record that holds no stock carries code 0.
 Status WriteNameFiles(const std::string& dataDir, const std::vector<std::pair<int, std::string>>& stocks,

@@ -17,7 +17,7 @@ constexpr off_t kWriterByte = 0, kReadByte = 1, kTurnstileByte = 2;
 
 // Locks (F_RDLCK, F_WRLCK) or unlocks (F_UNLCK) one byte of the file.
 bool LockByte(int fd, off_t byte, short type, bool wait) {
-  struct flock range{};
+  struct flock range {};
   range.l_type = type;
   range.l_whence = SEEK_SET;
   range.l_start = byte;
@@ -76,7 +76,8 @@ void DirectoryLock::UnlockReading() {
   if (fd_ >= 0) LockByte(fd_, kReadByte, F_UNLCK, false);
 }
 
-void LockForReading(const std::string& dataDir, std::optional<DirectoryLock>& lock, const std::function<void()>& onWait) {
+void LockForReading(const std::string& dataDir, std::optional<DirectoryLock>& lock,
+                    const std::function<void()>& onWait) {
   lock.emplace(dataDir, false);
   if (lock->LockReading(false)) return;
   onWait();

@@ -48,6 +48,7 @@ class DirectoryLock {
 
 // Takes the shared read lock of `dataDir` into `lock`, for as long as `lock` lives; when an import
 // is exchanging the directory, calls `onWait` once and waits for it.
-void LockForReading(const std::string& dataDir, std::optional<DirectoryLock>& lock, const std::function<void()>& onWait);
+void LockForReading(const std::string& dataDir, std::optional<DirectoryLock>& lock,
+                    const std::function<void()>& onWait);
 
 }  // namespace kestrova

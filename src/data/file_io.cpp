@@ -126,19 +126,30 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
 std::string ErrorReason(int error) {
   switch (error) {
     case ENOSPC:
-    case EDQUOT: return "ディスクの空きがありません";
-    case EFBIG: return "ファイルの大きさの上限を超えました";
+    case EDQUOT:
+      return "ディスクの空きがありません";
+    case EFBIG:
+      return "ファイルの大きさの上限を超えました";
     case EACCES:
-    case EPERM: return "権限がありません";
-    case EROFS: return "読み取り専用のファイルシステムです";
-    case ENOTDIR: return "途中にフォルダでないものがあります";
-    case ENOENT: return "ありません";
-    case EIO: return "ディスクの読み書きに失敗しました";
+    case EPERM:
+      return "権限がありません";
+    case EROFS:
+      return "読み取り専用のファイルシステムです";
+    case ENOTDIR:
+      return "途中にフォルダでないものがあります";
+    case ENOENT:
+      return "ありません";
+    case EIO:
+      return "ディスクの読み書きに失敗しました";
     case EMFILE:
-    case ENFILE: return "開いているファイルが多すぎます";
-    case EBUSY: return "使用中です";
-    case EXDEV: return "別のファイルシステムにあります";
-    default: return "エラー番号 " + std::to_string(error);
+    case ENFILE:
+      return "開いているファイルが多すぎます";
+    case EBUSY:
+      return "使用中です";
+    case EXDEV:
+      return "別のファイルシステムにあります";
+    default:
+      return "エラー番号 " + std::to_string(error);
   }
 }
 

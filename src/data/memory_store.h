@@ -22,8 +22,7 @@ class MemoryStore final : public Store {
   MemoryStore& operator=(const MemoryStore&) = delete;
 
   std::optional<std::string> Read(const std::string& path) const override;
-  std::optional<std::string> ReadRange(const std::string& path, std::size_t offset,
-                                       std::size_t length) const override;
+  std::optional<std::string> ReadRange(const std::string& path, std::size_t offset, std::size_t length) const override;
   std::optional<std::size_t> Size(const std::string& path) const override;
   bool Write(const std::string& path, const std::string& bytes) override;
   // There are no folders: a file is there once it is written.

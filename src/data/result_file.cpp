@@ -23,9 +23,7 @@ std::string PrintedNumber(long value) {
 }
 
 // The next print zone after `text`.
-void AdvanceToNextZone(std::string& text) {
-  text.append((kPrintZone - text.size() % kPrintZone) % kPrintZone, ' ');
-}
+void AdvanceToNextZone(std::string& text) { text.append((kPrintZone - text.size() % kPrintZone) % kPrintZone, ' '); }
 
 // The file has no escape for a double quote inside a quoted name: one would end the name early and
 // shift every later field. It is written as the full-width quote, which keeps the name's length.

@@ -11,16 +11,16 @@
 namespace kestrova {
 
 struct ResultEntry {
-  int number = 0;      // running number, from 1
+  int number = 0;  // running number, from 1
   int code = 0;
-  std::string name;    // 16 characters, trailing blanks included
-  float close = 0;     // adjusted close on the search day
+  std::string name;  // 16 characters, trailing blanks included
+  float close = 0;   // adjusted close on the search day
 };
 
 struct ResultFileContent {
-  bool found = false;          // false when the file could not be opened
-  int32_t searchDate = 0;      // yyyymmdd
-  int count = 0;               // the count of the header
+  bool found = false;                // false when the file could not be opened
+  int32_t searchDate = 0;            // yyyymmdd
+  int count = 0;                     // the count of the header
   std::vector<ResultEntry> entries;  // the rows present, at most `count`
 };
 

@@ -22,9 +22,7 @@ Status StockTableReader::Open(const std::string& dataDir, const Store& store) {
 
 std::string StockTablePath(const std::string& dataDir) { return dataDir + "KARAURI.TBL"; }
 
-std::string NameFilePath(const std::string& dataDir, int group) {
-  return dataDir + "index" + std::to_string(group);
-}
+std::string NameFilePath(const std::string& dataDir, int group) { return dataDir + "index" + std::to_string(group); }
 
 int NameRecordNumber(int code) { return code - 1000 * CodeGroup(code); }
 

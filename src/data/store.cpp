@@ -11,8 +11,7 @@ namespace {
 class DiskStore final : public Store {
  public:
   std::optional<std::string> Read(const std::string& path) const override { return ReadWholeFile(path); }
-  std::optional<std::string> ReadRange(const std::string& path, std::size_t offset,
-                                       std::size_t length) const override {
+  std::optional<std::string> ReadRange(const std::string& path, std::size_t offset, std::size_t length) const override {
     return ReadFileRange(path, offset, length);
   }
   std::optional<std::size_t> Size(const std::string& path) const override { return ReadableFileSize(path); }

@@ -18,7 +18,7 @@ using PctSeries = std::array<int16_t, kSlots + 1>;
 enum TimeFrameCode : int16_t { kDaily = 1, kWeekly = 2, kMonthly = 3 };
 
 struct Calendar {
-  Series CalendarRaw{};                        // yymmdd as stored
+  Series CalendarRaw{};                            // yymmdd as stored
   std::array<int32_t, kSlots + 1> CalendarDate{};  // yyyymmdd
 };
 

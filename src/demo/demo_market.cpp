@@ -24,7 +24,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr int kHistoryMonths = 312;  // the 300 monthly bars and a year before them
+constexpr int kHistoryMonths = 312;   // the 300 monthly bars and a year before them
 constexpr int kAverageMembers = 225;  // stocks of the price-weighted average 1001
 constexpr double kAverageMiddle = 22000;
 constexpr double kCompositeMiddle = 1750;
@@ -61,8 +61,7 @@ Status CheckOptions(const DemoOptions& options) {
 }
 
 MarketDays BuildMarketDays(const DemoOptions& options) {
-  int32_t lastDate =
-      options.lastDate != 0 ? TradingDayOnOrBefore(options.lastDate) : TradingDayBefore(TodayInTokyo());
+  int32_t lastDate = options.lastDate != 0 ? TradingDayOnOrBefore(options.lastDate) : TradingDayBefore(TodayInTokyo());
   MarketDays days;
   days.dates = TradingDaysBetween(MonthStartBefore(lastDate, kHistoryMonths - 1), lastDate);
   for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
@@ -116,7 +115,8 @@ Status WriteIndex(const std::string& dir, int code, const IndexSums& sums, doubl
 }
 
 Status WriteMarketSeries(const std::string& dir, const MarketTotals& totals, const MarketDays& days) {
-  if (Status status = WriteIndex(dir, kAverageSeries.code, totals.average, kAverageMiddle, days); !status) return status;
+  if (Status status = WriteIndex(dir, kAverageSeries.code, totals.average, kAverageMiddle, days); !status)
+    return status;
   if (Status status = WriteIndex(dir, kCompositeCode, totals.composite, kCompositeMiddle, days); !status) {
     return status;
   }

@@ -16,7 +16,7 @@ constexpr int32_t kEarliestDemoLastDate = 19970101;
 constexpr int32_t kLatestDemoLastDate = 20691231;
 
 struct DemoOptions {
-  int stocks = 3900;      // 1 to kMaxDemoStocks
+  int stocks = 3900;  // 1 to kMaxDemoStocks
   uint64_t seed = 1;
   int32_t lastDate = 0;  // yyyymmdd of the last daily slot (a holiday steps back to the trading day
                          // before it); 0: the last trading day before today

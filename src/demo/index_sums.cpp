@@ -53,8 +53,8 @@ std::vector<PriceRecord> IndexDayBars(const IndexSums& sums, int firstDay, doubl
   std::vector<PriceRecord> bars(dayCount);
   for (int day = 0; day < dayCount; ++day) {
     bars[day] = {RoundToHundredths(open[day] * scale), RoundToHundredths(high[day] * scale),
-                 RoundToHundredths(low[day] * scale), RoundToHundredths(close[day] * scale),
-                 ThousandsOf(sums.volume[day]), 0};
+                 RoundToHundredths(low[day] * scale),  RoundToHundredths(close[day] * scale),
+                 ThousandsOf(sums.volume[day]),        0};
   }
   return bars;
 }

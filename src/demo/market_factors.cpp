@@ -19,12 +19,12 @@ struct Regime {
 };
 
 constexpr std::array<Regime, kRegimeKinds> kRegimes = {{
-    {0.0005, 0.008, 40, 160},    // steady rise
-    {0.0, 0.010, 30, 100},       // choppy
-    {-0.0025, 0.011, 10, 25},    // correction
-    {-0.001, 0.013, 40, 140},    // decline
-    {-0.010, 0.015, 12, 17},     // crash
-    {0.003, 0.013, 20, 40},      // rebound
+    {0.0005, 0.008, 40, 160},  // steady rise
+    {0.0, 0.010, 30, 100},     // choppy
+    {-0.0025, 0.011, 10, 25},  // correction
+    {-0.001, 0.013, 40, 140},  // decline
+    {-0.010, 0.015, 12, 17},   // crash
+    {0.003, 0.013, 20, 40},    // rebound
 }};
 
 // The market drifts up slowly over the decades and is pulled back towards that trend when it strays.

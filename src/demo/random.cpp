@@ -53,9 +53,7 @@ double DemoRandom::Normal() {
   return (sum - 2.0) * kSqrt3;
 }
 
-double DemoRandom::LogNormal(double median, double spread) {
-  return median * PortableExp(spread * Normal());
-}
+double DemoRandom::LogNormal(double median, double spread) { return median * PortableExp(spread * Normal()); }
 
 double PortableExp(double x) {
   double k = std::floor(x / kLn2 + 0.5);

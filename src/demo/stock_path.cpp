@@ -19,11 +19,11 @@ constexpr std::array<int, 6> kSmallSplits = {10, 20, 50, 100, 100, 200};
 constexpr std::array<int, 3> kConsolidations = {-50, -80, -90};
 
 struct PathState {
-  double price = 0;      // the stock's value on the current share scale, before ticks
-  double ownDrift = 0;   // the stock's own moves so far, slowly pulled back
-  double scale = 1;      // shares per share of the first day
-  float lastClose = 0;   // last quoted close
-  double offerPrice = 0; // tender offer price once announced
+  double price = 0;       // the stock's value on the current share scale, before ticks
+  double ownDrift = 0;    // the stock's own moves so far, slowly pulled back
+  double scale = 1;       // shares per share of the first day
+  float lastClose = 0;    // last quoted close
+  double offerPrice = 0;  // tender offer price once announced
 };
 
 // The exchange's price steps by price band.
@@ -98,8 +98,7 @@ double DailyReturn(const StockProfile& stock, const MarketFactors& factors, int 
   double own = OwnMove(stock, day, state, rng);
   double move = stock.beta * factors.market[day] + stock.sectorLoad * factors.sectors[stock.sector][day] + own +
                 VolatilityDragOffset(stock, day);
-  if (!stock.takeover && stock.endDay < static_cast<int>(factors.market.size()) &&
-      day >= stock.endDay - kDeclineDays) {
+  if (!stock.takeover && stock.endDay < static_cast<int>(factors.market.size()) && day >= stock.endDay - kDeclineDays) {
     move -= 0.012;
   }
   return std::clamp(move, -0.4, 0.5);
@@ -127,10 +126,10 @@ PriceRecord QuoteDay(const StockProfile& stock, double previous, double move, in
   PriceRecord bar;
   bar.open = ToTick(open);
   bar.close = ToTick(state.price);
-  bar.high = std::max({ToTick(std::max(open, state.price) * (1 + 0.9 * stock.volatility * Uniform21(bits, 0))),
-                       bar.open, bar.close});
-  bar.low = std::min({ToTick(std::min(open, state.price) * (1 - 0.9 * stock.volatility * Uniform21(bits, 1))),
-                      bar.open, bar.close});
+  bar.high = std::max(
+      {ToTick(std::max(open, state.price) * (1 + 0.9 * stock.volatility * Uniform21(bits, 0))), bar.open, bar.close});
+  bar.low = std::min(
+      {ToTick(std::min(open, state.price) * (1 - 0.9 * stock.volatility * Uniform21(bits, 1))), bar.open, bar.close});
   bar.volume = std::max(volume, 100.0);
   bar.adjustPct = static_cast<int16_t>(pct);
   return bar;

@@ -88,9 +88,7 @@ std::vector<int> ShuffledOrder(int count, DemoRandom& rng) {
   return order;
 }
 
-int AtLeastOne(double share, int stockCount) {
-  return std::max(1, static_cast<int>(std::lround(share * stockCount)));
-}
+int AtLeastOne(double share, int stockCount) { return std::max(1, static_cast<int>(std::lround(share * stockCount))); }
 
 void AssignRoles(std::vector<StockProfile>& stocks, int dayCount, DemoRandom& rng) {
   const int windowStart = std::max(0, dayCount - kScriptedDays);
@@ -102,9 +100,8 @@ void AssignRoles(std::vector<StockProfile>& stocks, int dayCount, DemoRandom& rn
   AssignRole(stocks, AtLeastOne(0.025, n), order, cursor, any, [&](StockProfile& stock) {
     stock.listDay = windowStart + 10 + rng.Below(std::max(1, kScriptedDays - 40));
   });
-  AssignRole(stocks, AtLeastOne(0.03, n), order, cursor, any, [&](StockProfile& stock) {
-    stock.turnover = rng.Between(100, 350) / stock.shares;
-  });
+  AssignRole(stocks, AtLeastOne(0.03, n), order, cursor, any,
+             [&](StockProfile& stock) { stock.turnover = rng.Between(100, 350) / stock.shares; });
   AssignRole(stocks, AtLeastOne(0.01, n), order, cursor, any, [&](StockProfile& stock) {
     stock.startPrice = rng.Between(14, 32);
     stock.volatility *= 1.3;
@@ -118,9 +115,8 @@ void AssignRoles(std::vector<StockProfile>& stocks, int dayCount, DemoRandom& rn
   AssignRole(stocks, AtLeastOne(0.01, n), order, cursor, listedEarly, [&](StockProfile& stock) {
     stock.halts.push_back(DrawHalt(windowStart, std::min(stock.endDay, dayCount - 2), rng));
   });
-  AssignRole(stocks, static_cast<int>(std::lround(0.06 * n)), order, cursor, listedEarly, [&](StockProfile& stock) {
-    stock.halts.push_back(DrawHalt(stock.listDay + 1, windowStart, rng));
-  });
+  AssignRole(stocks, static_cast<int>(std::lround(0.06 * n)), order, cursor, listedEarly,
+             [&](StockProfile& stock) { stock.halts.push_back(DrawHalt(stock.listDay + 1, windowStart, rng)); });
 }
 
 }  // namespace

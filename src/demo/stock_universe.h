@@ -18,13 +18,13 @@ struct StockProfile {
   int code = 0;
   std::string name;
   int sector = 0;
-  double beta = 1;         // response to the market's return
-  double sectorLoad = 1;   // response to the sector's own return
-  double volatility = 0;   // daily standard deviation of the stock's own moves
-  double startPrice = 0;   // price before the first trading day
-  double shares = 0;       // shares outstanding on the first trading day
-  double turnover = 0;     // part of the shares traded on a quiet day
-  double splitAbove = 0;   // price above which the company tends to split its shares
+  double beta = 1;           // response to the market's return
+  double sectorLoad = 1;     // response to the sector's own return
+  double volatility = 0;     // daily standard deviation of the stock's own moves
+  double startPrice = 0;     // price before the first trading day
+  double shares = 0;         // shares outstanding on the first trading day
+  double turnover = 0;       // part of the shares traded on a quiet day
+  double splitAbove = 0;     // price above which the company tends to split its shares
   bool consolidates = true;  // whether a price in the tens of yen leads to a share consolidation
   int listDay = 0;           // first trading day
   int endDay = 0;            // the day after the last trading day (the day count when still listed)

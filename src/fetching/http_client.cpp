@@ -24,9 +24,7 @@ std::string UrlPart(CURLU* url, CURLUPart which) {
   return part;
 }
 
-bool IsLoopback(const std::string& host) {
-  return host == "127.0.0.1" || host == "[::1]" || host == "localhost";
-}
+bool IsLoopback(const std::string& host) { return host == "127.0.0.1" || host == "[::1]" || host == "localhost"; }
 
 void InitialiseCurlOnce() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -76,8 +74,8 @@ std::string EscapeQueryValue(const std::string& text) {
   static const char* digits = "0123456789ABCDEF";
   std::string escaped;
   for (unsigned char c : text) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '.' || c == '_' || c == '~';
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                 c == '_' || c == '~';
     if (plain) {
       escaped += static_cast<char>(c);
     } else {

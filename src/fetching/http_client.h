@@ -11,11 +11,11 @@ struct curl_slist;
 namespace kestrova {
 
 struct HttpReply {
-  long status = 0;        // the HTTP status; 0 when no answer arrived
+  long status = 0;  // the HTTP status; 0 when no answer arrived
   std::string body;
-  long retryAfter = 0;    // seconds the server asked to wait; 0 when it did not say
-  std::string failure;    // why no complete answer arrived (a timeout, a cut connection)
-  bool transient = false; // that failure may pass: trying again can help (not so a refused certificate)
+  long retryAfter = 0;     // seconds the server asked to wait; 0 when it did not say
+  std::string failure;     // why no complete answer arrived (a timeout, a cut connection)
+  bool transient = false;  // that failure may pass: trying again can help (not so a refused certificate)
 };
 
 struct HttpTimeouts {

@@ -114,7 +114,7 @@ simdjson::error_code ReadPage(ondemand::document& document, const std::vector<st
   if (!sawData) return simdjson::NO_SUCH_FIELD;
   // Past the last token there is no location left: anything else is more than one JSON value.
   return document.current_location().error() == simdjson::OUT_OF_BOUNDS ? simdjson::SUCCESS
-                                                                          : simdjson::TRAILING_CONTENT;
+                                                                        : simdjson::TRAILING_CONTENT;
 }
 
 }  // namespace

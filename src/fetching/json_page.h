@@ -22,8 +22,7 @@ std::string CsvHeader(const std::vector<std::string_view>& fields);
 // their order: text as it stands (in double quotes when it holds a comma, a quote or a line end),
 // a number in its shortest exact form, null or a missing field as an empty field. `body` gets room
 // for the parser's padding. A page that is not such JSON fails with what is wrong and where.
-Status AppendPageRows(std::string& body, const std::vector<std::string_view>& fields, std::string& csv,
-                      PageRows& page);
+Status AppendPageRows(std::string& body, const std::vector<std::string_view>& fields, std::string& csv, PageRows& page);
 
 // `text` with every control character a blank: what the service sends goes to a terminal, where
 // such characters could move the cursor or change its colours.

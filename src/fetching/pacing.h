@@ -11,9 +11,9 @@ namespace kestrova {
 using Seconds = std::chrono::duration<double>;
 
 struct FetchClock {
-  std::function<Seconds()> now;            // a steady time
+  std::function<Seconds()> now;  // a steady time
   std::function<void(Seconds)> sleep;
-  std::function<double()> jitter;          // a fraction in [0, 1)
+  std::function<double()> jitter;  // a fraction in [0, 1)
 };
 
 // The steady clock of the process, real sleeps and a random jitter.

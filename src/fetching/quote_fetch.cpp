@@ -61,7 +61,8 @@ Status ReadTradingDays(const std::string& csv, int32_t first, int32_t last, std:
     SplitCsvLine(std::string_view(csv).substr(begin, end - begin), fields, scratch);
     std::optional<int32_t> date = fields.empty() ? std::nullopt : ParseDate(fields[0]);
     if (!date || fields.size() < 2) {
-      return Status::Fail(std::string(CalendarEndpoint().path) + ": 取引カレンダーの行が日付と休日区分ではありません: " +
+      return Status::Fail(std::string(CalendarEndpoint().path) +
+                          ": 取引カレンダーの行が日付と休日区分ではありません: " +
                           PrintableText(std::string_view(csv).substr(begin, end - begin)));
     }
     if (IsTradingDivision(fields[1]) && *date >= first && *date <= last) days.push_back(*date);
@@ -128,7 +129,8 @@ class DayFetcher {
   Status FetchTradingDays(std::vector<int32_t>& days) {
     std::string csv;
     long rows = 0;
-    if (Status status = client_.FetchRows(CalendarEndpoint(), DateRange(result_.firstDate, result_.lastDate), csv, rows);
+    if (Status status =
+            client_.FetchRows(CalendarEndpoint(), DateRange(result_.firstDate, result_.lastDate), csv, rows);
         !status) {
       return status;
     }

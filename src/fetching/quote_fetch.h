@@ -24,14 +24,14 @@ struct FetchProgress {
 };
 
 struct FetchOptions {
-  std::string dataDir;       // the day after its last day is the first day fetched
-  int32_t from = 0;          // yyyymmdd given instead; 0 when not
+  std::string dataDir;  // the day after its last day is the first day fetched
+  int32_t from = 0;     // yyyymmdd given instead; 0 when not
   Plan plan;
-  bool pace = true;          // false only against a test server
-  std::string cacheDir;      // the quote cache, as a folder prefix
+  bool pace = true;      // false only against a test server
+  std::string cacheDir;  // the quote cache, as a folder prefix
   std::string apiBase = kDefaultApiBase;
   std::string key;
-  int32_t today = 0;         // yyyymmdd in Japan
+  int32_t today = 0;  // yyyymmdd in Japan
   HttpTimeouts timeouts;
   std::function<void(const FetchProgress&)> onProgress;
 };
@@ -42,7 +42,7 @@ struct FetchResult {
   std::string namesFile, indexFile;     // set when there are days to import
   bool indexRefused = false;            // the plan does not serve TOPIX: no index file
   int fetchedDays = 0, cachedDays = 0;
-  int32_t firstMissing = 0;             // the first trading day the service did not have yet, or 0
+  int32_t firstMissing = 0;  // the first trading day the service did not have yet, or 0
 };
 
 // The cache folder: "$XDG_CACHE_HOME/kestrova/quotes/", or under "$HOME/.cache".

@@ -35,7 +35,8 @@ MergedDays MergeDays(const OldDirectory& old, const std::vector<int32_t>& quoteD
       static_cast<int>(std::lower_bound(merged.dates.begin(), merged.dates.end(), earliest) - merged.dates.begin());
   merged.cutoffDay = merged.cutoff == INT32_MIN ? 0 : merged.cutoff == INT32_MAX ? 1 << 16 : DayNumber(merged.cutoff);
   merged.indexOfDay.assign(1 << 16, -1);
-  for (std::size_t i = 0; i < merged.dates.size(); ++i) merged.indexOfDay[DayNumber(merged.dates[i])] = static_cast<int>(i);
+  for (std::size_t i = 0; i < merged.dates.size(); ++i)
+    merged.indexOfDay[DayNumber(merged.dates[i])] = static_cast<int>(i);
   for (int32_t date : old.dates[0]) merged.oldDaily.push_back(merged.indexOfDay[DayNumber(date)]);
   return merged;
 }

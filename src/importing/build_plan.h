@@ -17,9 +17,9 @@ namespace kestrova {
 
 struct MergedDays {
   std::vector<int32_t> dates;
-  int32_t cutoff = INT32_MIN;  // quotes before this date are ignored
-  int cutoffDay = 0;           // the same as a day number
-  int firstChanged = 0;        // the earliest day that the quotes set
+  int32_t cutoff = INT32_MIN;   // quotes before this date are ignored
+  int cutoffDay = 0;            // the same as a day number
+  int firstChanged = 0;         // the earliest day that the quotes set
   std::vector<int> indexOfDay;  // by day number: the index into dates, or -1
   std::vector<int> oldDaily;    // the index into dates of each date of the old daily calendar
 };

@@ -21,12 +21,12 @@ std::string ForeignBytes(std::string_view line) {
     return "UTF-16 のファイルは読めません (UTF-8 か CP932 で保存してください)";
   }
   if (line.starts_with("\x1F\x8B") || line.starts_with("PK\x03\x04") || line.starts_with("BZh") ||
-      line.starts_with("\xFD" "7zXZ")) {
+      line.starts_with("\xFD"
+                       "7zXZ")) {
     return "圧縮ファイルは読めません (展開してから指定してください)";
   }
-  bool control = std::any_of(line.begin(), line.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 && c != '\t';
-  });
+  bool control =
+      std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
   return control ? "CSV のテキストではありません (バイナリファイルか UTF-16 です)" : "";
 }
 
@@ -135,7 +135,8 @@ bool CsvReader::FillBuffer() {
   begin_ = 0;
   std::size_t had = buffer_.size();
   // A small file needs no large buffer; one that grows while it is read is read on all the same.
-  long chunk = size_ < 0 ? static_cast<long>(kChunk) : std::clamp(size_ - position_ + 1, kSmallestChunk, static_cast<long>(kChunk));
+  long chunk = size_ < 0 ? static_cast<long>(kChunk)
+                         : std::clamp(size_ - position_ + 1, kSmallestChunk, static_cast<long>(kChunk));
   std::size_t want = static_cast<std::size_t>(std::clamp(stopAt_ - position_, 0L, chunk));
   buffer_.resize(had + want);
   std::size_t got = want > 0 ? std::fread(buffer_.data() + had, 1, want, file_) : 0;

@@ -12,8 +12,8 @@
 
 namespace kestrova {
 
-DirectoryBuilder::DirectoryBuilder(const BuildSource& source, const std::string& out, Store& store,
-                                   BuildState& state, BuildScope scope)
+DirectoryBuilder::DirectoryBuilder(const BuildSource& source, const std::string& out, Store& store, BuildState& state,
+                                   BuildScope scope)
     : source_(source),
       out_(out),
       store_(store),
@@ -104,8 +104,7 @@ Status DirectoryBuilder::WriteMarketSeries() {
     if (Status status = WriteCountSeries(kRisingCode, i, CountBars(breadth.rising, breadth.risingVolume)); !status) {
       return status;
     }
-    if (Status status = WriteCountSeries(kFallingCode, i, CountBars(breadth.falling, breadth.fallingVolume));
-        !status) {
+    if (Status status = WriteCountSeries(kFallingCode, i, CountBars(breadth.falling, breadth.fallingVolume)); !status) {
       return status;
     }
   }
@@ -163,8 +162,8 @@ std::vector<PriceRecord> DirectoryBuilder::CodeRecords(int code, std::size_t fra
                                                        const std::vector<Fold>& dayFolds) const {
   const FramePlan& plan = plans_[frame];
   if (frame == 0) return DayRecords(plan, source_.days, day_);
-  return PeriodRecords(kTimeFrames[frame], plan, source_.days, OldRecords(kTimeFrames[frame], code, source_.old.present),
-                       day_, dayFolds);
+  return PeriodRecords(kTimeFrames[frame], plan, source_.days,
+                       OldRecords(kTimeFrames[frame], code, source_.old.present), day_, dayFolds);
 }
 
 void DirectoryBuilder::CountOldTrades() {

@@ -96,7 +96,7 @@ class DirectoryBuilder {
   std::vector<PriceJump> jumps_;
   std::vector<PartialDay> partialDays_;
   std::vector<int> oldTrades_;  // by merged day: the stocks with a bar, counted when there is an old directory
-  BackgroundWriter writer_;  // last: it finishes its writes before the rest goes
+  BackgroundWriter writer_;     // last: it finishes its writes before the rest goes
 };
 
 }  // namespace kestrova

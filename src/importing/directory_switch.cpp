@@ -20,9 +20,8 @@ namespace {
 // The entries of a data directory that the import writes; everything else is the user's.
 const std::set<std::string>& ImportedEntries() {
   static const std::set<std::string> names = {
-      "date.day", "date.wek", "date.mon", "d",      "w",      "m",      "KARAURI.TBL", kImportMarkerName,
-      "index0",   "index1",   "index2",   "index3", "index4", "index5", "index6",      "index7",
-      "index8",   "index9"};
+      "date.day", "date.wek", "date.mon", "d",      "w",      "m",      "KARAURI.TBL", kImportMarkerName, "index0",
+      "index1",   "index2",   "index3",   "index4", "index5", "index6", "index7",      "index8",          "index9"};
   return names;
 }
 
@@ -74,12 +73,15 @@ Status CheckReplaceable(const std::string& dir, const std::string& shown) {
   fs::path target = WithoutSlash(dir), parent = target.parent_path();
   std::error_code ec;
   fs::create_directories(parent, ec);
-  if (ec) return Status::Fail(shown + ": 親フォルダ " + parent.string() + " を作成できません (" + ErrorReason(ec.value()) + ")");
+  if (ec)
+    return Status::Fail(shown + ": 親フォルダ " + parent.string() + " を作成できません (" + ErrorReason(ec.value()) +
+                        ")");
   struct stat self, above;
   if (::stat(target.c_str(), &self) == 0 && ::stat(parent.c_str(), &above) == 0 &&
       (self.st_dev != above.st_dev || self.st_ino == above.st_ino)) {
-    return Status::Fail(shown + ": マウントポイントは置き換えられません。取り込みはフォルダを丸ごと置き換えるため、"
-                                "その中に作るフォルダを指定してください");
+    return Status::Fail(shown +
+                        ": マウントポイントは置き換えられません。取り込みはフォルダを丸ごと置き換えるため、"
+                        "その中に作るフォルダを指定してください");
   }
   if (::access(parent.c_str(), W_OK) != 0) {
     return Status::Fail(shown + ": 親フォルダ " + parent.string() + " にフォルダを作れません (" + ErrorReason(errno) +

@@ -45,7 +45,8 @@ std::vector<PriceRecord> PeriodRecords(int16_t timeFrame, const FramePlan& plan,
   // multiplies the built records, as the update that brings that day does.
   std::vector<PriceRecord> days = folds.empty() ? std::vector<PriceRecord>() : day.unfolded;
   const std::vector<PriceRecord>& source = folds.empty() ? day.bars : days;
-  std::vector<PriceRecord> unchanged = folds.empty() ? AggregateBars(day.bars, plan.recomputed) : std::vector<PriceRecord>();
+  std::vector<PriceRecord> unchanged =
+      folds.empty() ? AggregateBars(day.bars, plan.recomputed) : std::vector<PriceRecord>();
   bool split = std::any_of(source.begin(), source.end(), [](const PriceRecord& bar) { return bar.adjustPct != 0; });
   auto fold = folds.begin();
   int slot = plan.firstSlot() + static_cast<int>(plan.kept.size());

@@ -27,7 +27,8 @@ Status LockForExchange(DirectoryLock& lock, const std::string& dir, const WaitNo
   while (!lock.LockReplacing(false)) {
     if (std::chrono::steady_clock::now() >= patience) {
       SayWaiting(onWait, dir + ": 検索などの読み込みが終わるのを待っています");
-      return lock.LockReplacing(true) ? Status::Ok() : Status::Fail(dir + ": ロックできません: " + DirectoryLockPath(dir));
+      return lock.LockReplacing(true) ? Status::Ok()
+                                      : Status::Fail(dir + ": ロックできません: " + DirectoryLockPath(dir));
     }
     std::this_thread::sleep_for(20ms);
   }

@@ -67,8 +67,13 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   auto writeAndSwitch = [&]() -> Status {
     if (Status status = staging.Create(); !status) return status;
     BuildState built;
-    BuildSource source{.oldDir = target, .old = old, .quotes = quotes, .listedNames = listing.names, .days = days,
-                       .indexFromFile = indexFromFile, .leftOut = leftOut};
+    BuildSource source{.oldDir = target,
+                       .old = old,
+                       .quotes = quotes,
+                       .listedNames = listing.names,
+                       .days = days,
+                       .indexFromFile = indexFromFile,
+                       .leftOut = leftOut};
     DirectoryBuilder builder(source, staging.path(), Disk(), built);
     SummarizeFrames(builder.plans(), summary);
     Status build = builder.Build(stocks, options.inputs.allowPartialDays);

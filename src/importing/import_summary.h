@@ -15,9 +15,9 @@
 namespace kestrova {
 
 struct ImportSummary {
-  std::string dataDir;  // ending in '/'
-  int stocks = 0;       // stocks in the directory
-  int days = 0;         // trading days read from the quotes
+  std::string dataDir;                  // ending in '/'
+  int stocks = 0;                       // stocks in the directory
+  int days = 0;                         // trading days read from the quotes
   int32_t firstDate = 0, lastDate = 0;  // of the quotes read
   int skippedCodes = 0;                 // codes that cannot be stored (letters, market-series range)
   int splits = 0;                       // bars whose factor is not 1

@@ -11,9 +11,7 @@ namespace {
 constexpr std::array<std::string_view, 3> kCompanyForms = {"株式会社", "(株)", "（株）"};
 constexpr std::string_view kFullWidthSpace = "\u3000";
 
-bool IsAsciiLetterOrDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool IsAsciiLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Full-width letters and digits (U+FF10 to U+FF5A) as ASCII, the full-width space as a blank.
 std::string HalfWidth(std::string_view name) {

@@ -60,7 +60,8 @@ class NameDecoder {
   }
   std::string Problem() const {
     if (!utf8_) return "UTF-8 でも CP932 でもありません";
-    return *utf8_ ? "UTF-8 ではありません (このファイルの名前は UTF-8 です)" : "CP932 ではありません (このファイルの名前は CP932 です)";
+    return *utf8_ ? "UTF-8 ではありません (このファイルの名前は UTF-8 です)"
+                  : "CP932 ではありません (このファイルの名前は CP932 です)";
   }
 
  private:
@@ -86,8 +87,8 @@ Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, 
     codeColumn = csv.Column("Code");
     nameColumn = csv.Column("CoName") >= 0 ? csv.Column("CoName") : csv.Column("CompanyName");
     if (codeColumn >= 0 && nameColumn >= 0) return Status::Ok();
-    return Status::Fail(path + " " + std::to_string(csv.line()) + " 行目: 見出しに列がありません: " +
-                        (codeColumn < 0 ? "Code" : "CoName / CompanyName"));
+    return Status::Fail(path + " " + std::to_string(csv.line()) +
+                        " 行目: 見出しに列がありません: " + (codeColumn < 0 ? "Code" : "CoName / CompanyName"));
   };
   if (Status status = findColumns(); !status) return status;
   NameDecoder decoder;

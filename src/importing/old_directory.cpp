@@ -34,7 +34,8 @@ std::set<int> ReadFundsLine(const std::string& marker) {
   std::set<int> funds;
   std::size_t start = marker.find(kFundsLine);
   if (start == std::string::npos) return funds;
-  std::istringstream codes(marker.substr(start + kFundsLine.size(), marker.find('\n', start) - start - kFundsLine.size()));
+  std::istringstream codes(
+      marker.substr(start + kFundsLine.size(), marker.find('\n', start) - start - kFundsLine.size()));
   for (int code; codes >> code;) funds.insert(code);
   return funds;
 }

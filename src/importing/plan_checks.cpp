@@ -30,8 +30,8 @@ Status CheckIndexDays(const QuoteSet& quotes, const MergedDays& days, const OldD
   for (const DayQuote& quote : quotes.indexRows()) {
     indexed[quote.day] = true;
     if (quote.day >= days.cutoffDay && rows[quote.day] == 0 && !held[quote.day]) {
-      return Status::Fail(quotes.Where(quote.row) + " Date 列: この日の株価がありません: " +
-                          FormatDateSlashes(quote.date()));
+      return Status::Fail(quotes.Where(quote.row) +
+                          " Date 列: この日の株価がありません: " + FormatDateSlashes(quote.date()));
     }
   }
   for (std::size_t day = static_cast<std::size_t>(days.cutoffDay); day < rows.size(); ++day) {

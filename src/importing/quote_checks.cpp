@@ -16,7 +16,8 @@ constexpr double kJump = 2.5;
 int UsualCount(const std::vector<int>& counts, int at) {
   int size = static_cast<int>(counts.size());
   std::vector<int> around;
-  for (int left = at - 1, right = at + 1; static_cast<int>(around.size()) < kNeighbours && (left >= 0 || right < size);) {
+  for (int left = at - 1, right = at + 1;
+       static_cast<int>(around.size()) < kNeighbours && (left >= 0 || right < size);) {
     bool takeLeft = left >= 0 && (right >= size || at - left <= right - at);
     around.push_back(counts[takeLeft ? left-- : right++]);
   }
@@ -44,8 +45,9 @@ std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const
 }
 
 Status RefusePartialDay(const PartialDay& day) {
-  return Status::Fail(FormatDateSlashes(day.date) + ": この日の銘柄は " + std::to_string(day.stocks) + " しかなく、前後の日は " +
-                      std::to_string(day.usual) + " 銘柄です (一部だけの日も取り込むには --allow-partial-days)");
+  return Status::Fail(FormatDateSlashes(day.date) + ": この日の銘柄は " + std::to_string(day.stocks) +
+                      " しかなく、前後の日は " + std::to_string(day.usual) +
+                      " 銘柄です (一部だけの日も取り込むには --allow-partial-days)");
 }
 
 void FindPriceJumps(int code, const std::vector<int32_t>& dates, const std::vector<PriceRecord>& dayBars,

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <vector>
 
+#include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/cp932.h"
 #include "data/data_writer.h"
 #include "data/file_io.h"
-#include "data/bar_series.h"
 #include "data/formats.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
@@ -74,7 +74,8 @@ Status ExportDailyQuotes(const std::string& dataDir, const QuoteExportPaths& pat
     if (!SlotHoldsDate(calendar, slot + 1)) continue;
     int32_t date = calendar.CalendarDate[slot + 1];
     for (const StockBars& stock : stocks) quotes += QuoteCsvRow(date, stock.code, stock.bars[slot]);
-    index += IsoDate(date) + "," + PriceFields(indexBars[slot]) + "," + FormatShortestDouble(indexBars[slot].volume) + "\r\n";
+    index += IsoDate(date) + "," + PriceFields(indexBars[slot]) + "," + FormatShortestDouble(indexBars[slot].volume) +
+             "\r\n";
   }
   if (Status status = WriteText(paths.quotes, quotes); !status) return status;
   if (Status status = WriteText(paths.names, EncodeCp932(names)); !status) return status;

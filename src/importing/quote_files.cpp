@@ -40,7 +40,8 @@ Status QuoteFileReader::FindLayout(const CsvReader& csv, Layout& layout) {
   if (Status status = FindColumns(csv, layout.hasCode, layout.columns); !status) return status;
   if (layout.hasCode) return Status::Ok();
   if (!(layout.fileCode = ParseFileNameCode(std::filesystem::path(csv.path()).filename().string()))) {
-    return Status::Fail(csv.path() + ": Code 列がなく、ファイル名が銘柄コードではありません (7203.csv, 7203.T.csv, 72030.csv)");
+    return Status::Fail(csv.path() +
+                        ": Code 列がなく、ファイル名が銘柄コードではありません (7203.csv, 7203.T.csv, 72030.csv)");
   }
   return Status::Ok();
 }

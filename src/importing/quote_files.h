@@ -45,8 +45,7 @@ class QuoteFileReader {
   static Status FindLayout(const CsvReader& csv, Layout& layout);
   uint32_t StartFile(const std::string& path);
   std::optional<long> MiddleLineStart(const std::string& path, const CsvReader& opened) const;
-  Status ReadInHalves(const std::string& path, CsvReader& csv, Layout& layout, uint32_t base, long middle,
-                      long& lines);
+  Status ReadInHalves(const std::string& path, CsvReader& csv, Layout& layout, uint32_t base, long middle, long& lines);
   Status ReadFrom(CsvReader& csv, const std::string& path, Layout& layout, long offset, long lineBefore);
   Status ReadRows(CsvReader& csv, Layout& layout, uint32_t base);
   void ReportProgress();

@@ -46,8 +46,13 @@ Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir, Store&
     const QuoteRows& rows = quotes_->set.rowsOf(code);
     if (!rows.empty() && days.indexOfDay[(*rows.begin()).day] >= 0) stocks.push_back(code);
   }
-  BuildSource source{.oldDir = dir, .old = none, .quotes = quotes_->set, .listedNames = quotes_->listing.names,
-                     .days = days, .indexFromFile = quotes_->indexFromFile, .leftOut = quotes_->leftOut};
+  BuildSource source{.oldDir = dir,
+                     .old = none,
+                     .quotes = quotes_->set,
+                     .listedNames = quotes_->listing.names,
+                     .days = days,
+                     .indexFromFile = quotes_->indexFromFile,
+                     .leftOut = quotes_->leftOut};
   DirectoryBuilder builder(source, dir, store, quotes_->built, BuildScope::kDailyMarket);
   return builder.Build(stocks, quotes_->allowPartialDays);
 }

@@ -27,7 +27,8 @@ Status ExpandInputs(const std::vector<std::string>& inputs, std::vector<std::str
       std::string name = entry.path().filename().string();
       std::string extension = entry.path().extension().string();
       std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-      if (entry.is_regular_file(ec) && extension == ".csv" && name.front() != '.') inFolder.push_back(entry.path().string());
+      if (entry.is_regular_file(ec) && extension == ".csv" && name.front() != '.')
+        inFolder.push_back(entry.path().string());
     }
     std::sort(inFolder.begin(), inFolder.end());
     files.insert(files.end(), inFolder.begin(), inFolder.end());

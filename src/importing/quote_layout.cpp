@@ -23,7 +23,8 @@ std::string HeaderLine(const CsvReader& csv) { return csv.path() + " " + std::to
 Status CheckNamedOnce(const CsvReader& csv) {
   const std::vector<std::string>& header = csv.header();
   for (std::size_t i = 0; i < header.size(); ++i) {
-    if (!header[i].empty() && std::find(header.begin() + static_cast<long>(i) + 1, header.end(), header[i]) != header.end()) {
+    if (!header[i].empty() &&
+        std::find(header.begin() + static_cast<long>(i) + 1, header.end(), header[i]) != header.end()) {
       return Status::Fail(HeaderLine(csv) + "見出しに同じ列名が 2 回あります: '" + ShownValue(header[i]) + "'");
     }
   }
@@ -38,7 +39,8 @@ Status UnknownLayout(const CsvReader& csv) {
     found += ShownValue(header[i]);
   }
   if (header.size() > kNamesShown) found += ",…";
-  return Status::Fail(HeaderLine(csv) + "見出しの列が分かりません: '" + found + "' (使える見出し: " + kAcceptedLayouts + ")");
+  return Status::Fail(HeaderLine(csv) + "見出しの列が分かりません: '" + found + "' (使える見出し: " + kAcceptedLayouts +
+                      ")");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "importing/quote_rows.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -74,9 +74,11 @@ Status CheckPrices(const CsvReader& csv, const QuoteColumns& columns, const std:
                    const PriceRecord& bar) {
   const float prices[4] = {bar.open, bar.high, bar.low, bar.close};
   for (int i = 0; i < 4; ++i) {
-    if (prices[i] == 0) return RowError(csv, columns.prices[i]).Fail("ほかの値があるのに 0 です", fields[columns.prices[i]]);
+    if (prices[i] == 0)
+      return RowError(csv, columns.prices[i]).Fail("ほかの値があるのに 0 です", fields[columns.prices[i]]);
   }
-  if (bar.high < bar.low) return RowError(csv, columns.prices[1]).Fail("高値が安値より低いです", fields[columns.prices[1]]);
+  if (bar.high < bar.low)
+    return RowError(csv, columns.prices[1]).Fail("高値が安値より低いです", fields[columns.prices[1]]);
   for (int i : {0, 3}) {
     if (prices[i] < bar.low || prices[i] > bar.high) {
       return RowError(csv, columns.prices[i]).Fail("安値から高値の間にありません", fields[columns.prices[i]]);
@@ -93,7 +95,8 @@ Status ReadFactor(const CsvReader& csv, int column, const std::vector<std::strin
   std::string_view text = fields[column];
   std::optional<double> parsed = ParseNumber<double>(text);
   if (!parsed) return RowError(csv, column).Fail("数値ではありません", text);
-  if (!(*parsed >= kLowestFactor && *parsed <= 1 / kLowestFactor)) return RowError(csv, column).Fail("調整係数が範囲外です", text);
+  if (!(*parsed >= kLowestFactor && *parsed <= 1 / kLowestFactor))
+    return RowError(csv, column).Fail("調整係数が範囲外です", text);
   factor = *parsed;
   return Status::Ok();
 }
@@ -159,8 +162,7 @@ std::optional<uint16_t> DayReader::Day(std::string_view text) {
 }
 
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote,
-                    double& factor) {
+                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote, double& factor) {
   std::optional<uint16_t> day = days.Day(fields[columns.date]);
   if (!day) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
   // Day 0, 1 January 1970, was a Thursday.
@@ -207,7 +209,8 @@ std::optional<int> ParseFileNameCode(std::string_view name) {
   constexpr std::size_t kLongestSuffix = 4;
   if (name.size() <= kExtension.size()) return std::nullopt;
   std::string extension(name.substr(name.size() - kExtension.size()));
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   if (extension != kExtension) return std::nullopt;
   std::string_view stem = name.substr(0, name.size() - kExtension.size());
   std::size_t dot = stem.find('.');

@@ -66,8 +66,7 @@ class DayReader {
 // One row as a checked quote; `factor` is what the row's adjustment factor multiplies the earlier
 // prices by (1 for none), which the quote's percentage states as nearly as it can.
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote,
-                    double& factor);
+                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote, double& factor);
 
 // The days since 1970-01-01 of a date from 1970 to 2069.
 uint16_t DayNumber(int32_t yyyymmdd);

@@ -12,8 +12,8 @@ constexpr int kSumLength = 20;
 
 }  // namespace
 
-std::vector<int> ComputeBreadthRatio(const std::string& dataDir, int16_t timeFrame, Series& breadth,
-                                     BarSeries& bars, const Store& store) {
+std::vector<int> ComputeBreadthRatio(const std::string& dataDir, int16_t timeFrame, Series& breadth, BarSeries& bars,
+                                     const Store& store) {
   PriceArrays numerator, denominator;
   LoadSeriesInto(dataDir, timeFrame, kRisingCode, numerator, bars, store);
   LoadSeriesInto(dataDir, timeFrame, kFallingCode, denominator, bars, store);

@@ -12,7 +12,7 @@ namespace kestrova {
 
 // Writes BreadthRatio for the slots 20..LastBar whose denominator sum is positive and returns those
 // slots in ascending order. Leaves bars.LastBar and bars.FirstBar as series 1015 set them.
-std::vector<int> ComputeBreadthRatio(const std::string& dataDir, int16_t timeFrame, Series& breadth,
-                                     BarSeries& bars, const Store& store = Disk());
+std::vector<int> ComputeBreadthRatio(const std::string& dataDir, int16_t timeFrame, Series& breadth, BarSeries& bars,
+                                     const Store& store = Disk());
 
 }  // namespace kestrova

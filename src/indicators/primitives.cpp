@@ -16,9 +16,7 @@ double WeightedClose(const BarSeries& bars, int slot) {
 }
 
 // (x - base) / base x 100 from the stored values, rounded once.
-float PercentFrom(float x, float base) {
-  return static_cast<float>((static_cast<double>(x) - base) / base * 100);
-}
+float PercentFrom(float x, float base) { return static_cast<float>((static_cast<double>(x) - base) / base * 100); }
 
 }  // namespace
 

@@ -10,7 +10,8 @@ double FactorOfPct(int pct) { return 1.0 + pct / 100.0; }
 int16_t NearestAdjustPct(double factor) {
   constexpr double kLowest = -99, kHighest = 32767;
   double exact = (1 / factor - 1) * 100;
-  double lower = std::clamp(std::floor(exact), kLowest, kHighest), upper = std::clamp(std::ceil(exact), kLowest, kHighest);
+  double lower = std::clamp(std::floor(exact), kLowest, kHighest),
+         upper = std::clamp(std::ceil(exact), kLowest, kHighest);
   auto miss = [factor](double pct) { return std::abs(std::log(factor * FactorOfPct(static_cast<int>(pct)))); };
   return static_cast<int16_t>(miss(upper) < miss(lower) ? upper : lower);
 }

@@ -37,8 +37,8 @@ void StockIndex::SumOver(std::size_t days) {
   traded.resize(size, 0);
 }
 
-void AddToComposite(const std::vector<PriceRecord>& dayBars, const std::vector<double>& factors, int firstDay,
-                    int from, StockIndex& index) {
+void AddToComposite(const std::vector<PriceRecord>& dayBars, const std::vector<double>& factors, int firstDay, int from,
+                    StockIndex& index) {
   float previous = LastCloseBefore(dayBars, from - firstDay);
   for (int day = from - firstDay; day < static_cast<int>(dayBars.size()); ++day) {
     const PriceRecord& bar = dayBars[day];

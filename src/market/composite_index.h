@@ -25,8 +25,8 @@ struct StockIndex {
 // Adds a stock's ratios to its previous close from the merged day `from` on: its factors, as the
 // exchange gives them, before anything is folded into the stored prices. dayBars[0] holds the
 // merged day `firstDay`.
-void AddToComposite(const std::vector<PriceRecord>& dayBars, const std::vector<double>& factors, int firstDay,
-                    int from, StockIndex& index);
+void AddToComposite(const std::vector<PriceRecord>& dayBars, const std::vector<double>& factors, int firstDay, int from,
+                    StockIndex& index);
 
 // The index's bars: those of the days composed already, then the days from `from` on composed from
 // the sums, which the index then keeps.

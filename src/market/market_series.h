@@ -20,8 +20,7 @@ struct BreadthCounts {
 void CountMoves(const std::vector<PriceRecord>& bars, float closeBefore, BreadthCounts& counts);
 
 // Counts stored as open = high = low = close, with the volume of those stocks in thousands.
-std::vector<PriceRecord> CountBars(const std::array<double, kSlots>& counts,
-                                   const std::array<double, kSlots>& volumes);
+std::vector<PriceRecord> CountBars(const std::array<double, kSlots>& counts, const std::array<double, kSlots>& volumes);
 
 // An index level as it is stored: to the hundredth, halves rounded up.
 float RoundToHundredths(double value);

@@ -59,13 +59,20 @@ bool IsNationalHoliday(year_month_day date) {
   unsigned month = unsigned(date.month()), day = unsigned(date.day());
   if (IsOneOffHoliday(ToYyyymmdd(date))) return true;
   switch (month) {
-    case 1: return day == 1 || (year >= 2000 ? day == NthMonday(year, 1, 2) : day == 15);
-    case 2: return day == 11 || (year >= 2020 && day == 23);
-    case 3: return day == EquinoxDay(year, 20.8431, 20.8357);
-    case 4: return day == 29;
-    case 5: return day == 3 || day == 5 || (year >= 2007 && day == 4);
-    case 12: return year >= 1989 && year <= 2018 && day == 23;
-    default: return IsSummerHoliday(year, month, day) || IsAutumnHoliday(year, month, day);
+    case 1:
+      return day == 1 || (year >= 2000 ? day == NthMonday(year, 1, 2) : day == 15);
+    case 2:
+      return day == 11 || (year >= 2020 && day == 23);
+    case 3:
+      return day == EquinoxDay(year, 20.8431, 20.8357);
+    case 4:
+      return day == 29;
+    case 5:
+      return day == 3 || day == 5 || (year >= 2007 && day == 4);
+    case 12:
+      return year >= 1989 && year <= 2018 && day == 23;
+    default:
+      return IsSummerHoliday(year, month, day) || IsAutumnHoliday(year, month, day);
   }
 }
 
@@ -94,8 +101,7 @@ bool IsTradingDay(sys_days day) {
   std::chrono::weekday weekday{day};
   if (weekday == Sunday || weekday == std::chrono::Saturday) return false;
   year_month_day date{day};
-  return !IsYearEndClosure(date) && !IsNationalHoliday(date) && !IsSubstituteHoliday(day) &&
-         !IsBetweenHolidays(day);
+  return !IsYearEndClosure(date) && !IsNationalHoliday(date) && !IsSubstituteHoliday(day) && !IsBetweenHolidays(day);
 }
 
 }  // namespace
@@ -108,9 +114,7 @@ int32_t TradingDayOnOrBefore(int32_t yyyymmdd) {
   return ToYyyymmdd(day);
 }
 
-int32_t TradingDayBefore(int32_t yyyymmdd) {
-  return TradingDayOnOrBefore(ToYyyymmdd(ToSysDays(yyyymmdd) - days{1}));
-}
+int32_t TradingDayBefore(int32_t yyyymmdd) { return TradingDayOnOrBefore(ToYyyymmdd(ToSysDays(yyyymmdd) - days{1})); }
 
 std::vector<int32_t> TradingDaysBetween(int32_t first, int32_t last) {
   std::vector<int32_t> tradingDays;

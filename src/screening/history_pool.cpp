@@ -20,9 +20,7 @@ HistoryFigures StretchPool::Figures() {
 }
 
 HistoryPool::HistoryPool(const std::vector<float>& levels)
-    : levels_(levels),
-      passes_(levels.size(), PhaseTallies<BinnedMedian>(BinnedMedian{})),
-      baseline_(BinnedMedian{}) {}
+    : levels_(levels), passes_(levels.size(), PhaseTallies<BinnedMedian>(BinnedMedian{})), baseline_(BinnedMedian{}) {}
 
 void HistoryPool::Add(const StudyResult& result) {
   for (const StudyDay& day : result.days) AddDay(day);
@@ -47,15 +45,20 @@ void HistoryPool::Finish(HistoryStudy& study) {
     study.passes.push_back(level.Summaries(days_));
   }
   const StudySummary& all = study.baseline[PhaseIndex(nullptr)];
-  study.whole = {study.windows.front().firstDate, study.windows.back().lastDate, days_[0], days_[1],
-                 study.passes[static_cast<std::size_t>(study.SearchLevelIndex())][PhaseIndex(nullptr)], all};
+  study.whole = {study.windows.front().firstDate,
+                 study.windows.back().lastDate,
+                 days_[0],
+                 days_[1],
+                 study.passes[static_cast<std::size_t>(study.SearchLevelIndex())][PhaseIndex(nullptr)],
+                 all};
 }
 
 void HistoryPool::AddDay(const StudyDay& day) {
   StretchPool& year = YearOf(day.date).pool;
   year.AddDay(day);
   ++days_[PhaseIndex(&day.phase)];
-  for (const LaterCourse& course : day.judged) year.AddJudged(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
+  for (const LaterCourse& course : day.judged)
+    year.AddJudged(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
 }
 
 HistoryPool::Year& HistoryPool::YearOf(int32_t date) {

@@ -55,20 +55,20 @@ bool BreadthVBottom(const Series& breadth, int a) {
 bool TurnRule(const Workspace& ws, int a) {
   const IndicatorSeries& in = ws.indicators;
   const StateCodes& c = ws.codes;
-  return in.ElasticShort[a] <= 0 && in.ElasticMid[a] <= -4 && in.ElasticLong[a] <= -6 &&
-         ws.BarsSinceHigh60[a] >= 30 && IsOneOf(c.DirElasticShort[a], 1, 4) &&
-         IsOneOf(c.DirElasticMid[a], 1, 4) && c.DirElasticLong[a] == 4 && IsOneOf(c.DirMShort[a], 1, 4) &&
-         IsOneOf(c.DirMMid[a], 3, 5) && c.CandleDir[a] == 1 && c.DirAdjHigh[a] == 1 && c.DirAdjLow[a] == 1;
+  return in.ElasticShort[a] <= 0 && in.ElasticMid[a] <= -4 && in.ElasticLong[a] <= -6 && ws.BarsSinceHigh60[a] >= 30 &&
+         IsOneOf(c.DirElasticShort[a], 1, 4) && IsOneOf(c.DirElasticMid[a], 1, 4) && c.DirElasticLong[a] == 4 &&
+         IsOneOf(c.DirMShort[a], 1, 4) && IsOneOf(c.DirMMid[a], 3, 5) && c.CandleDir[a] == 1 && c.DirAdjHigh[a] == 1 &&
+         c.DirAdjLow[a] == 1;
 }
 
 bool DeepDeclineRule(const Workspace& ws, int a) {
   const IndicatorSeries& in = ws.indicators;
   const StateCodes& c = ws.codes;
-  return in.ElasticShort[a] <= -4 && in.ElasticMid[a] <= -6 && in.ElasticLong[a] <= -8 &&
-         in.MShort[a] <= -2.5f && in.MMid[a] <= -3 && ws.BarsSinceHigh60[a] >= 30 &&
-         IsOneOf(c.DirElasticShort[a], 1, 4) && c.DirElasticMid[a] == 4 && c.BarsSinceDeadCross[a] >= 24 &&
-         c.CrossElasticShortMid[a] == 4 && c.CrossElasticMidLong[a] == 4 && c.CrossElasticShortLong[a] == 4 &&
-         c.CandleDir[a] == 1 && c.DirAdjHigh[a] == 1 && c.CrossRawElasticShort[a] == 1;
+  return in.ElasticShort[a] <= -4 && in.ElasticMid[a] <= -6 && in.ElasticLong[a] <= -8 && in.MShort[a] <= -2.5f &&
+         in.MMid[a] <= -3 && ws.BarsSinceHigh60[a] >= 30 && IsOneOf(c.DirElasticShort[a], 1, 4) &&
+         c.DirElasticMid[a] == 4 && c.BarsSinceDeadCross[a] >= 24 && c.CrossElasticShortMid[a] == 4 &&
+         c.CrossElasticMidLong[a] == 4 && c.CrossElasticShortLong[a] == 4 && c.CandleDir[a] == 1 &&
+         c.DirAdjHigh[a] == 1 && c.CrossRawElasticShort[a] == 1;
 }
 
 void LoadMarketIndicators(Workspace& ws, const Store& store) {

@@ -37,8 +37,14 @@ const std::array<std::string, kResultColumns>& ResultHeaders() {
 }
 
 ResultRow FileColumns(const ResultEntry& entry) {
-  return {std::to_string(entry.number), std::to_string(entry.code), entry.name, FormatShortestFloat(entry.close),
-          "", "", "", ""};
+  return {std::to_string(entry.number),
+          std::to_string(entry.code),
+          entry.name,
+          FormatShortestFloat(entry.close),
+          "",
+          "",
+          "",
+          ""};
 }
 
 Status LoadDailyCalendar(Workspace& ws) {

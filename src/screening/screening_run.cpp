@@ -41,8 +41,8 @@ float RciFloor(int n, const Series& closes, int t) {
     notBelowLatest += closes[j] >= latest;
     aboveOldest += closes[j] > oldest;
   }
-  double squares = static_cast<double>(n - notBelowLatest) * (n - notBelowLatest) +
-                   static_cast<double>(aboveOldest) * aboveOldest;
+  double squares =
+      static_cast<double>(n - notBelowLatest) * (n - notBelowLatest) + static_cast<double>(aboveOldest) * aboveOldest;
   double scale = static_cast<double>(n) * (static_cast<double>(n) * n - 1);
   return static_cast<float>((6 * squares / scale - 1) * 100 - 0.001);
 }

@@ -37,12 +37,12 @@ std::vector<float> StudiedLevels(const std::vector<float>& oversold);
 struct StudyPass {
   int slot = 0;
   MarketPhase phase = MarketPhase::kTechnicalRebound;
-  ResultEntry entry;       // as the result file of that day would hold it, but for the name
-  int stock = -1;          // the index of the name in StudyResult::names
-  int listedSlot = -1;     // the slot the result list finds for the day's date; -1 or 300: no later high
-  LaterHigh later;         // the later high after listedSlot
-  LaterMoves moves;        // the moves after listedSlot
-  float oscillator = 0;    // the combined oscillator on the day: the pass holds at every level from it up
+  ResultEntry entry;     // as the result file of that day would hold it, but for the name
+  int stock = -1;        // the index of the name in StudyResult::names
+  int listedSlot = -1;   // the slot the result list finds for the day's date; -1 or 300: no later high
+  LaterHigh later;       // the later high after listedSlot
+  LaterMoves moves;      // the moves after listedSlot
+  float oscillator = 0;  // the combined oscillator on the day: the pass holds at every level from it up
 
   bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
   int BarsToHigh() const { return later.slot - listedSlot - 1; }
@@ -50,15 +50,15 @@ struct StudyPass {
 
 struct StudySummary {
   int days = 0;
-  int count = 0;             // passes, or judged stocks for the baseline (counted once per day)
-  double successShare = 0;   // percent of count whose later high lies above the close
-  double reach5Share = 0;    // percent of count whose later high is at least 5 % above the close
+  int count = 0;            // passes, or judged stocks for the baseline (counted once per day)
+  double successShare = 0;  // percent of count whose later high lies above the close
+  double reach5Share = 0;   // percent of count whose later high is at least 5 % above the close
   double reach10Share = 0;
   double medianGainPct = 0;
   double medianBars = 0;
   std::array<double, kHorizons> medianReturnPct{};  // the close after each horizon over the day's close
   std::array<double, kHorizons> aboveShare{};       // percent of count closing above the day's close then
-  double medianDropPct = 0;  // the lowest low up to the later high over the day's close
+  double medianDropPct = 0;                         // the lowest low up to the later high over the day's close
 };
 
 struct StudyDay {
@@ -100,7 +100,7 @@ struct StudyResult {
   std::vector<StudyLevel> levels;  // ascending; always holds the search's own level
   StudyList<StudyPass> passes;     // at the highest level, ordered by slot, then by stock table order
   std::vector<std::string> names;  // of the stocks that pass on a day, once each
-  PhaseSummaries baseline;  // every judged stock of the days of each phase (SummarizeStudy)
+  PhaseSummaries baseline;         // every judged stock of the days of each phase (SummarizeStudy)
 
   // The passes at level `levelIndex` over the days of one phase, or over all days when phase is null.
   const StudySummary& Passes(int levelIndex, const MarketPhase* phase) const {

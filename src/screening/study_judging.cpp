@@ -88,14 +88,14 @@ void FillPass(StudyPass& pass, const StudyDay& day, const FoundPass& found, int 
 // list of judged stocks has room for every code of the table; the stretch writes its courses into
 // that list from the place of its first code on, so that no two stretches write the same place.
 struct StockStretch {
-  std::size_t first = 0;                // the index of its first code in the stock table
-  std::vector<std::size_t> judged;      // per day: its courses written
-  std::vector<int> successes;           // per day: those whose later high lies above the close
-  std::vector<StudyLevel> levels;       // its passes per level and day
-  StudyList<FoundPass> found;           // with course and name indexes of its own
+  std::size_t first = 0;            // the index of its first code in the stock table
+  std::vector<std::size_t> judged;  // per day: its courses written
+  std::vector<int> successes;       // per day: those whose later high lies above the close
+  std::vector<StudyLevel> levels;   // its passes per level and day
+  StudyList<FoundPass> found;       // with course and name indexes of its own
   std::vector<std::string> names;
   ExactTallies baseline = MakeBaselineTallies();
-  std::vector<ExactTallies> passes;     // per level: the passes whose lowest level it is
+  std::vector<ExactTallies> passes;  // per level: the passes whose lowest level it is
   Status status = Status::Ok();
 };
 

@@ -62,7 +62,8 @@ std::vector<std::string> HistoryFiguresRow(std::string label, const HistoryFigur
 }
 
 std::vector<std::string> HistoryFiguresHeader(const char* label) {
-  std::vector<std::string> header = {label, "最初の日", "最後の日", "底値圏日数", "技術的反発日数", "合格数", "市場全体数"};
+  std::vector<std::string> header = {label,    "最初の日",  "最後の日", "底値圏日数", "技術的反発日数",
+                                     "合格数", "市場全体数"};
   for (const std::string& figure : StudyFigureHeaders()) header.push_back(figure + "差");
   return header;
 }
@@ -102,7 +103,8 @@ std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& pa
   std::vector<std::vector<std::string>> table = {{"局面", "対象", "日数", "銘柄数"}};
   for (std::string& header : StudyFigureHeaders()) table[0].push_back(std::move(header));
   const MarketPhase bottom = MarketPhase::kBottomZone, rebound = MarketPhase::kTechnicalRebound;
-  for (auto [label, phase] : {std::pair{PhaseName(bottom), &bottom}, {PhaseName(rebound), &rebound}, {"全体", nullptr}}) {
+  for (auto [label, phase] :
+       {std::pair{PhaseName(bottom), &bottom}, {PhaseName(rebound), &rebound}, {"全体", nullptr}}) {
     const StudySummary& of = passes[PhaseIndex(phase)];
     const StudySummary& over = baseline[PhaseIndex(phase)];
     table.push_back(FigureRow(label, "合格", of));
@@ -178,7 +180,8 @@ std::vector<std::vector<std::string>> HistoryWindowTable(const HistoryStudy& stu
 
 std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study) {
   std::vector<std::vector<std::string>> table = {HistoryFiguresHeader("年")};
-  for (const HistoryYear& year : study.years) table.push_back(HistoryFiguresRow(std::to_string(year.year), year.figures));
+  for (const HistoryYear& year : study.years)
+    table.push_back(HistoryFiguresRow(std::to_string(year.year), year.figures));
   table.push_back(HistoryFiguresRow("全期間", study.whole));
   return table;
 }

@@ -21,8 +21,12 @@ constexpr std::size_t kFirstStudiedDay = kStudyFirstSlot - 1;
 
 HistoryFigures WindowFigures(const StudyResult& result) {
   std::array<int, 2> days = CountPhaseDays(result.days);
-  return {result.days.front().date, result.days.back().date, days[0], days[1],
-          result.Passes(result.SearchLevelIndex(), nullptr), result.Baseline(nullptr)};
+  return {result.days.front().date,
+          result.days.back().date,
+          days[0],
+          days[1],
+          result.Passes(result.SearchLevelIndex(), nullptr),
+          result.Baseline(nullptr)};
 }
 
 // Studies a window's market, whose files lie at the top of its store (a data directory of ""), with
@@ -52,7 +56,8 @@ std::vector<HistoryWindow> PlanHistoryWindows(std::size_t dayCount, std::size_t 
     std::size_t end = std::min(start + kStudiedDays, dayCount - 1);  // in slot 300
     std::size_t inFirstSlot = end + 1 - kSlots;
     std::size_t lastStudied = std::min(last, start + kStudiedDays - 1);
-    windows.push_back({end, static_cast<int>(start - inFirstSlot) + 1, static_cast<int>(lastStudied - inFirstSlot) + 1});
+    windows.push_back(
+        {end, static_cast<int>(start - inFirstSlot) + 1, static_cast<int>(lastStudied - inFirstSlot) + 1});
   }
   return windows;
 }

@@ -21,7 +21,7 @@ namespace kestrova {
 constexpr std::size_t kHistoryWindowDays = kSlots;
 
 struct HistoryWindow {
-  std::size_t last = 0;  // the index of the window's last day among the history's days
+  std::size_t last = 0;                             // the index of the window's last day among the history's days
   int from = kStudyFirstSlot, to = kStudyLastSlot;  // the slots it studies
 };
 

@@ -37,7 +37,8 @@ std::vector<int> ScaleGridValues() {
 std::vector<RatioSegment> BreadthSegments(const Series& breadth, int lastBar) {
   std::vector<RatioSegment> segments;
   for (int v = kCursorOffset; v <= LastSegmentSlot(lastBar); ++v) {
-    segments.push_back({static_cast<float>(v - kCursorOffset), breadth[v], breadth[v + 1], breadth[v] >= breadth[v + 1]});
+    segments.push_back(
+        {static_cast<float>(v - kCursorOffset), breadth[v], breadth[v + 1], breadth[v] >= breadth[v + 1]});
   }
   return segments;
 }
@@ -69,9 +70,7 @@ MarkPlace FreeCorner(const std::vector<RatioSegment>& segments, const ChartRange
   return corners[0];
 }
 
-float LastBarCursorX(int lastBar) {
-  return static_cast<float>(std::max(std::min(lastBar, kSlots) - kCursorOffset, 0));
-}
+float LastBarCursorX(int lastBar) { return static_cast<float>(std::max(std::min(lastBar, kSlots) - kCursorOffset, 0)); }
 
 float FirstSearchableCursorX() { return static_cast<float>(kMinimumSlot + 1 - kCursorOffset); }
 
@@ -80,10 +79,14 @@ float PointerCursorX(double x) { return static_cast<float>(std::nearbyint(x)); }
 float MovedCursorX(float lineX, CursorKey key) {
   float x = std::nearbyint(lineX);
   switch (key) {
-    case CursorKey::kLeft: return x - 1;
-    case CursorKey::kRight: return x + 1;
-    case CursorKey::kUp: return x - 10;
-    case CursorKey::kDown: return x + 10;
+    case CursorKey::kLeft:
+      return x - 1;
+    case CursorKey::kRight:
+      return x + 1;
+    case CursorKey::kUp:
+      return x - 10;
+    case CursorKey::kDown:
+      return x + 10;
   }
   return x;
 }

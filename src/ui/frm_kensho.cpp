@@ -33,7 +33,7 @@ constexpr int kScrollBarHeight = 300;
 constexpr int kChartTop = kSummaryTop + kSummaryRows * kRowHeight + kScrollBarHeight + 120;
 constexpr int kYearLabelWidth = 1300;
 constexpr int kYearWidth = 1000;
-constexpr std::array<int, 16> kColumnWidths = {1200, 1000, 600, 900,  1100, 1200, 1300, 1500,
+constexpr std::array<int, 16> kColumnWidths = {1200, 1000, 600,  900,  1100, 1200, 1300, 1500,
                                                1100, 1900, 1300, 2000, 1400, 2000, 1400, 2000};
 constexpr float kShareTop = 110;
 constexpr float kShareBottom = -8;
@@ -47,9 +47,12 @@ const QColor kWindowColor(255, 255, 224);
 QColor SummaryRowColor(int row) {
   if (row == 0) return QColor(192, 255, 192);
   switch ((row - 1) % 3) {
-    case 1: return QColor(232, 232, 232);
-    case 2: return QColor(255, 255, 192);
-    default: return QColor(255, 255, 255);
+    case 1:
+      return QColor(232, 232, 232);
+    case 2:
+      return QColor(255, 255, 192);
+    default:
+      return QColor(255, 255, 255);
   }
 }
 
@@ -92,10 +95,11 @@ std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
 
 // One column of labels per column of cells; the first column holds the row labels, in the header's
 // green.
-std::vector<std::vector<QLabel*>> MakeYearLabels(QScrollArea* area, const std::vector<std::vector<std::string>>& cells) {
+std::vector<std::vector<QLabel*>> MakeYearLabels(QScrollArea* area,
+                                                 const std::vector<std::vector<std::string>>& cells) {
   int rows = static_cast<int>(cells.front().size());
-  QWidget* sheet = MakeSheet(120 + kYearLabelWidth + static_cast<int>(cells.size() - 1) * kYearWidth + 120,
-                             rows * kRowHeight);
+  QWidget* sheet =
+      MakeSheet(120 + kYearLabelWidth + static_cast<int>(cells.size() - 1) * kYearWidth + 120, rows * kRowHeight);
   std::vector<std::vector<QLabel*>> columns;
   int left = 120;
   for (std::size_t c = 0; c < cells.size(); ++c) {
@@ -202,7 +206,8 @@ int frmKensho::ChartTop() const {
 int frmKensho::LevelIndex() const { return std::max(0, Combo1->currentIndex()); }
 
 void frmKensho::FillLevels() {
-  for (const StudyLevel& level : result_.levels) Combo1->addItem(QString::fromStdString(FormatShortestFloat(level.oversold)));
+  for (const StudyLevel& level : result_.levels)
+    Combo1->addItem(QString::fromStdString(FormatShortestFloat(level.oversold)));
   Combo1->setCurrentIndex(result_.SearchLevelIndex());
   connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { ShowLevel(); });
 }

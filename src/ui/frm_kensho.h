@@ -45,8 +45,8 @@ class frmKensho : public QWidget {
   QScrollArea* YearArea;                        // the per-year strip of the last history study, if any
   std::vector<std::vector<QLabel*>> YearStrip;  // its columns: the labels, then one per year
   PictureBox* Picture1;
-  QAction* SummaryCopy;                         // "コピー" in the right-button menu, as Ctrl+C
-  QAction* SummarySave;                         // "CSVで保存", as Ctrl+S
+  QAction* SummaryCopy;  // "コピー" in the right-button menu, as Ctrl+C
+  QAction* SummarySave;  // "CSVで保存", as Ctrl+S
 
  signals:
   void DayChosen(int slot);

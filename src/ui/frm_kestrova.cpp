@@ -7,23 +7,23 @@
 #include <QPushButton>
 
 #include "data/calendar.h"
+#include "data/study_files.h"
 #include "demo/demo_mark.h"
 #include "indicators/breadth.h"
 #include "screening/market_phase.h"
-#include "data/study_files.h"
 #include "screening/study.h"
 #include "screening/study_files.h"
 #include "ui/breadth_chart.h"
 #include "ui/chart_colors.h"
 #include "ui/data_reading.h"
-#include "ui/platform/desktop.h"
-#include "ui/platform/dialogs.h"
 #include "ui/frm_kensaku_exe.h"
 #include "ui/frm_kensho.h"
 #include "ui/frm_result.h"
-#include "ui/result_rules.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/dialogs.h"
 #include "ui/platform/picture_box.h"
 #include "ui/program_help.h"
+#include "ui/result_rules.h"
 
 namespace kestrova {
 
@@ -214,13 +214,24 @@ void frmKestrova::Picture1_MouseMove(Qt::MouseButtons buttons, double x) {
 void frmKestrova::Picture1_KeyDown(int key) {
   CursorKey step;
   switch (key) {
-    case Qt::Key_Home: return PlaceCursor(FirstSearchableCursorX());
-    case Qt::Key_End: return PlaceCursor(LastBarCursorX(lastBar_));
-    case Qt::Key_Left: step = CursorKey::kLeft; break;
-    case Qt::Key_Right: step = CursorKey::kRight; break;
-    case Qt::Key_Up: step = CursorKey::kUp; break;
-    case Qt::Key_Down: step = CursorKey::kDown; break;
-    default: return;
+    case Qt::Key_Home:
+      return PlaceCursor(FirstSearchableCursorX());
+    case Qt::Key_End:
+      return PlaceCursor(LastBarCursorX(lastBar_));
+    case Qt::Key_Left:
+      step = CursorKey::kLeft;
+      break;
+    case Qt::Key_Right:
+      step = CursorKey::kRight;
+      break;
+    case Qt::Key_Up:
+      step = CursorKey::kUp;
+      break;
+    case Qt::Key_Down:
+      step = CursorKey::kDown;
+      break;
+    default:
+      return;
   }
   PlaceCursor(MovedCursorX(static_cast<float>(Line1->X1()), step));
 }

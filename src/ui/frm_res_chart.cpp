@@ -12,9 +12,9 @@
 #include "data/calendar.h"
 #include "ui/chart_colors.h"
 #include "ui/data_reading.h"
+#include "ui/frm_result.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
-#include "ui/frm_result.h"
 #include "ui/platform/picture_box.h"
 #include "ui/result_rules.h"
 #include "ui/stock_chart.h"
@@ -149,7 +149,8 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
   }
   Picture1->setMouseTracking(true);
-  connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double y) { Picture1_MouseMove(x, y); });
+  connect(Picture1, &PictureBox::MouseMove, this,
+          [this](Qt::MouseButtons, double x, double y) { Picture1_MouseMove(x, y); });
   AddShortcuts();
   SetList(list);
 }

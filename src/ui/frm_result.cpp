@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "ui/platform/desktop.h"
-#include "ui/platform/flex_grid.h"
 #include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
 #include "ui/fund_hand_over.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/flex_grid.h"
 #include "ui/platform/hand_over.h"
 #include "ui/print_layout.h"
 #include "ui/result_printer.h"
@@ -30,7 +30,8 @@ QStringList HeaderTexts() {
   return headers;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* caption, const char* tip, const QRect& place, const QColor& color) {
+QPushButton* MakeButton(QWidget* parent, const char* caption, const char* tip, const QRect& place,
+                        const QColor& color) {
   QPushButton* button = ColoredButton(parent, caption, place, color);
   button->setToolTip(tip);
   return button;
@@ -50,9 +51,9 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
       Command1{MakeButton(this, "印刷", "表示結果を印刷します。", TwipRect(5760, 0, 975, 375), QColor(192, 192, 255)),
                MakeButton(this, "ファンド", "マイファンドへ登録します。", TwipRect(6960, 0, 975, 375),
                           QColor(255, 128, 128))},
-      MSFlexGrid1(new FlexGrid(kResultColumns,
-                               {QColor(192, 255, 192), QColor(255, 128, 128), QColor(255, 255, 192), QColor(192, 192, 192)},
-                               this)),
+      MSFlexGrid1(new FlexGrid(
+          kResultColumns, {QColor(192, 255, 192), QColor(255, 128, 128), QColor(255, 255, 192), QColor(192, 192, 192)},
+          this)),
       GrdChk(new QMenu("表操作", this)),
       GrdDel(GrdChk->addAction("削除")),
       GrdCopy(GrdChk->addAction("コピー")),
@@ -126,7 +127,8 @@ void frmResult::ListResults() {
 std::vector<ResultRow> frmResult::GridRows() const {
   std::vector<ResultRow> rows(MSFlexGrid1->Rows() - 1);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    for (int col = 0; col < kResultColumns; ++col) rows[i][col] = MSFlexGrid1->TextMatrix(static_cast<int>(i) + 1, col).toStdString();
+    for (int col = 0; col < kResultColumns; ++col)
+      rows[i][col] = MSFlexGrid1->TextMatrix(static_cast<int>(i) + 1, col).toStdString();
   }
   return rows;
 }
@@ -210,7 +212,8 @@ void frmResult::MSFlexGrid1_Click() {
 // The chart window outlives this one (it keeps its last chart), so it belongs to the main window; a
 // list built anew adopts the chart that is open.
 void frmResult::MSFlexGrid1_DblClick() {
-  if (!chart_ && parentWidget()) chart_ = parentWidget()->findChild<frmResChart*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!chart_ && parentWidget())
+    chart_ = parentWidget()->findChild<frmResChart*>(QString(), Qt::FindDirectChildrenOnly);
   if (chart_ && chart_->isVisible()) {
     chart_->SetList(this);
     chart_->raise();

@@ -26,8 +26,8 @@ std::string SlotPrompt(int fund) {
 }  // namespace
 
 void RegisterFundList(Dialogs& dialogs, int32_t searchDate, const std::vector<ResultRow>& rows) {
-  std::optional<int> fund =
-      AskNumber(dialogs, "マイファンドへ登録します。ファンド番号を入力して下さい。(1-50)", kFundTitle, "50", 1, kFundCount);
+  std::optional<int> fund = AskNumber(dialogs, "マイファンドへ登録します。ファンド番号を入力して下さい。(1-50)",
+                                      kFundTitle, "50", 1, kFundCount);
   if (!fund) return;
   std::optional<int> slot = AskNumber(dialogs, SlotPrompt(*fund), "何番目からの書き込み", "1", 1, kFundSlots);
   if (!slot) return;

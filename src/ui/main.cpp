@@ -10,10 +10,10 @@
 #include "data/workspace.h"
 #include "demo/demo_home.h"
 #include "market/data_home.h"
-#include "ui/platform/desktop.h"
-#include "ui/platform/dialogs.h"
 #include "ui/frm_kestrova.h"
 #include "ui/frm_wait.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/dialogs.h"
 #include "ui/program_help.h"
 
 namespace {

@@ -16,7 +16,8 @@ const char* const kUsage =
 
 }  // namespace
 
-std::optional<int> AnswerInfoOption(const std::vector<std::string>& args, const std::string& version, std::ostream& out) {
+std::optional<int> AnswerInfoOption(const std::vector<std::string>& args, const std::string& version,
+                                    std::ostream& out) {
   auto given = [&args](const char* option) { return std::find(args.begin(), args.end(), option) != args.end(); };
   if (given("--help") || given("-h")) {
     out << kUsage;

@@ -11,7 +11,8 @@ namespace kestrova {
 
 // Prints the usage for --help (or -h) and the version for --version and gives the exit code; nothing
 // for any other command line, whose options are the window system's.
-std::optional<int> AnswerInfoOption(const std::vector<std::string>& args, const std::string& version, std::ostream& out);
+std::optional<int> AnswerInfoOption(const std::vector<std::string>& args, const std::string& version,
+                                    std::ostream& out);
 
 struct KeyHelp {
   std::string window;  // where the key works

@@ -59,7 +59,8 @@ void PrintOnDefaultPrinter(const std::vector<PrintLine>& lines, Dialogs& dialogs
   QPrinter pdf(QPrinter::HighResolution);
   pdf.setOutputFormat(QPrinter::PdfFormat);
   pdf.setOutputFileName(QString::fromStdString(path));
-  if (!PrintLines(lines, pdf)) dialogs.MessageBox("ファイルに書き込めません: " + path, kPrintTitle, MessageButtons::kOk);
+  if (!PrintLines(lines, pdf))
+    dialogs.MessageBox("ファイルに書き込めません: " + path, kPrintTitle, MessageButtons::kOk);
 }
 
 }  // namespace kestrova

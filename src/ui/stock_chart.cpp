@@ -89,8 +89,8 @@ std::vector<Candle> ChartCandles(const BarSeries& bars, int first, int lastBar) 
   std::vector<Candle> candles;
   for (int slot = std::max(first, 1); slot <= std::min(lastBar, kSlots); ++slot) {
     if (!SlotHasPrices(bars, slot)) continue;
-    Candle candle{ChartSlotX(slot, first), bars.AdjOpen[slot] < bars.AdjClose[slot], bars.AdjOpen[slot],
-                  bars.AdjClose[slot], {}};
+    Candle candle{
+        ChartSlotX(slot, first), bars.AdjOpen[slot] < bars.AdjClose[slot], bars.AdjOpen[slot], bars.AdjClose[slot], {}};
     if (candle.up) {
       candle.wicks = {{bars.AdjHigh[slot], bars.AdjClose[slot]}, {bars.AdjOpen[slot], bars.AdjLow[slot]}};
     } else {
@@ -153,9 +153,9 @@ int ChartReadoutStep(const BarSeries& bars, int slot, int step, int first, int l
 std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose) {
   std::string text = FormatDateSlashes(CalendarDateAt(calendar, slot));
   if (slot < 1 || slot > kSlots || !SlotHasPrices(bars, slot)) return text;
-  text += " 始 " + FormatShortestFloat(bars.AdjOpen[slot]) + " 高 " + FormatShortestFloat(bars.AdjHigh[slot]) +
-          " 安 " + FormatShortestFloat(bars.AdjLow[slot]) + " 終 " + FormatShortestFloat(bars.AdjClose[slot]) +
-          " 出来高 " + FormatShortestDouble(bars.Volume[slot]);
+  text += " 始 " + FormatShortestFloat(bars.AdjOpen[slot]) + " 高 " + FormatShortestFloat(bars.AdjHigh[slot]) + " 安 " +
+          FormatShortestFloat(bars.AdjLow[slot]) + " 終 " + FormatShortestFloat(bars.AdjClose[slot]) + " 出来高 " +
+          FormatShortestDouble(bars.Volume[slot]);
   if (searchClose > 0) {
     double change = (static_cast<double>(bars.AdjClose[slot]) - searchClose) / searchClose * 100;
     text += " 検索日終値比 " + FormatFixed(change, 2, true) + "%";

@@ -15,8 +15,8 @@ std::vector<StudyBar> StudyBars(const StudyResult& result, int levelIndex) {
     const StudyDayCount& count = result.levels[levelIndex].counts[d];
     float share = count.passes == 0 ? 0 : static_cast<float>(100.0 * count.successes / count.passes);
     float baseline = static_cast<float>(day.SuccessShare());
-    bars.push_back({static_cast<float>(day.slot - 20), share, baseline, day.phase == MarketPhase::kBottomZone,
-                    count.passes});
+    bars.push_back(
+        {static_cast<float>(day.slot - 20), share, baseline, day.phase == MarketPhase::kBottomZone, count.passes});
   }
   return bars;
 }

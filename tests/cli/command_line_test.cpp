@@ -17,7 +17,8 @@ using testing::RunCommand;
 using testing::Split;
 using testing::TempDir;
 
-const std::vector<std::string> kCommands = {"breadth", "demo-data", "fetch", "fund", "import", "results", "screen", "series", "study"};
+const std::vector<std::string> kCommands = {"breadth", "demo-data", "fetch",  "fund", "import",
+                                            "results", "screen",    "series", "study"};
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -48,7 +49,10 @@ TEST_F(CommandLineTest, DataDirMayStandBeforeTheCommand) {
 }
 
 TEST_F(CommandLineTest, BadGlobalOptionsExitWithTwo) {
-  struct Case { std::vector<std::string> args; const char* mentions; };
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
   const Case cases[] = {
       {{"--data-dir"}, "--data-dir"},
       {{"--bogus", "series", "1004"}, "--bogus"},
@@ -80,9 +84,13 @@ TEST(CommandLine, HelpListsEveryCommandOnStdout) {
 // Each command's usage names its arguments and options, one line each, and the command does not run:
 // with no data directory it would fail.
 TEST(CommandLine, CommandHelpShowsItsUsageInsteadOfRunning) {
-  struct Case { std::vector<std::string> args; std::vector<std::string> lines; };
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  };
   const Case cases[] = {
-      {{"screen", "--help"}, {"  --date YYYYMMDD ", "  --slot N ", "  --judge-only ", "  --data-dir DIR ", "  --help "}},
+      {{"screen", "--help"},
+       {"  --date YYYYMMDD ", "  --slot N ", "  --judge-only ", "  --data-dir DIR ", "  --help "}},
       {{"screen", "--slot", "150", "-h"}, {"  --slot N "}},
       {{"series", "--help"}, {"  CODE ", "  --timeframe T ", "  --indicators ", "  --data-dir DIR "}},
       {{"breadth", "--help"}, {"  --timeframe T ", "  --data-dir DIR "}},

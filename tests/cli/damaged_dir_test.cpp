@@ -53,8 +53,8 @@ const std::vector<Damage>& Damages() {
       {"calendar cut short, study", calendar(CalendarFileText(250)), {"study"}, 1, "date.day"},
       {"missing name file", remove("index1"), screen, 1, "index1"},
       {"truncated name file",
-       [](const std::string& dir) { std::filesystem::resize_file(NameFilePath(dir, 1), 301 * 20 + 7); }, screen,
-       1, "index1"},
+       [](const std::string& dir) { std::filesystem::resize_file(NameFilePath(dir, 1), 301 * 20 + 7); }, screen, 1,
+       "index1"},
       {"name file that is a folder",
        [](const std::string& dir) {
          std::filesystem::remove(NameFilePath(dir, 1));
@@ -66,8 +66,7 @@ const std::vector<Damage>& Damages() {
       {"missing 1004, breadth", remove(PriceFile(1004)), {"breadth"}, 1, "d1004"},
       {"missing 1014, study", remove(PriceFile(1014)), {"study"}, 1, "d1014"},
       {"missing 1015, breadth", remove(PriceFile(1015)), {"breadth"}, 1, "d1015"},
-      {"empty --data-dir", [](const std::string&) {}, {"screen", "--slot", "220", "--data-dir", ""}, 2,
-       "--data-dir"},
+      {"empty --data-dir", [](const std::string&) {}, {"screen", "--slot", "220", "--data-dir", ""}, 2, "--data-dir"},
   };
   return damages;
 }

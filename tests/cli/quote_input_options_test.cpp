@@ -21,8 +21,8 @@ CliArgs Args(const std::vector<std::string>& words) {
 }
 
 TEST(QuoteInputOptions, NameTheFilesAndHowPartialDaysAndFundsAreTaken) {
-  CliArgs args = Args({"import", "dir", "--quotes", "a.csv", "--names", "n.csv", "--quotes", "b.csv", "--index", "i.csv",
-                       "--allow-partial-days", "--include-funds"});
+  CliArgs args = Args({"import", "dir", "--quotes", "a.csv", "--names", "n.csv", "--quotes", "b.csv", "--index",
+                       "i.csv", "--allow-partial-days", "--include-funds"});
   std::ostringstream err;
   std::optional<QuoteInputs> inputs = ParseQuoteInputs(args, {"c.csv", "d.csv"}, "import", err);
   ASSERT_TRUE(inputs) << err.str();

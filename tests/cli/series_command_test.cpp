@@ -57,7 +57,11 @@ TEST_F(SeriesCommandTest, ReadsTheDataDirectoryFromTheDriverFile) {
 }
 
 TEST_F(SeriesCommandTest, ErrorsNameTheArgumentOrFile) {
-  struct Case { std::vector<std::string> args; int code; const char* mentions; };
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* mentions;
+  };
   const Case cases[] = {
       {{"series", "abc", "--data-dir", dir.path()}, 2, "CODE"},
       {{"series", "0", "--data-dir", dir.path()}, 2, "CODE"},

@@ -17,10 +17,13 @@ using testing::FlatSeries;
 using testing::TempDir;
 
 TEST(PriceFilePath, UsesTheTimeFrameLetterAndTheGroupOfCodeMinusOne) {
-  struct Case { int16_t timeFrame; int code; const char* path; };
-  const Case cases[] = {{kDaily, 1301, "D/d/1/d1301"}, {kDaily, 2000, "D/d/1/d2000"},
-                        {kDaily, 1000, "D/d/0/d1000"}, {kDaily, 1001, "D/d/1/d1001"},
-                        {kWeekly, 1004, "D/w/1/w1004"}, {kMonthly, 9999, "D/m/9/m9999"},
+  struct Case {
+    int16_t timeFrame;
+    int code;
+    const char* path;
+  };
+  const Case cases[] = {{kDaily, 1301, "D/d/1/d1301"}, {kDaily, 2000, "D/d/1/d2000"},  {kDaily, 1000, "D/d/0/d1000"},
+                        {kDaily, 1001, "D/d/1/d1001"}, {kWeekly, 1004, "D/w/1/w1004"}, {kMonthly, 9999, "D/m/9/m9999"},
                         {kDaily, 1, "D/d/0/d1"}};
   for (const Case& c : cases) EXPECT_EQ(PriceFilePath("D/", c.timeFrame, c.code), c.path);
 }
@@ -39,12 +42,12 @@ class LoadBarSeriesTest : public ::testing::Test {
 
 TEST_F(LoadBarSeriesTest, RepairsEmptyBarsFromTheBarBefore) {
   std::vector<PriceRecord> records = FlatSeries(100, 3, 250);
-  records[9] = {0, 0, 0, 0, 0, 0};                      // slot 10: empty bar inside the data
-  records[10] = {0, 0, 0, 0, 0, 0};                     // slot 11: the run goes on
-  records[19] = {0, 120, 90, 115, 500, 0};              // slot 20: zero open, non-zero close
-  records[29].high = 0;                                  // slot 30: open without high
-  records[249] = {101, 0, 99, 100, 700, 0};             // slot 250: no high, so not the last bar
-  records[1].volume = 0;                                 // slot 2: leading empty bar
+  records[9] = {0, 0, 0, 0, 0, 0};           // slot 10: empty bar inside the data
+  records[10] = {0, 0, 0, 0, 0, 0};          // slot 11: the run goes on
+  records[19] = {0, 120, 90, 115, 500, 0};   // slot 20: zero open, non-zero close
+  records[29].high = 0;                      // slot 30: open without high
+  records[249] = {101, 0, 99, 100, 700, 0};  // slot 250: no high, so not the last bar
+  records[1].volume = 0;                     // slot 2: leading empty bar
   records[299].volume = 0;
   BarSeries b = Load(records);
   EXPECT_EQ(b.LastBar, 249);
@@ -115,8 +118,22 @@ TEST(LoadSeriesInto, FillsTheCallersArraysAndOnlyTheCounters) {
 }
 
 TEST(RoundToWhole, AgreesWithNearbyintEverywhere) {
-  std::vector<double> values = {0.5,  1.5,   2.5,   -0.5,   -2.5,  -0.3, 0.0, -0.0, 4503599627370495.5,
-                                4503599627370497.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, 12345.6, 0.49999999999999994};
+  std::vector<double> values = {0.5,
+                                1.5,
+                                2.5,
+                                -0.5,
+                                -2.5,
+                                -0.3,
+                                0.0,
+                                -0.0,
+                                4503599627370495.5,
+                                4503599627370497.0,
+                                1e300,
+                                -1e300,
+                                HUGE_VAL,
+                                -HUGE_VAL,
+                                12345.6,
+                                0.49999999999999994};
   std::mt19937_64 random(3);
   for (int i = 0; i < 100000; ++i) {
     values.push_back(static_cast<double>(random() % 2000000) / 4 - 250000);  // many exact halves
@@ -134,11 +151,22 @@ TEST(RoundToWhole, AgreesWithNearbyintEverywhere) {
 // Whole volumes take a shortcut past the division: every value must still come out as the
 // rounding of ten times it, divided by ten.
 TEST(RoundToTenth, AgreesWithTheDivisionOfTheRoundedTenfoldEverywhere) {
-  std::vector<double> values = {0.0, -0.0, 1234.56, 0.05, 0.15, -0.25, 1e300, -HUGE_VAL, 562949953421311.0,
-                                562949953421312.0, 562949953421313.0, 9007199254740993.0, -562949953421311.0};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1234.56,
+                                0.05,
+                                0.15,
+                                -0.25,
+                                1e300,
+                                -HUGE_VAL,
+                                562949953421311.0,
+                                562949953421312.0,
+                                562949953421313.0,
+                                9007199254740993.0,
+                                -562949953421311.0};
   std::mt19937_64 random(5);
   for (int i = 0; i < 100000; ++i) {
-    values.push_back(static_cast<double>(random() % 100000000));  // whole volumes
+    values.push_back(static_cast<double>(random() % 100000000));             // whole volumes
     values.push_back(static_cast<double>(random() % 2000000) / 20 - 50000);  // exact and near halves of a tenth
     values.push_back(std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 80)));
   }
@@ -157,7 +185,7 @@ TEST(AdjustBarSeries, DividesEveryEarlierBarByEachFactorLatestFirst) {
     bars.OpenRaw[slot] = bars.HighRaw[slot] = bars.LowRaw[slot] = bars.CloseRaw[slot] = 1000;
   }
   bars.LastBar = 280;
-  bars.AdjustPct[1] = 100;    // slot 1 has no earlier bar
+  bars.AdjustPct[1] = 100;  // slot 1 has no earlier bar
   bars.AdjustPct[200] = 100;
   bars.AdjustPct[250] = 100;
   bars.AdjustPct[260] = -100;  // factor 0: ignored

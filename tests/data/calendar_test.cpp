@@ -12,15 +12,21 @@ namespace {
 using testing::TempDir;
 
 TEST(DecodeCalendarDate, SplitsCenturiesAbove700000) {
-  struct Case { float stored; int32_t date; };
-  const Case cases[] = {{991230, 19991230}, {51230, 20051230}, {104, 20000104}, {700101, 19700101},
-                        {700000, 20700000}, {0, 20000000}};
+  struct Case {
+    float stored;
+    int32_t date;
+  };
+  const Case cases[] = {{991230, 19991230}, {51230, 20051230},  {104, 20000104},
+                        {700101, 19700101}, {700000, 20700000}, {0, 20000000}};
   for (const Case& c : cases) EXPECT_EQ(DecodeCalendarDate(c.stored), c.date) << c.stored;
 }
 
 TEST(ReadDataDir, TakesTheFirstItemOfTheDriverFile) {
   TempDir dir;
-  struct Case { const char* content; const char* dataDir; };
+  struct Case {
+    const char* content;
+    const char* dataDir;
+  };
   const Case cases[] = {{"\"/mnt/data, 2/\",other\r\n", "/mnt/data, 2/"},
                         {"  /srv/market/,x\r\n", "/srv/market/"},
                         {"/srv/market\n/ignored/", "/srv/market"}};
@@ -61,7 +67,10 @@ TEST(LoadCalendar, ReadsThe300DatesOfTheTimeFrame) {
 }
 
 TEST(LoadCalendar, RefusesACalendarThatCannotBeRightNamingTheFile) {
-  struct Case { std::string text; const char* message; };
+  struct Case {
+    std::string text;
+    const char* message;
+  };
   const Case cases[] = {
       {testing::CalendarFileText(100), "カレンダーファイルの日付が300個に足りません（100個）: "},
       {testing::CalendarFileText(299), "カレンダーファイルの日付が300個に足りません（299個）: "},

@@ -12,12 +12,27 @@ namespace kestrova {
 namespace {
 
 TEST(Formats, ShortestPlainDecimals) {
-  struct Case { float value; const char* text; };
+  struct Case {
+    float value;
+    const char* text;
+  };
   const Case cases[] = {
-      {1234.0f, "1234"},          {1234.5f, "1234.5"},       {1234.6f, "1234.6"},     {200000.0f, "200000"},
-      {100000.0f, "100000"},      {123456.5f, "123456.5"},   {1000000.0f, "1000000"}, {16777216.0f, "16777216"},
-      {1e10f, "10000000000"},     {99999.99f, "99999.99"},   {999.9f, "999.9"},       {0.1f, "0.1"},
-      {0.00001f, "0.00001"},      {0.000123f, "0.000123"},   {-0.5f, "-0.5"},         {-200000.0f, "-200000"},
+      {1234.0f, "1234"},
+      {1234.5f, "1234.5"},
+      {1234.6f, "1234.6"},
+      {200000.0f, "200000"},
+      {100000.0f, "100000"},
+      {123456.5f, "123456.5"},
+      {1000000.0f, "1000000"},
+      {16777216.0f, "16777216"},
+      {1e10f, "10000000000"},
+      {99999.99f, "99999.99"},
+      {999.9f, "999.9"},
+      {0.1f, "0.1"},
+      {0.00001f, "0.00001"},
+      {0.000123f, "0.000123"},
+      {-0.5f, "-0.5"},
+      {-200000.0f, "-200000"},
       {0.0f, "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatShortestFloat(c.value), c.text) << c.text;
@@ -52,24 +67,28 @@ TEST(Formats, Dates) {
 }
 
 TEST(Formats, WholeNumbersRoundHalvesAwayFromZero) {
-  struct Case { double value; const char* text; };
+  struct Case {
+    double value;
+    const char* text;
+  };
   const Case cases[] = {{12.5, "13"}, {-12.5, "-13"}, {12.49, "12"}, {-35, "-35"}, {0.4, "0"}, {1234567, "1234567"}};
   for (const Case& c : cases) EXPECT_EQ(FormatWhole(c.value), c.text) << c.value;
 }
 
 TEST(Formats, FixedDecimalsRoundTheStoredValueTiesToEven) {
-  struct Case { double value; int decimals; bool plusSign; const char* text; };
+  struct Case {
+    double value;
+    int decimals;
+    bool plusSign;
+    const char* text;
+  };
   const Case cases[] = {
-      {12.345, 2, false, "12.35"},  // 12.345 is stored a little above the tie
-      {0.125, 2, false, "0.12"},    // an exact tie goes to the even digit
-      {0.375, 2, false, "0.38"},
-      {-0.001, 2, false, "-0.00"},  // the sign stays with a value that rounds to zero
-      {7, 1, false, "7.0"},
-      {1e20, 2, false, "100000000000000000000.00"},
-      {3.456, 2, true, "+3.46"},
-      {0, 2, true, "+0.00"},
-      {-0.0, 2, true, "-0.00"},
-      {-3.456, 2, true, "-3.46"},
+      {12.345, 2, false, "12.35"},                               // 12.345 is stored a little above the tie
+      {0.125, 2, false, "0.12"},                                 // an exact tie goes to the even digit
+      {0.375, 2, false, "0.38"},   {-0.001, 2, false, "-0.00"},  // the sign stays with a value that rounds to zero
+      {7, 1, false, "7.0"},        {1e20, 2, false, "100000000000000000000.00"},
+      {3.456, 2, true, "+3.46"},   {0, 2, true, "+0.00"},
+      {-0.0, 2, true, "-0.00"},    {-3.456, 2, true, "-3.46"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals, c.plusSign), c.text) << c.value;
 }

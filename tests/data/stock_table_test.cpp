@@ -21,12 +21,17 @@ std::string NameRecord(float code, const std::string& field) {
 
 TEST(LookupStockName, FindsTheRecordOfTheCodeInItsGroupFile) {
   TempDir dir;
-  ASSERT_TRUE(WriteNameFiles(dir.path(), {{1301, "極洋"}, {2000, "二千商事"}, {2001, "二千一化学"},
-                                          {1000, "千番"}, {9999, "最後電機"}}));
-  struct Case { float code; bool found; std::string name; std::size_t blanks; };
-  const Case cases[] = {{1301, true, "極洋", 14},       {2000, true, "二千商事", 12}, {2001, true, "二千一化学", 11},
-                        {1000, true, "千番", 14},       {9999, true, "最後電機", 12}, {1302, false, "", 16},
-                        {0, false, "", 16},            {1301.5f, false, "", 16},   {10000, false, "", 16}};
+  ASSERT_TRUE(WriteNameFiles(
+      dir.path(), {{1301, "極洋"}, {2000, "二千商事"}, {2001, "二千一化学"}, {1000, "千番"}, {9999, "最後電機"}}));
+  struct Case {
+    float code;
+    bool found;
+    std::string name;
+    std::size_t blanks;
+  };
+  const Case cases[] = {{1301, true, "極洋", 14}, {2000, true, "二千商事", 12}, {2001, true, "二千一化学", 11},
+                        {1000, true, "千番", 14}, {9999, true, "最後電機", 12}, {1302, false, "", 16},
+                        {0, false, "", 16},       {1301.5f, false, "", 16},     {10000, false, "", 16}};
   for (const Case& c : cases) {
     std::string name;
     EXPECT_EQ(LookupStockName(dir.path(), c.code, name), c.found) << c.code;
@@ -51,7 +56,10 @@ TEST(LookupStockName, EmptyNameAndBadBytesStillGiveSixteenCharacters) {
   TempDir dir;
   std::string file(20000, '\0');
   file.replace(0, 20, NameRecord(1001, "                "));
-  file.replace(20, 20, NameRecord(1002, "AB\xff\x82" "            "));
+  file.replace(20, 20,
+               NameRecord(1002,
+                          "AB\xff\x82"
+                          "            "));
   ASSERT_TRUE(WriteWholeFile(NameFilePath(dir.path(), 1), file));
   std::string name;
   EXPECT_TRUE(LookupStockName(dir.path(), 1001, name));
@@ -75,7 +83,10 @@ TEST(NameBook, GivesWhatEachLookupGives) {
   TempDir dir;
   ASSERT_TRUE(WriteNameFiles(dir.path(), {{1301, "極洋"}, {2000, "二千商事"}, {9999, "最後電機"}}));
   std::string group3(20000, '\0');
-  group3.replace(0, 20, NameRecord(3001, "AB\xff\x82" "            "));
+  group3.replace(0, 20,
+                 NameRecord(3001,
+                            "AB\xff\x82"
+                            "            "));
   group3.replace(20, 20, NameRecord(3001, "                "));  // record 2 carries the wrong code
   ASSERT_TRUE(WriteWholeFile(NameFilePath(dir.path(), 3), group3.substr(0, 2 * 20 + 10)));
   std::filesystem::remove(NameFilePath(dir.path(), 5));
@@ -93,7 +104,10 @@ TEST(CheckNameFile, WantsEachNeededFileWithAllItsRecords) {
   const std::string index1 = NameFilePath(dir.path(), 1), index2 = NameFilePath(dir.path(), 2);
   ASSERT_TRUE(WriteWholeFile(index1, std::string(1000 * 20 - 1, '\0')));
   std::filesystem::create_directory(index2);
-  struct Case { int group; std::string message; };
+  struct Case {
+    int group;
+    std::string message;
+  };
   const Case cases[] = {{1, "銘柄名ファイルが途中で切れています: " + index1},
                         {2, "銘柄名ファイルを開けません: " + index2},
                         {3, "銘柄名ファイルを開けません: " + NameFilePath(dir.path(), 3)}};

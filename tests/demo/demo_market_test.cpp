@@ -119,8 +119,7 @@ TEST(DemoMarketTest, EveryNamedStockOfTheTableHasItsPriceFiles) {
     EXPECT_NE(name[0], ' ') << code;
     for (int16_t timeFrame : kTimeFrames) {
       std::error_code error;
-      EXPECT_EQ(std::filesystem::file_size(PriceFilePath(dir, timeFrame, int(code)), error),
-                kSlots * kPriceRecordSize)
+      EXPECT_EQ(std::filesystem::file_size(PriceFilePath(dir, timeFrame, int(code)), error), kSlots * kPriceRecordSize)
           << code << " " << timeFrame;
     }
   }

@@ -20,16 +20,18 @@ constexpr const char* kKey = "kq-0123456789abcdefWXYZ";
 
 class FetchCommandTest : public ::testing::Test {
  protected:
-  FetchCommandTest() : market(testing::SampleServedMarket(12, 20250106, 130)), server([this](const HttpRequest& r) {
-    if (r.query.count("date") && refuse) return testing::HttpAnswer{401, "{}", {}, false};
-    if (r.path.ends_with("/topix") && refuseTopix) return testing::HttpAnswer{403, "{}", {}, false};
-    return market.Answer(r);
-  }) {}
+  FetchCommandTest()
+      : market(testing::SampleServedMarket(12, 20250106, 130)), server([this](const HttpRequest& r) {
+          if (r.query.count("date") && refuse) return testing::HttpAnswer{401, "{}", {}, false};
+          if (r.path.ends_with("/topix") && refuseTopix) return testing::HttpAnswer{403, "{}", {}, false};
+          return market.Answer(r);
+        }) {}
 
   CliRun Fetch(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"fetch", dir.path() + "market", "--plan", "premium", "--cache",
-                                     dir.path() + "cache", "--api-base", server.base() + testing::kServedBase,
-                                     "--no-pacing"};
+    std::vector<std::string> args = {
+        "fetch",      dir.path() + "market", "--plan",     "premium",
+        "--cache",    dir.path() + "cache",  "--api-base", server.base() + testing::kServedBase,
+        "--no-pacing"};
     args.insert(args.end(), extra.begin(), extra.end());
     CliRun run = RunCommand(args);
     EXPECT_EQ(run.out.find(kKey), std::string::npos);

@@ -26,7 +26,11 @@ struct FakeTime {
   Seconds now{1000};
   std::vector<double> sleeps;
   FetchClock Clock() {
-    return {[this] { return now; }, [this](Seconds wait) { sleeps.push_back(wait.count()); now += wait; },
+    return {[this] { return now; },
+            [this](Seconds wait) {
+              sleeps.push_back(wait.count());
+              now += wait;
+            },
             [] { return 0.5; }};
   }
 };
@@ -215,13 +219,18 @@ TEST_F(QuoteFetchTest, ARefusedKeyOrPlanStopsAtOnce) {
 
 TEST_F(QuoteFetchTest, AnswerThatIsNotTheExpectedJsonStopsWithoutCaching) {
   const std::vector<std::string> bodies = {
-      "{\"data\":[{\"Date\":\"2025-01-07\",\"O\":12", "<html>busy</html>", "{\"data\":{}}",
-      "{\"data\":[{\"O\":[1]}]}", "{\"rows\":[]}", "{\"data\":[]} {}",
+      "{\"data\":[{\"Date\":\"2025-01-07\",\"O\":12",
+      "<html>busy</html>",
+      "{\"data\":{}}",
+      "{\"data\":[{\"O\":[1]}]}",
+      "{\"rows\":[]}",
+      "{\"data\":[]} {}",
   };
   for (const std::string& body : bodies) {
     std::filesystem::remove_all(dir.path() + "cache/");
     Status status = Fetch([&](const HttpRequest& request) -> std::optional<HttpAnswer> {
-      if (request.query.count("date") && request.query.at("date") == "20250107") return HttpAnswer{200, body, {}, false};
+      if (request.query.count("date") && request.query.at("date") == "20250107")
+        return HttpAnswer{200, body, {}, false};
       return std::nullopt;
     });
     ASSERT_FALSE(status) << body;
@@ -234,7 +243,8 @@ TEST_F(QuoteFetchTest, AnswerThatIsNotTheExpectedJsonStopsWithoutCaching) {
 
 TEST_F(QuoteFetchTest, ACalendarDayThatIsNoDateStopsTheRun) {
   Status status = Fetch([](const HttpRequest& request) -> std::optional<HttpAnswer> {
-    if (request.path.ends_with("/calendar")) return HttpAnswer{200, R"({"data":[{"Date":"2025-02-30","HolDiv":"1"}]})", {}, false};
+    if (request.path.ends_with("/calendar"))
+      return HttpAnswer{200, R"({"data":[{"Date":"2025-02-30","HolDiv":"1"}]})", {}, false};
     return std::nullopt;
   });
   ASSERT_FALSE(status);
@@ -245,7 +255,8 @@ TEST_F(QuoteFetchTest, ACalendarDayThatIsNoDateStopsTheRun) {
 
 TEST_F(QuoteFetchTest, APageThatNamesItselfAsTheNextStopsTheRun) {
   Status status = Fetch([](const HttpRequest& request) -> std::optional<HttpAnswer> {
-    if (request.query.count("pagination_key")) return HttpAnswer{200, "{\"data\":[],\"pagination_key\":\"next+2/=\"}", {}, false};
+    if (request.query.count("pagination_key"))
+      return HttpAnswer{200, "{\"data\":[],\"pagination_key\":\"next+2/=\"}", {}, false};
     return std::nullopt;
   });
   ASSERT_FALSE(status);
@@ -296,7 +307,8 @@ TEST_F(QuoteFetchTest, TheFreePlanAsksForTwoYearsUpToTwelveWeeksAgo) {
 }
 
 TEST(ApiBase, OnlyHttpsOrThisMachine) {
-  for (const char* good : {"https://api.jquants.com/v2", "http://127.0.0.1:8080/v2", "http://[::1]:99", "http://localhost/"}) {
+  for (const char* good :
+       {"https://api.jquants.com/v2", "http://127.0.0.1:8080/v2", "http://[::1]:99", "http://localhost/"}) {
     EXPECT_TRUE(CheckApiBase(good)) << good;
   }
   for (const char* bad : {"http://api.jquants.com/v2", "ftp://127.0.0.1/", "https://user:pw@api.jquants.com/",

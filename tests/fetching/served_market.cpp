@@ -89,9 +89,9 @@ HttpAnswer ServedMarket::Answer(const HttpRequest& request) const {
     for (int32_t date : Dates()) {
       PriceRecord bar = TopixOf(date);
       if (date < from || date > to) continue;
-      objects.push_back("{\"Date\":\"" + IsoDate(date) + "\",\"O\":" + Number(bar.open, true) + ",\"H\":" +
-                        Number(bar.high, true) + ",\"L\":" + Number(bar.low, true) + ",\"C\":" +
-                        Number(bar.close, true) + "}");
+      objects.push_back("{\"Date\":\"" + IsoDate(date) + "\",\"O\":" + Number(bar.open, true) +
+                        ",\"H\":" + Number(bar.high, true) + ",\"L\":" + Number(bar.low, true) +
+                        ",\"C\":" + Number(bar.close, true) + "}");
     }
   } else {
     return {404, "{\"message\":\"no such path\"}", {}, false};
@@ -99,14 +99,14 @@ HttpAnswer ServedMarket::Answer(const HttpRequest& request) const {
   std::size_t start = 0;
   if (auto key = request.query.find("pagination_key"); key != request.query.end()) {
     // The key holds characters that a query must escape; a key that came back changed is refused.
-    if (key->second.rfind("next+", 0) != 0 || key->second.back() != '=') return {400, "{\"message\":\"bad key\"}", {}, false};
+    if (key->second.rfind("next+", 0) != 0 || key->second.back() != '=')
+      return {400, "{\"message\":\"bad key\"}", {}, false};
     start = std::stoul(key->second.substr(5));
   }
   return {200, Page(objects, start, pageSize), {}, false};
 }
 
-void ServedMarket::WriteFiles(const std::string& quotes, const std::string& namesPath,
-                              const std::string& index) const {
+void ServedMarket::WriteFiles(const std::string& quotes, const std::string& namesPath, const std::string& index) const {
   WriteText(quotes, QuotesCsv(rows, QuoteForm::kVersion2));
   std::string text = "Code,CoName\n";
   for (const auto& [code, name] : names) text += std::to_string(code) + "," + name + "\n";

@@ -18,9 +18,9 @@ constexpr const char* kServedBase = "/v2";
 struct ServedMarket {
   std::vector<QuoteRow> rows;
   std::map<int, std::string> names;
-  std::vector<int32_t> holidays;   // weekdays the calendar marks closed
-  std::vector<int32_t> unserved;   // trading days in the calendar without bars yet
-  std::size_t pageSize = 1000;     // bars per page
+  std::vector<int32_t> holidays;  // weekdays the calendar marks closed
+  std::vector<int32_t> unserved;  // trading days in the calendar without bars yet
+  std::size_t pageSize = 1000;    // bars per page
 
   HttpAnswer Answer(const HttpRequest& request) const;
   std::vector<int32_t> Dates() const;

@@ -25,12 +25,12 @@ TEST(CsvReader, SplitsFieldsWithAndWithoutQuotes) {
   };
   const Case cases[] = {
       {"1,2,3", {"1", "2", "3"}},
-      {" 1 ,\t2, 3", {"1", "2", "3"}},                          // blanks around a field
-      {"1,,", {"1", "", ""}},                                    // empty fields
+      {" 1 ,\t2, 3", {"1", "2", "3"}},                               // blanks around a field
+      {"1,,", {"1", "", ""}},                                        // empty fields
       {"7203,\"Toyota, Motor\",3", {"7203", "Toyota, Motor", "3"}},  // a comma inside quotes
-      {"1, \"say \"\"hi\"\"\" ,3", {"1", "say \"hi\"", "3"}},    // doubled quotes, blanks outside
-      {"\"a\",b\"c,3", {"a", "b\"c", "3"}},                     // a quote inside a field is a character
-      {"1,2,\"3", {"1", "2", "3"}},                              // an unclosed quote runs to the line's end
+      {"1, \"say \"\"hi\"\"\" ,3", {"1", "say \"hi\"", "3"}},        // doubled quotes, blanks outside
+      {"\"a\",b\"c,3", {"a", "b\"c", "3"}},                          // a quote inside a field is a character
+      {"1,2,\"3", {"1", "2", "3"}},                                  // an unclosed quote runs to the line's end
   };
   for (const Case& test : cases) EXPECT_EQ(RowOf(test.line), test.fields) << test.line;
 }

@@ -21,7 +21,8 @@ std::vector<std::pair<std::size_t, std::size_t>> StudiedDays(const std::vector<H
   std::vector<std::pair<std::size_t, std::size_t>> days;
   for (const HistoryWindow& w : windows) {
     std::size_t inFirstSlot = w.last + 1 - kSlots;
-    days.emplace_back(inFirstSlot + static_cast<std::size_t>(w.from) - 1, inFirstSlot + static_cast<std::size_t>(w.to) - 1);
+    days.emplace_back(inFirstSlot + static_cast<std::size_t>(w.from) - 1,
+                      inFirstSlot + static_cast<std::size_t>(w.to) - 1);
   }
   return days;
 }
@@ -194,12 +195,13 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
 
 TEST_F(HistoryStudyTest, TheCommandPrintsWindowsYearsAndTheWholeHistoryAndSavesTheYears) {
   testing::TempDir dir;
-  testing::CliRun run = testing::RunCommand({"study", "--history", "--quotes", QuotesUpTo(dates.size() - 1),
-                                             "--from", "2020-07-01", "--data-dir", dir.path()});
+  testing::CliRun run = testing::RunCommand({"study", "--history", "--quotes", QuotesUpTo(dates.size() - 1), "--from",
+                                             "2020-07-01", "--data-dir", dir.path()});
   ASSERT_EQ(run.code, 0) << run.err;
   std::vector<std::string> lines = testing::Split(run.out);
   EXPECT_EQ(lines[0].rfind("# 全期間検証 2020/07/01〜", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1].rfind("窓\t最初の日\t最後の日\t底値圏日数\t技術的反発日数\t合格数\t市場全体数\t成功率(%)差", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("窓\t最初の日\t最後の日\t底値圏日数\t技術的反発日数\t合格数\t市場全体数\t成功率(%)差", 0),
+            0u);
   EXPECT_EQ(lines[2].rfind("1\t2020/07/01\t", 0), 0u) << lines[2];
   for (const char* block : {"# 年ごと", "# 全期間", "# 売られ過ぎ水準 10", "# 売られ過ぎ水準 30"}) {
     EXPECT_NE(run.out.find(std::string("\n") + block + "\n"), std::string::npos) << block;

@@ -30,10 +30,10 @@ TEST(ImportCommand, GlobbedFilesAreQuotesTooAndTheSummaryGivesTheDriverLine) {
   TempDir temp;
   const std::vector<int32_t> dates = testing::Weekdays(20241227, 4);  // over the turn of the year
   const std::vector<testing::QuoteRow> rows = testing::SampleMarket({1301, 7203}, dates);
-  testing::WriteText(temp.path() + "q1.csv", testing::QuotesCsv(testing::RowsBetween(rows, dates[0], dates[1]),
-                                                                testing::QuoteForm::kVersion2));
-  testing::WriteText(temp.path() + "q2.csv", testing::QuotesCsv(testing::RowsBetween(rows, dates[2], dates[3]),
-                                                                testing::QuoteForm::kVersion1));
+  testing::WriteText(temp.path() + "q1.csv",
+                     testing::QuotesCsv(testing::RowsBetween(rows, dates[0], dates[1]), testing::QuoteForm::kVersion2));
+  testing::WriteText(temp.path() + "q2.csv",
+                     testing::QuotesCsv(testing::RowsBetween(rows, dates[2], dates[3]), testing::QuoteForm::kVersion1));
   // `--quotes q*.csv` as the shell hands it over.
   testing::CliRun run =
       testing::RunCommand({"import", temp.path() + "data", "--quotes", temp.path() + "q1.csv", temp.path() + "q2.csv"});
@@ -45,7 +45,8 @@ TEST(ImportCommand, GlobbedFilesAreQuotesTooAndTheSummaryGivesTheDriverLine) {
             "月足は 2 本しかありません (300 本に足りません)\n"
             "銘柄ごとに 101 本の日足が要るため、まだ検索で合格する日はありません\n"
             "1004: 取り込んだ銘柄の等ウェイト指数\n"
-            "driver: \"" + temp.path() + "data/\"\n");
+            "driver: \"" +
+                temp.path() + "data/\"\n");
 }
 
 // The working directory itself as DIR: the import replaces it under the process's feet and still
@@ -53,8 +54,8 @@ TEST(ImportCommand, GlobbedFilesAreQuotesTooAndTheSummaryGivesTheDriverLine) {
 TEST(ImportCommand, TheWorkingDirectoryCanBeImportedInto) {
   TempDir temp;
   const std::vector<testing::QuoteRow> rows = testing::SampleMarket({1301, 7203}, testing::Weekdays(20241227, 2));
-  testing::WriteText(temp.path() + "q1.csv", testing::QuotesCsv(testing::RowsBetween(rows, 20241227, 20241227),
-                                                                testing::QuoteForm::kVersion2));
+  testing::WriteText(temp.path() + "q1.csv",
+                     testing::QuotesCsv(testing::RowsBetween(rows, 20241227, 20241227), testing::QuoteForm::kVersion2));
   testing::WriteText(temp.path() + "q2.csv", testing::QuotesCsv(rows, testing::QuoteForm::kVersion2));
   ASSERT_EQ(testing::Import(temp.path() + "data", {temp.path() + "q1.csv"}).code, kExitOk);
   testing::CliRun run;
@@ -76,11 +77,12 @@ namespace {
 TEST(ImportCommand, AShortHistoryNamesTheFirstDayASearchCanPass) {
   TempDir temp;
   const std::vector<int32_t> dates = testing::Weekdays(20240102, 150);
-  testing::WriteText(temp.path() + "q.csv", testing::QuotesCsv(testing::SampleMarket({1301}, dates),
-                                                               testing::QuoteForm::kVersion2));
+  testing::WriteText(temp.path() + "q.csv",
+                     testing::QuotesCsv(testing::SampleMarket({1301}, dates), testing::QuoteForm::kVersion2));
   testing::CliRun run = testing::Import(temp.path() + "data", {temp.path() + "q.csv"});
   ASSERT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_NE(run.out.find("日足は 150 本しかありません (300 本に足りません)\n週足は 31 本しかありません"), std::string::npos)
+  EXPECT_NE(run.out.find("日足は 150 本しかありません (300 本に足りません)\n週足は 31 本しかありません"),
+            std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("検索で合格銘柄が出るのは 2024/05/22 以降です"), std::string::npos) << run.out;
 }

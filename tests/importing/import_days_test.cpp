@@ -65,7 +65,8 @@ TEST(ImportDays, AnEveningUpdateCutShortIsMeasuredAgainstTheDirectorysDays) {
   testing::WriteText(temp.path() + "day.csv", testing::QuotesCsv(lastDay, QuoteForm::kVersion2));
   testing::CliRun run = testing::Import(dir, {temp.path() + "day.csv"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("2024/02/13: この日の銘柄は 3 しかなく、前後の日は 10 銘柄です"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2024/02/13: この日の銘柄は 3 しかなく、前後の日は 10 銘柄です"), std::string::npos)
+      << run.err;
   EXPECT_EQ(testing::Snapshot(dir), before);
   EXPECT_EQ(testing::Import(dir, {temp.path() + "day.csv"}, {"--allow-partial-days"}).code, 0);
 }

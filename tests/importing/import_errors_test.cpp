@@ -1,6 +1,6 @@
 // Bad input stops the import with one line naming the file, line and column, and leaves the data
-// directory exactly as it was; so does a write that fails part way, or a kill in the middle of one. Files the import does not write
-// survive every import.
+// directory exactly as it was; so does a write that fails part way, or a kill in the middle of one. Files the import
+// does not write survive every import.
 
 #include <gtest/gtest.h>
 
@@ -57,45 +57,72 @@ TEST_F(ImportErrors, BadInputNamesFileLineAndColumnAndChangesNothing) {
   const std::string header = "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
   const std::vector<BadCase> cases = {
       {"field count", header + "2024-01-11,13010,1,2,1,2,100\r\n", {" 2 行目: 列の数が見出しの 8 列と違います"}},
-      {"not a number", header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,72030,1,2,1,12x,100,1\r\n",
+      {"not a number",
+       header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,72030,1,2,1,12x,100,1\r\n",
        {" 3 行目 C 列: 数値ではありません: '12x'"}},
       {"negative price", header + "2024-01-11,13010,1,2,-1,2,100,1\r\n", {" 2 行目 L 列: 負の値です"}},
       {"negative volume", header + "2024-01-11,13010,1,2,1,2,-100,1\r\n", {" 2 行目 Vo 列: 負の値です"}},
       {"high below low", header + "2024-01-11,13010,3,1,2,2,100,1\r\n", {" 2 行目 H 列: 高値が安値より低いです"}},
       {"open of 0", header + "2024-01-11,13010,0,2,1,2,100,1\r\n", {" 2 行目 O 列: ほかの値があるのに 0 です"}},
       {"low of 0", header + "2024-01-11,13010,1,2,0,2,100,1\r\n", {" 2 行目 L 列: ほかの値があるのに 0 です"}},
-      {"close above high", header + "2024-01-11,13010,1,2,1,3,100,1\r\n", {" 2 行目 C 列: 安値から高値の間にありません: '3'"}},
-      {"open below low", header + "2024-01-11,13010,0.5,2,1,2,100,1\r\n", {" 2 行目 O 列: 安値から高値の間にありません"}},
+      {"close above high",
+       header + "2024-01-11,13010,1,2,1,3,100,1\r\n",
+       {" 2 行目 C 列: 安値から高値の間にありません: '3'"}},
+      {"open below low",
+       header + "2024-01-11,13010,0.5,2,1,2,100,1\r\n",
+       {" 2 行目 O 列: 安値から高値の間にありません"}},
       {"twelve digits", header + "2024-01-11,13010,1,123456789012,1,2,100,1\r\n", {" 2 行目 H 列: 値が大きすぎます"}},
-      {"unclosed quote", header + "2024-01-11,13010,1,2,1,2,100,\"1\r\n", {" 2 行目 AdjFactor 列: 引用符が閉じていません"}},
-      {"saturday", header + "2024-01-13,13010,1,2,1,2,100,1\r\n", {" 2 行目 Date 列: 土曜日か日曜日の日付です: '2024-01-13'"}},
-      {"after today", header + "2069-01-11,13010,1,2,1,2,100,1\r\n", {" 2 行目 Date 列: 今日より後の日付です: '2069-01-11'"}},
+      {"unclosed quote",
+       header + "2024-01-11,13010,1,2,1,2,100,\"1\r\n",
+       {" 2 行目 AdjFactor 列: 引用符が閉じていません"}},
+      {"saturday",
+       header + "2024-01-13,13010,1,2,1,2,100,1\r\n",
+       {" 2 行目 Date 列: 土曜日か日曜日の日付です: '2024-01-13'"}},
+      {"after today",
+       header + "2069-01-11,13010,1,2,1,2,100,1\r\n",
+       {" 2 行目 Date 列: 今日より後の日付です: '2069-01-11'"}},
       {"some prices empty", header + "2024-01-11,13010,1,,1,1,100,1\r\n", {" 2 行目 H 列: 数値ではありません"}},
-      {"duplicate", header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,1301,1,2,1,2,100,1\r\n",
+      {"duplicate",
+       header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,1301,1,2,1,2,100,1\r\n",
        {" 3 行目 Date 列: 同じ銘柄と日付の行が ", " 2 行目 にもあります"}},
       {"bad date", header + "2024-02-30,13010,1,2,1,2,100,1\r\n", {" 2 行目 Date 列: 日付ではありません"}},
-      {"bad date after good ones", header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,72030,1,2,1,2,100,1\r\n"
-                                   "2024-01-1,72030,1,2,1,2,100,1\r\n",
+      {"bad date after good ones",
+       header + "2024-01-11,13010,1,2,1,2,100,1\r\n2024-01-11,72030,1,2,1,2,100,1\r\n"
+                "2024-01-1,72030,1,2,1,2,100,1\r\n",
        {" 4 行目 Date 列: 日付ではありません: '2024-01-1'"}},
       {"bad code", header + "2024-01-11,130,1,2,1,2,100,1\r\n", {" 2 行目 Code 列: 銘柄コードではありません"}},
       {"bad factor", header + "2024-01-11,13010,1,2,1,2,100,0\r\n", {" 2 行目 AdjFactor 列: 調整係数が範囲外です"}},
-      {"factor not a number", header + "2024-01-11,13010,1,2,1,2,100,nan\r\n", {" 2 行目 AdjFactor 列: 数値ではありません"}},
+      {"factor not a number",
+       header + "2024-01-11,13010,1,2,1,2,100,nan\r\n",
+       {" 2 行目 AdjFactor 列: 数値ではありません"}},
       {"missing column", "Date,Code,O,H,L,Vo\r\n", {" 1 行目: 見出しに列がありません: C"}},
       {"empty file", "", {": 見出し行がありません"}},
       {"a column twice", "Date,Code,O,H,L,C,C,Vo\r\n", {" 1 行目: 見出しに同じ列名が 2 回あります: 'C'"}},
-      {"unknown layout", "date,code,open,high,low,close\n2024-01-11,13010,1,2,1,2\n",
+      {"unknown layout",
+       "date,code,open,high,low,close\n2024-01-11,13010,1,2,1,2\n",
        {" 1 行目: 見出しの列が分かりません: 'date,code,open,high,low,close' (使える見出し: Date,Code,O,H,L,C,Vo"}},
-      {"second header of an unknown layout", header + "2024-01-11,13010,1,2,1,2,100,1\r\nDate,Code,Cl\r\n",
+      {"second header of an unknown layout",
+       header + "2024-01-11,13010,1,2,1,2,100,1\r\nDate,Code,Cl\r\n",
        {" 3 行目: 見出しの列が分かりません: 'Date,Code,Cl'"}},
       {"semicolons", "Date;Code;O;H;L;C\n", {" 1 行目: 区切り文字がコンマではありません: ';'"}},
       {"tabs", "Date\tCode\tO\tH\tL\tC\n", {" 1 行目: 区切り文字がコンマではありません: タブ"}},
-      {"UTF-16", std::string("\xFF\xFE" "D\0a\0t\0e\0", 10), {": UTF-16 のファイルは読めません"}},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "D\0a\0t\0e\0",
+                   10),
+       {": UTF-16 のファイルは読めません"}},
       {"gzip", std::string("\x1F\x8B\x08\0\0\0\0\0", 8), {": 圧縮ファイルは読めません"}},
-      {"binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10), {": CSV のテキストではありません"}},
-      {"CR line ends", "Date,Code,O,H,L,C,Vo,AdjFactor\r2024-01-11,13010,1,2,1,2,100,1\r",
+      {"binary",
+       std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
+       {": CSV のテキストではありません"}},
+      {"CR line ends",
+       "Date,Code,O,H,L,C,Vo,AdjFactor\r2024-01-11,13010,1,2,1,2,100,1\r",
        {" 1 行目: 行の終わりが CR だけです"}},
       {"a line over 64 KB", header + std::string(70000, '7') + "\r\n", {" 2 行目: 行が 64 KB を超えています"}},
-      {"a long value", header + "2024-01-11,13010,1,2,1," + std::string(5000, '9') + "x,100,1\r\n",
+      {"a long value",
+       header + "2024-01-11,13010,1,2,1," + std::string(5000, '9') + "x,100,1\r\n",
        {" 2 行目 C 列: 数値ではありません: '" + std::string(40, '9') + "…'"}},
   };
   const std::map<std::string, std::string> before = testing::Snapshot(dir());
@@ -162,8 +189,9 @@ TEST_F(ImportErrors, AHeaderMetAgainMapsTheColumnsAnew) {
   testing::WriteText(temp_.path() + "second.csv", second);
   testing::WriteText(temp_.path() + "joined.csv", first + second);
   const std::string apart = temp_.path() + "apart/";
-  ASSERT_EQ(testing::Import(apart, {temp_.path() + "good.csv", temp_.path() + "first.csv", temp_.path() + "second.csv"}).code,
-            kExitOk);
+  ASSERT_EQ(
+      testing::Import(apart, {temp_.path() + "good.csv", temp_.path() + "first.csv", temp_.path() + "second.csv"}).code,
+      kExitOk);
   testing::CliRun joined = testing::Import(dir(), {temp_.path() + "good.csv", temp_.path() + "joined.csv"});
   ASSERT_EQ(joined.code, kExitOk) << joined.err;
   EXPECT_NE(joined.out.find("除外したコード 0"), std::string::npos) << joined.out;
@@ -175,7 +203,8 @@ TEST_F(ImportErrors, AHeaderMetAgainMapsTheColumnsAnew) {
 TEST_F(ImportErrors, InputsAreReadOnceAndNamesInTheirFilesEncoding) {
   const std::string good = temp_.path() + "good.csv";
   const std::string folder = temp_.path() + "quotes/";
-  testing::WriteText(folder + "q.csv", testing::QuotesCsv(testing::SampleMarket({1301}, {20240111}), QuoteForm::kVersion2));
+  testing::WriteText(folder + "q.csv",
+                     testing::QuotesCsv(testing::SampleMarket({1301}, {20240111}), QuoteForm::kVersion2));
   testing::WriteText(folder + ".q.csv", "not quotes at all");
   EXPECT_EQ(testing::Import(temp_.path() + "hidden", {folder}).code, kExitOk);
 
@@ -189,12 +218,17 @@ TEST_F(ImportErrors, InputsAreReadOnceAndNamesInTheirFilesEncoding) {
   };
   const std::vector<Case> cases = {
       {{"--quotes", temp_.path() + "./good.csv"}, "", temp_.path() + "./good.csv: 同じファイルが 2 回指定されています"},
-      {{"--names", names}, utf8 + "72030,\x83\x67\x83\x88\x83\x5E\n",
+      {{"--names", names},
+       utf8 + "72030,\x83\x67\x83\x88\x83\x5E\n",
        names + " 4 行目 CoName 列: UTF-8 ではありません (このファイルの名前は UTF-8 です): '\x83g\x83\x88\x83^'"},
-      {{"--names", names}, cp932 + "72030,\xE3\x83\x88\n",
+      {{"--names", names},
+       cp932 + "72030,\xE3\x83\x88\n",
        names + " 3 行目 CoName 列: CP932 ではありません (このファイルの名前は CP932 です): '\xE3\x83\x88'"},
-      {{"--names", names}, "Code,CoName\n13010,\xFF\xFF\n", names + " 2 行目 CoName 列: UTF-8 でも CP932 でもありません: '\xFF\xFF'"},
-      {{"--index", index}, "Date,O,H,L,C\n2024-01-04,1,2,1,2\n2024-01-05,1,2,1,2\n2024-01-04,1,2,1,2\n",
+      {{"--names", names},
+       "Code,CoName\n13010,\xFF\xFF\n",
+       names + " 2 行目 CoName 列: UTF-8 でも CP932 でもありません: '\xFF\xFF'"},
+      {{"--index", index},
+       "Date,O,H,L,C\n2024-01-04,1,2,1,2\n2024-01-05,1,2,1,2\n2024-01-04,1,2,1,2\n",
        index + " 4 行目 Date 列: 同じ日付の行が " + index + " 2 行目 にもあります: '20240104'"},
   };
   const std::map<std::string, std::string> before = testing::Snapshot(dir());
@@ -288,15 +322,17 @@ TEST_F(ImportErrors, ALinkedDirectoryIsReplacedWhereItPoints) {
   EXPECT_EQ(std::filesystem::read_symlink(link), "real");
   EXPECT_EQ(std::filesystem::hard_link_count(real + "Kestrova.csv"), 1u);
   testing::WriteText(temp_.path() + "copy/Kestrova.csv", "20240110,0\r\n");
-  ASSERT_EQ(testing::Import(temp_.path() + "copy", {temp_.path() + "good.csv", temp_.path() + "next.csv"}, {"--force"}).code,
-            kExitOk);
+  ASSERT_EQ(
+      testing::Import(temp_.path() + "copy", {temp_.path() + "good.csv", temp_.path() + "next.csv"}, {"--force"}).code,
+      kExitOk);
   EXPECT_EQ(testing::DifferentFiles(real, temp_.path() + "copy/"), std::vector<std::string>{});
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 
   testing::WriteText(temp_.path() + "plain", "a file");
   const std::vector<std::pair<std::string, std::string>> refused = {
       {"/proc", "/proc/: マウントポイントは置き換えられません。"},
-      {temp_.path() + "plain/data", temp_.path() + "plain/data/: 親フォルダ " + temp_.path() + "plain を作成できません ("},
+      {temp_.path() + "plain/data",
+       temp_.path() + "plain/data/: 親フォルダ " + temp_.path() + "plain を作成できません ("},
   };
   for (const auto& [place, message] : refused) {
     testing::CliRun run = testing::Import(place, {temp_.path() + "next.csv"});

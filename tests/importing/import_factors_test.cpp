@@ -21,7 +21,7 @@ using testing::QuoteForm;
 using testing::QuoteRow;
 using testing::TempDir;
 
-constexpr int kDays = 80;  // 2 January to 22 April 2024: 17 weeks, 4 months
+constexpr int kDays = 80;     // 2 January to 22 April 2024: 17 weeks, 4 months
 constexpr int kNoTrade = -1;  // a factor on a day without trade
 
 struct FactorCase {
@@ -30,17 +30,17 @@ struct FactorCase {
 };
 
 const std::vector<FactorCase> kCases = {
-    {2001, {{20, 0.0025}}},             // 1:400, beyond the percentage field
-    {2002, {{20, 0.001}}},              // 1:1000
-    {2003, {{20, 1000}}},               // 1000:1, below -99 %
-    {2004, {{20, 200}}},                // 200:1
-    {2005, {{20, 3}}},                  // no whole percentage states 3 or 8
+    {2001, {{20, 0.0025}}},  // 1:400, beyond the percentage field
+    {2002, {{20, 0.001}}},   // 1:1000
+    {2003, {{20, 1000}}},    // 1000:1, below -99 %
+    {2004, {{20, 200}}},     // 200:1
+    {2005, {{20, 3}}},       // no whole percentage states 3 or 8
     {2006, {{20, 8}}},
     {2007, {{20, 1.0 / 3}, {45, 1.5}}},
-    {2008, {{20, 0.01}, {21, 0.2}}},    // 30 and 31 January: one week, one month
+    {2008, {{20, 0.01}, {21, 0.2}}},  // 30 and 31 January: one week, one month
     {2009, {{20, 0.5}, {40, 7}, {60, 0.0025}}},
     {2010, {{kNoTrade * 20, 0.5}}},
-    {2011, {{20, 0.5}}},                // a whole percentage: nothing folded
+    {2011, {{20, 0.5}}},  // a whole percentage: nothing folded
 };
 
 std::vector<QuoteRow> FactorMarket(const std::vector<int32_t>& dates) {
@@ -115,7 +115,8 @@ TEST(ImportFactors, AdjustedBarsAreTheExchangesPricesTimesEveryLaterFactor) {
         int last = static_cast<int>(std::find(dates.begin(), dates.end(), calendar.CalendarDate[slot]) - dates.begin());
         PriceRecord expected = ExpectedBar(rows, dates, c.code, timeFrame, last);
         if (expected.open == 0) continue;  // the day without trade, repaired by the loader
-        std::string what = std::to_string(c.code) + " frame " + std::to_string(timeFrame) + " slot " + std::to_string(slot);
+        std::string what =
+            std::to_string(c.code) + " frame " + std::to_string(timeFrame) + " slot " + std::to_string(slot);
         ExpectNear(ws.bars.AdjOpen[slot], expected.open, what + " open");
         ExpectNear(ws.bars.AdjHigh[slot], expected.high, what + " high");
         ExpectNear(ws.bars.AdjLow[slot], expected.low, what + " low");
@@ -134,8 +135,8 @@ TEST(ImportFactors, APercentageStatesWhatItCanAndStoredPricesStayNearTheExchange
   const std::string dir = temp.path() + "data/";
   const int day20 = kSlots - kDays + 20;
   // Nearest by ratio: 3 is stated by -67 (x3.03) and 8 by -87 (x7.69, nearer than x8.33 of -88).
-  const std::vector<std::pair<int, int16_t>> percentages = {
-      {2001, 32767}, {2002, 32767}, {2003, -99}, {2004, -99}, {2005, -67}, {2006, -87}, {2007, 200}, {2011, 100}};
+  const std::vector<std::pair<int, int16_t>> percentages = {{2001, 32767}, {2002, 32767}, {2003, -99}, {2004, -99},
+                                                            {2005, -67},   {2006, -87},   {2007, 200}, {2011, 100}};
   for (const auto& [code, pct] : percentages) {
     std::vector<PriceRecord> daily = ReadPriceRecords(dir, kDaily, code);
     EXPECT_EQ(daily[day20].adjustPct, pct) << code;

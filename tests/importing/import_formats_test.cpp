@@ -16,8 +16,8 @@
 #include "data/calendar.h"
 #include "data/cp932.h"
 #include "data/stock_table.h"
-#include "importing/quote_rows.h"
 #include "importing/quote_fixture.h"
+#include "importing/quote_rows.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {
@@ -34,9 +34,7 @@ const std::vector<int> kCodes = {1301, 7203, 9984};
 std::vector<QuoteRow> EventfulMarket(const std::vector<int32_t>& dates) {
   std::vector<QuoteRow> rows = testing::SampleMarket(kCodes, dates);
   for (QuoteRow& row : rows) {
-    auto scale = [&row](float by) {
-      row.bar.open *= by, row.bar.high *= by, row.bar.low *= by, row.bar.close *= by;
-    };
+    auto scale = [&row](float by) { row.bar.open *= by, row.bar.high *= by, row.bar.low *= by, row.bar.close *= by; };
     if (row.code == 7203 && row.date >= dates[5]) scale(0.5f);
     if (row.code == 7203 && row.date == dates[5]) row.factor = 0.5;
     if (row.code == 9984 && row.date >= dates[7]) scale(2.0f);
@@ -52,7 +50,8 @@ std::vector<PriceRecord> ExpectedDaily(const std::vector<QuoteRow>& rows, int co
   for (const QuoteRow& row : rows) {
     if (row.code != code) continue;
     records[slot] = row.bar;
-    if (withFactors && row.factor != 1) records[slot].adjustPct = static_cast<int16_t>(std::lround((1 / row.factor - 1) * 100));
+    if (withFactors && row.factor != 1)
+      records[slot].adjustPct = static_cast<int16_t>(std::lround((1 / row.factor - 1) * 100));
     ++slot;
   }
   return records;
@@ -93,13 +92,16 @@ TEST(ImportFormats, EveryFormBuildsTheSameBarsCalendarAndTable) {
   const std::vector<int32_t> dates = testing::Weekdays(20240104, 12);
   const std::vector<QuoteRow> rows = EventfulMarket(dates);
   const std::vector<FormCase> cases = {
-      {"version 2", true, [](const std::string& dir, const std::vector<QuoteRow>& r) {
+      {"version 2", true,
+       [](const std::string& dir, const std::vector<QuoteRow>& r) {
          return WriteCodedForm(dir, r, QuoteForm::kVersion2);
        }},
-      {"version 1", true, [](const std::string& dir, const std::vector<QuoteRow>& r) {
+      {"version 1", true,
+       [](const std::string& dir, const std::vector<QuoteRow>& r) {
          return WriteCodedForm(dir, r, QuoteForm::kVersion1);
        }},
-      {"per-stock files in a folder", false, [](const std::string& dir, const std::vector<QuoteRow>& r) {
+      {"per-stock files in a folder", false,
+       [](const std::string& dir, const std::vector<QuoteRow>& r) {
          testing::WriteText(dir + "in/1301.csv", testing::PerStockCsv(r, 1301));
          testing::WriteText(dir + "in/7203.T.csv", testing::PerStockCsv(r, 7203));
          testing::WriteText(dir + "in/9984.T.CSV", testing::PerStockCsv(r, 9984));
@@ -176,15 +178,26 @@ TEST(ImportFormats, SplitsAndNoTradeDaysReachTheLoaderAndThePeriodBars) {
 
 TEST(ImportFormats, CodesOfFourDigitsAreStoredOthersSkippedOrRefused) {
   const std::vector<std::pair<std::string, std::optional<int>>> cases = {
-      {"7203", 7203}, {"72030", 7203}, {"1301", 1301},  // stored
-      {"130A0", 0},   {"25935", 0},    {"1000", 0},     // skipped: letters, preferred shares, market series
-      {"12", std::nullopt}, {"72-30", std::nullopt}, {"", std::nullopt}, {"720300", std::nullopt}};
+      {"7203", 7203},       {"72030", 7203},
+      {"1301", 1301},  // stored
+      {"130A0", 0},         {"25935", 0},
+      {"1000", 0},  // skipped: letters, preferred shares, market series
+      {"12", std::nullopt}, {"72-30", std::nullopt},
+      {"", std::nullopt},   {"720300", std::nullopt}};
   for (const auto& [field, code] : cases) EXPECT_EQ(ParseStockCode(field), code) << field;
-  const std::vector<std::pair<std::string, std::optional<int>>> names = {
-      {"7203.csv", 7203},   {"7203.T.csv", 7203},   {"72030.CSV", 7203},  {"7203.JP.csv", 7203},  // stored
-      {"130A.T.csv", 0},    {"25935.csv", 0},       {"1004.csv", 0},      {"0001.csv", 0},        // skipped
-      {"2026-12-11_topix.csv", std::nullopt}, {"7203_daily.csv", std::nullopt}, {"7203.T", std::nullopt},
-      {"7203..csv", std::nullopt}, {"720.csv", std::nullopt}};
+  const std::vector<std::pair<std::string, std::optional<int>>> names = {{"7203.csv", 7203},
+                                                                         {"7203.T.csv", 7203},
+                                                                         {"72030.CSV", 7203},
+                                                                         {"7203.JP.csv", 7203},  // stored
+                                                                         {"130A.T.csv", 0},
+                                                                         {"25935.csv", 0},
+                                                                         {"1004.csv", 0},
+                                                                         {"0001.csv", 0},  // skipped
+                                                                         {"2026-12-11_topix.csv", std::nullopt},
+                                                                         {"7203_daily.csv", std::nullopt},
+                                                                         {"7203.T", std::nullopt},
+                                                                         {"7203..csv", std::nullopt},
+                                                                         {"720.csv", std::nullopt}};
   for (const auto& [name, code] : names) EXPECT_EQ(ParseFileNameCode(name), code) << name;
 }
 
@@ -203,12 +216,13 @@ TEST(ImportFormats, PerStockFilesOfOtherCodesAreSkippedAndOtherNamesRefused) {
   testing::WriteText(temp.path() + "in/2026-12-11_topix.csv", testing::PerStockCsv(rows, 7203));
   run = testing::Import(temp.path() + "data", {temp.path() + "in"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("2026-12-11_topix.csv: Code 列がなく、ファイル名が銘柄コードではありません"), std::string::npos)
+  EXPECT_NE(run.err.find("2026-12-11_topix.csv: Code 列がなく、ファイル名が銘柄コードではありません"),
+            std::string::npos)
       << run.err;
 }
 
 TEST(ImportFormats, FactorsBecomeTheShareChangeInPercent) {
-  const std::vector<std::pair<double, int16_t>> cases = {{0.5, 100}, {0.2, 400}, {2, -50}, {10, -90},
+  const std::vector<std::pair<double, int16_t>> cases = {{0.5, 100}, {0.2, 400},  {2, -50},      {10, -90},
                                                          {1, 0},     {0.25, 300}, {1.0 / 3, 200}};
   TempDir temp;
   const std::vector<int32_t> dates = testing::Weekdays(20240104, 2);
@@ -254,9 +268,13 @@ TEST(ImportFormats, BreadthCountsAndTheEqualWeightIndexTakeSplitsOut) {
 // Volumes are held compactly while the quotes are read; every kind must come back as it was written.
 TEST(ImportFormats, EveryVolumeReachesThePriceFileExactly) {
   TempDir temp;
-  const std::vector<std::pair<std::string, double>> volumes = {
-      {"0", 0},          {"469500", 469500},   {"2147483647", 2147483647.0}, {"2147483648", 2147483648.0},
-      {"3.5e10", 3.5e10}, {"1234.5", 1234.5}, {"0.001", 0.001}};
+  const std::vector<std::pair<std::string, double>> volumes = {{"0", 0},
+                                                               {"469500", 469500},
+                                                               {"2147483647", 2147483647.0},
+                                                               {"2147483648", 2147483648.0},
+                                                               {"3.5e10", 3.5e10},
+                                                               {"1234.5", 1234.5},
+                                                               {"0.001", 0.001}};
   std::string text = "Date,Code,O,H,L,C,Vo,AdjFactor\n";
   for (std::size_t i = 0; i < volumes.size(); ++i) {
     text += "2024-01-04," + std::to_string(1301 + i) + ",1,1,1,1," + volumes[i].first + ",1\n";
@@ -302,9 +320,9 @@ TEST(ImportFormats, PricesAndVolumesAreTheValuesFromCharsReads) {
       std::string volume = decimal(false);
       csv += std::to_string(dates[day]) + "," + std::to_string(code) + "," + prices[0] + "," + prices[1] + "," +
              prices[2] + "," + prices[3] + "," + volume + ",1\n";
-      expected[{code, day}] = {{read(prices[0], 0.0f), read(prices[1], 0.0f), read(prices[2], 0.0f),
-                                read(prices[3], 0.0f)},
-                               read(volume, 0.0)};
+      expected[{code, day}] = {
+          {read(prices[0], 0.0f), read(prices[1], 0.0f), read(prices[2], 0.0f), read(prices[3], 0.0f)},
+          read(volume, 0.0)};
     }
   }
   testing::WriteText(temp.path() + "q.csv", csv);
@@ -327,8 +345,8 @@ TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
       {1301, "極洋", "極洋"},
       {1332, "日本水産株式会社グループ", "日本水産株式会社"},  // 12 characters, 24 bytes: cut after 8
       {1333, "Aマルハニチロ水産株式会社", "Aマルハニチロ水"},  // 1 + 2 x 7 bytes: the 8th would not fit
-      {1334, "寿司\xF0\x9F\x8D\xA3屋", "寿司？屋"},          // no CP932 form: a full-width question mark
-      {1335, "", "名称なし"},                                // not listed
+      {1334, "寿司\xF0\x9F\x8D\xA3屋", "寿司？屋"},            // no CP932 form: a full-width question mark
+      {1335, "", "名称なし"},                                  // not listed
       {1336, "ＩＮＰＥＸ", "INPEX"},
       {1337, "ＮＥＸＴ　ＦＵＮＤＳ　２２５", "NEXT FUNDS 225"},
       {1338, "（株）極洋　", "極洋"},
@@ -347,11 +365,11 @@ TEST(ImportFormats, NamesFitTheirSixteenByteFieldsInEitherEncoding) {
       if (name.code != 1335) names += std::to_string(name.code) + "0,\"" + listed + "\"\n";
     }
     testing::WriteText(temp.path() + "names.csv", cp932 ? EncodeCp932(names) : names);
-    testing::WriteText(temp.path() + "q.csv",
-                       testing::QuotesCsv(testing::SampleMarket(codes, testing::Weekdays(20240104, 2)),
-                                          QuoteForm::kVersion2));
-    ASSERT_EQ(testing::Import(temp.path() + "data", {temp.path() + "q.csv"}, {"--names", temp.path() + "names.csv"}).code,
-              0);
+    testing::WriteText(
+        temp.path() + "q.csv",
+        testing::QuotesCsv(testing::SampleMarket(codes, testing::Weekdays(20240104, 2)), QuoteForm::kVersion2));
+    ASSERT_EQ(
+        testing::Import(temp.path() + "data", {temp.path() + "q.csv"}, {"--names", temp.path() + "names.csv"}).code, 0);
     for (const NameCase& name : cases) {
       std::string found;
       EXPECT_TRUE(LookupStockName(temp.path() + "data/", static_cast<float>(name.code), found));
@@ -377,9 +395,11 @@ std::vector<int> TableCodes(const std::string& dir) {
 // 1306 is an ETF (market 0109), 8951 a REIT (sector 9999); every stock rises on the second day.
 TEST(ImportFormats, FundsKeepTheirFilesButStayOutOfTheTableAndTheCounts) {
   const std::vector<std::pair<std::string, std::string>> listings = {
-      {"Code,CompanyName,Sector33Code,MarketCode\n", "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n"
-                                                       "89510,日本ビルファンド,9999,0109\n"},
-      {"Code,CoName,S33,Mkt\n", "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n89510,日本ビルファンド,9999,0111\n"}};
+      {"Code,CompanyName,Sector33Code,MarketCode\n",
+       "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n"
+       "89510,日本ビルファンド,9999,0109\n"},
+      {"Code,CoName,S33,Mkt\n",
+       "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n89510,日本ビルファンド,9999,0111\n"}};
   for (const auto& [header, rows] : listings) {
     SCOPED_TRACE(header);
     TempDir temp;
@@ -401,8 +421,8 @@ TEST(ImportFormats, FundsKeepTheirFilesButStayOutOfTheTableAndTheCounts) {
     EXPECT_EQ(ReadPriceRecords(dir, kDaily, 8951)[kSlots - 1].close, quotes.back().bar.close);
 
     // An update without the names file still knows the funds; --include-funds screens them.
-    testing::WriteText(temp.path() + "day.csv", testing::QuotesCsv(testing::RowsBetween(quotes, dates[2], dates[2]),
-                                                                   QuoteForm::kVersion2));
+    testing::WriteText(temp.path() + "day.csv",
+                       testing::QuotesCsv(testing::RowsBetween(quotes, dates[2], dates[2]), QuoteForm::kVersion2));
     ASSERT_EQ(testing::Import(dir, {temp.path() + "day.csv"}).code, 0);
     EXPECT_EQ(TableCodes(dir), std::vector<int>{1301});
     ASSERT_EQ(testing::Import(dir, {temp.path() + "day.csv"}, {"--include-funds"}).code, 0);

@@ -103,8 +103,8 @@ TEST_F(ImportLock, TwoImportsAtOnceRunOneAfterTheOtherOrTheSecondIsRefused) {
 
       EXPECT_EQ(ran.code, kExitOk) << ran.err;
       EXPECT_NE(ran.err.find("検索などの読み込みが終わるのを待っています"), std::string::npos) << ran.err;
-      const std::string expected = Built("expected", noWait ? std::vector<std::string>{first}
-                                                            : std::vector<std::string>{first, second});
+      const std::string expected =
+          Built("expected", noWait ? std::vector<std::string>{first} : std::vector<std::string>{first, second});
       if (noWait) {
         EXPECT_EQ(waited.code, kExitFailure);
         EXPECT_EQ(waited.err, "kestrova-cli import: " + dir + ": 別の取り込みが実行中です\n");

@@ -22,8 +22,12 @@ std::vector<QuoteRow> SampleMarket(const std::vector<int>& codes, const std::vec
     for (std::size_t i = 0; i < codes.size(); ++i) {
       float base = 500.0f + 100.0f * static_cast<float>(i) + static_cast<float>((day * 7 + i * 3) % 13);
       float close = base + static_cast<float>((day * 5 + i) % 4) * 0.5f;
-      PriceRecord bar{base, std::max(base, close) + 2.5f, std::min(base, close) - 1.5f, close,
-                      1000.0 + static_cast<double>(day * 10 + i), 0};
+      PriceRecord bar{base,
+                      std::max(base, close) + 2.5f,
+                      std::min(base, close) - 1.5f,
+                      close,
+                      1000.0 + static_cast<double>(day * 10 + i),
+                      0};
       rows.push_back({dates[day], codes[i], bar, 1});
     }
   }
@@ -44,7 +48,9 @@ std::string IsoDate(int32_t date) {
 std::string QuotesCsv(const std::vector<QuoteRow>& rows, QuoteForm form) {
   bool v2 = form == QuoteForm::kVersion2;
   std::string end = v2 ? "\r\n" : "\n";
-  std::string text = v2 ? "\xEF\xBB\xBF" "Date,Code,O,H,L,C,Vo,AdjFactor" + end
+  std::string text = v2 ? "\xEF\xBB\xBF"
+                          "Date,Code,O,H,L,C,Vo,AdjFactor" +
+                              end
                         : "Code,Date,Open,High,Low,Close,TurnoverValue,Volume,AdjustmentFactor" + end;
   for (const QuoteRow& row : rows) {
     bool traded = row.bar.open != 0;
@@ -118,7 +124,8 @@ std::vector<std::string> DifferentFiles(const std::string& dir, const std::strin
   return different;
 }
 
-CliRun Import(const std::string& dir, const std::vector<std::string>& quoteFiles, const std::vector<std::string>& extra) {
+CliRun Import(const std::string& dir, const std::vector<std::string>& quoteFiles,
+              const std::vector<std::string>& extra) {
   std::vector<std::string> args = {"import", dir};
   for (const std::string& file : quoteFiles) {
     args.push_back("--quotes");

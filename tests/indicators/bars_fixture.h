@@ -20,8 +20,9 @@ std::vector<int> SlotRange(int first, int last);
 
 // Bars with data from `first` to `last` (raw and adjusted alike): close(i) as the close, the open a
 // little below it, the high and low around it, and volume(i); empty bars elsewhere.
-BarSeries MakeBars(int first, int last, const std::function<float(int)>& close,
-                   const std::function<double(int)>& volume = [](int) { return 1000.0; });
+BarSeries MakeBars(
+    int first, int last, const std::function<float(int)>& close,
+    const std::function<double(int)>& volume = [](int) { return 1000.0; });
 // A wavy, uneven market with varied volumes: every code and crossing occurs over 300 bars.
 BarSeries WavyBars(int first = 1, int last = kSlots);
 

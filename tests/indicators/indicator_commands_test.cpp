@@ -28,8 +28,8 @@ using testing::TempDir;
 std::vector<PriceRecord> Records(const BarSeries& bars) {
   std::vector<PriceRecord> records(kSlots);
   for (int slot = 1; slot <= kSlots; ++slot) {
-    records[slot - 1] = {bars.OpenRaw[slot], bars.HighRaw[slot], bars.LowRaw[slot], bars.CloseRaw[slot],
-                         bars.Volume[slot], 0};
+    records[slot - 1] = {bars.OpenRaw[slot],  bars.HighRaw[slot], bars.LowRaw[slot],
+                         bars.CloseRaw[slot], bars.Volume[slot],  0};
   }
   return records;
 }
@@ -71,17 +71,35 @@ TEST_F(IndicatorCommandsTest, SeriesWithIndicatorsPrintsEverySeriesUnderItsName)
   const IndicatorSeries& i = ws.indicators;
   const StateCodes& c = ws.codes;
   const std::map<std::string, const Series*> expected = {
-      {"CostShort", &i.CostShort}, {"CostMid", &i.CostMid}, {"CostLong", &i.CostLong},
-      {"RawElasticShort", &i.RawElasticShort}, {"RawElasticMid", &i.RawElasticMid},
-      {"RawElasticLong", &i.RawElasticLong}, {"ElasticShort", &i.ElasticShort}, {"ElasticMid", &i.ElasticMid},
-      {"ElasticLong", &i.ElasticLong}, {"MShort", &i.MShort}, {"MMid", &i.MMid},
-      {"CrossRawElasticShort", &c.CrossRawElasticShort}, {"DirElasticShort", &c.DirElasticShort},
-      {"DirElasticMid", &c.DirElasticMid}, {"DirElasticLong", &c.DirElasticLong}, {"DirMShort", &c.DirMShort},
-      {"DirMMid", &c.DirMMid}, {"CrossCostShortMid", &c.CrossCostShortMid},
-      {"BarsSinceDeadCross", &c.BarsSinceDeadCross}, {"CandleDir", &c.CandleDir}, {"DirAdjHigh", &c.DirAdjHigh},
-      {"DirAdjLow", &c.DirAdjLow}, {"CrossElasticShortMid", &c.CrossElasticShortMid},
-      {"CrossElasticMidLong", &c.CrossElasticMidLong}, {"CrossElasticShortLong", &c.CrossElasticShortLong},
-      {"BarsSinceHigh60", &ws.BarsSinceHigh60}, {"Rsi", &rsi}, {"Rci", &rci}, {"ComboOsc", &combo},
+      {"CostShort", &i.CostShort},
+      {"CostMid", &i.CostMid},
+      {"CostLong", &i.CostLong},
+      {"RawElasticShort", &i.RawElasticShort},
+      {"RawElasticMid", &i.RawElasticMid},
+      {"RawElasticLong", &i.RawElasticLong},
+      {"ElasticShort", &i.ElasticShort},
+      {"ElasticMid", &i.ElasticMid},
+      {"ElasticLong", &i.ElasticLong},
+      {"MShort", &i.MShort},
+      {"MMid", &i.MMid},
+      {"CrossRawElasticShort", &c.CrossRawElasticShort},
+      {"DirElasticShort", &c.DirElasticShort},
+      {"DirElasticMid", &c.DirElasticMid},
+      {"DirElasticLong", &c.DirElasticLong},
+      {"DirMShort", &c.DirMShort},
+      {"DirMMid", &c.DirMMid},
+      {"CrossCostShortMid", &c.CrossCostShortMid},
+      {"BarsSinceDeadCross", &c.BarsSinceDeadCross},
+      {"CandleDir", &c.CandleDir},
+      {"DirAdjHigh", &c.DirAdjHigh},
+      {"DirAdjLow", &c.DirAdjLow},
+      {"CrossElasticShortMid", &c.CrossElasticShortMid},
+      {"CrossElasticMidLong", &c.CrossElasticMidLong},
+      {"CrossElasticShortLong", &c.CrossElasticShortLong},
+      {"BarsSinceHigh60", &ws.BarsSinceHigh60},
+      {"Rsi", &rsi},
+      {"Rci", &rci},
+      {"ComboOsc", &combo},
   };
   for (int slot = 1; slot <= kSlots; ++slot) {
     std::vector<std::string> cells = Split(lines[slot + 1], ',');
@@ -110,7 +128,11 @@ TEST_F(IndicatorCommandsTest, BreadthPrintsTheRatioAndTheWrittenSlots) {
 }
 
 TEST_F(IndicatorCommandsTest, BreadthErrorsNameTheArgumentOrFile) {
-  struct Case { std::vector<std::string> args; int code; const char* mentions; };
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* mentions;
+  };
   const Case cases[] = {
       {{"breadth", "1014", "--data-dir", dir.path()}, 2, "CODE"},
       {{"breadth", "--timeframe", "hourly", "--data-dir", dir.path()}, 2, "hourly"},

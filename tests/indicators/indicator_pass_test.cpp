@@ -9,25 +9,42 @@ namespace {
 
 using namespace testing;  // the fixtures of kestrova::testing
 
-struct NamedIndicator { const char* name; Series IndicatorSeries::*series; };
-struct NamedCode { const char* name; Series StateCodes::*series; };
+struct NamedIndicator {
+  const char* name;
+  Series IndicatorSeries::*series;
+};
+struct NamedCode {
+  const char* name;
+  Series StateCodes::*series;
+};
 
 const NamedIndicator kIndicators[] = {
-    {"CostShort", &IndicatorSeries::CostShort},   {"CostMid", &IndicatorSeries::CostMid},
-    {"CostLong", &IndicatorSeries::CostLong},     {"RawElasticShort", &IndicatorSeries::RawElasticShort},
-    {"RawElasticMid", &IndicatorSeries::RawElasticMid}, {"RawElasticLong", &IndicatorSeries::RawElasticLong},
-    {"ElasticShort", &IndicatorSeries::ElasticShort}, {"ElasticMid", &IndicatorSeries::ElasticMid},
-    {"ElasticLong", &IndicatorSeries::ElasticLong}, {"MShort", &IndicatorSeries::MShort},
+    {"CostShort", &IndicatorSeries::CostShort},
+    {"CostMid", &IndicatorSeries::CostMid},
+    {"CostLong", &IndicatorSeries::CostLong},
+    {"RawElasticShort", &IndicatorSeries::RawElasticShort},
+    {"RawElasticMid", &IndicatorSeries::RawElasticMid},
+    {"RawElasticLong", &IndicatorSeries::RawElasticLong},
+    {"ElasticShort", &IndicatorSeries::ElasticShort},
+    {"ElasticMid", &IndicatorSeries::ElasticMid},
+    {"ElasticLong", &IndicatorSeries::ElasticLong},
+    {"MShort", &IndicatorSeries::MShort},
     {"MMid", &IndicatorSeries::MMid},
 };
 
 const NamedCode kCodes[] = {
-    {"CrossRawElasticShort", &StateCodes::CrossRawElasticShort}, {"DirElasticShort", &StateCodes::DirElasticShort},
-    {"DirElasticMid", &StateCodes::DirElasticMid},           {"DirElasticLong", &StateCodes::DirElasticLong},
-    {"DirMShort", &StateCodes::DirMShort},                   {"DirMMid", &StateCodes::DirMMid},
-    {"CrossCostShortMid", &StateCodes::CrossCostShortMid},   {"BarsSinceDeadCross", &StateCodes::BarsSinceDeadCross},
-    {"CandleDir", &StateCodes::CandleDir},                   {"DirAdjHigh", &StateCodes::DirAdjHigh},
-    {"DirAdjLow", &StateCodes::DirAdjLow},                   {"CrossElasticShortMid", &StateCodes::CrossElasticShortMid},
+    {"CrossRawElasticShort", &StateCodes::CrossRawElasticShort},
+    {"DirElasticShort", &StateCodes::DirElasticShort},
+    {"DirElasticMid", &StateCodes::DirElasticMid},
+    {"DirElasticLong", &StateCodes::DirElasticLong},
+    {"DirMShort", &StateCodes::DirMShort},
+    {"DirMMid", &StateCodes::DirMMid},
+    {"CrossCostShortMid", &StateCodes::CrossCostShortMid},
+    {"BarsSinceDeadCross", &StateCodes::BarsSinceDeadCross},
+    {"CandleDir", &StateCodes::CandleDir},
+    {"DirAdjHigh", &StateCodes::DirAdjHigh},
+    {"DirAdjLow", &StateCodes::DirAdjLow},
+    {"CrossElasticShortMid", &StateCodes::CrossElasticShortMid},
     {"CrossElasticMidLong", &StateCodes::CrossElasticMidLong},
     {"CrossElasticShortLong", &StateCodes::CrossElasticShortLong},
 };
@@ -99,12 +116,16 @@ TEST(IndicatorPass, SmoothedSeriesStartAtTheirUnsmoothedValue) {
   Series cost4{};
   CostAverage(4, cost4, bars);
   const int s = first + 12;
-  EXPECT_EQ(ind.MShort[s], static_cast<float>((static_cast<double>(cost4[s]) - ind.CostShort[s]) / ind.CostShort[s] * 100));
+  EXPECT_EQ(ind.MShort[s],
+            static_cast<float>((static_cast<double>(cost4[s]) - ind.CostShort[s]) / ind.CostShort[s] * 100));
 }
 
 // The pass needs 53 bars from FirstBar to LastBar before it classifies; the series are computed anyway.
 TEST(IndicatorPass, ClassifiesOnlyAHistoryOfAtLeast53Bars) {
-  struct Case { int first, last; std::vector<int> classified; };
+  struct Case {
+    int first, last;
+    std::vector<int> classified;
+  };
   const Case cases[] = {{10, 62, SlotRange(23, 62)}, {10, 61, {}}, {1, 300, SlotRange(14, 300)}};
   for (const Case& c : cases) {
     BarSeries bars = WavyBars(c.first, c.last);
@@ -157,9 +178,11 @@ TEST(IndicatorPass, RepeatsItselfAndLeavesLaterSlotsOfALongerSeries) {
 constexpr int kSlot = 100;
 
 TEST(ClassifyBar, TurnDirectionCodes) {
-  struct Case { float a, b, c, code; };
+  struct Case {
+    float a, b, c, code;
+  };
   const Case cases[] = {{1.0f, 0.5f, 0.8f, 4}, {1.0f, 1.5f, 1.2f, 5}, {1.0f, 1.0f, 2.0f, 1}, {0.5f, 1.0f, 1.0f, 0},
-                        {2.0f, 1.0f, 1.0f, 0}, {1, 2, 3, 1}, {3, 2, 1, 3}, {1, 1, 0.5f, 3}};
+                        {2.0f, 1.0f, 1.0f, 0}, {1, 2, 3, 1},          {3, 2, 1, 3},          {1, 1, 0.5f, 3}};
   const std::pair<Series IndicatorSeries::*, Series StateCodes::*> turnSeries[] = {
       {&IndicatorSeries::ElasticShort, &StateCodes::DirElasticShort},
       {&IndicatorSeries::ElasticMid, &StateCodes::DirElasticMid},
@@ -180,14 +203,15 @@ TEST(ClassifyBar, TurnDirectionCodes) {
 }
 
 TEST(ClassifyBar, PositionCodes) {
-  struct Case { float aBefore, aNow, bBefore, bNow, code; };
+  struct Case {
+    float aBefore, aNow, bBefore, bNow, code;
+  };
   const Case cases[] = {
-      {1, 3, 2, 2, 1},  // crossed above
-      {3, 1, 2, 2, 3},  // crossed below
-      {1, 2, 1, 1, 4},  // above, but was not below before
-      {2, 0, 2, 1, 5},  // below, but was not above before
-      {2, 3, 1, 2, 4},
-      {1, 2, 2, 2, 0},  // equal
+      {1, 3, 2, 2, 1},                   // crossed above
+      {3, 1, 2, 2, 3},                   // crossed below
+      {1, 2, 1, 1, 4},                   // above, but was not below before
+      {2, 0, 2, 1, 5},                   // below, but was not above before
+      {2, 3, 1, 2, 4}, {1, 2, 2, 2, 0},  // equal
   };
   const std::tuple<Series IndicatorSeries::*, Series IndicatorSeries::*, Series StateCodes::*> positionSeries[] = {
       {&IndicatorSeries::RawElasticShort, &IndicatorSeries::ElasticShort, &StateCodes::CrossRawElasticShort},
@@ -210,7 +234,9 @@ TEST(ClassifyBar, PositionCodes) {
 }
 
 TEST(ClassifyBar, BodyAndStepCodes) {
-  struct Case { float before, now, code; };
+  struct Case {
+    float before, now, code;
+  };
   const Case cases[] = {{1, 2, 1}, {2, 1, 3}, {2, 2, 0}};
   for (const Case& c : cases) {
     BarSeries bars;
@@ -237,15 +263,20 @@ TEST(ClassifyBar, CountsTheBarsSinceTheShortCostCrossedBelow) {
   };
   const Case cases[] = {
       {"crossed below at 120, back above at 144",
-       [](int i) { return i >= 120 && i <= 143 ? 99.f : 101.f; }, {{119, 0}, {120, 1}, {143, 24}, {144, 0}}},
+       [](int i) { return i >= 120 && i <= 143 ? 99.f : 101.f; },
+       {{119, 0}, {120, 1}, {143, 24}, {144, 0}}},
       {"equal after the crossing goes on",
-       [](int i) { return i < 120 ? 101.f : i == 130 ? 100.f : 99.f; }, {{129, 10}, {130, 11}, {131, 12}}},
+       [](int i) { return i < 120    ? 101.f
+                          : i == 130 ? 100.f
+                                     : 99.f; },
+       {{129, 10}, {130, 11}, {131, 12}}},
       {"below without any crossing", [](int) { return 99.f; }, {{14, 0}, {150, 0}}},
       {"a spell through equality counts from the crossing before",
-       [](int i) { return i >= 60 && i < 70 ? 99.f : i < 100 ? 101.f : i == 100 ? 100.f : 99.f; },
+       [](int i) {
+         return i >= 60 && i < 70 ? 99.f : i < 100 ? 101.f : i == 100 ? 100.f : 99.f;
+       },
        {{69, 10}, {70, 0}, {100, 41}, {101, 42}}},
-      {"the look-back reads below the first classified slot",
-       [](int) { return 99.f; }, {{14, 10}, {150, 146}}, 3},
+      {"the look-back reads below the first classified slot", [](int) { return 99.f; }, {{14, 10}, {150, 146}}, 3},
   };
   for (const Case& c : cases) {
     BarSeries bars;

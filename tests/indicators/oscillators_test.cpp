@@ -33,12 +33,14 @@ int RankSquares(std::vector<float> closes) {
 
 // Equal closes get distinct ranks in the order the sort leaves them; no averaged ranks.
 TEST(Rci, RanksTheNineClosesAgainstTime) {
-  struct Case { std::vector<float> closes; int s; float rci; };
+  struct Case {
+    std::vector<float> closes;
+    int s;
+    float rci;
+  };
   const Case cases[] = {
-      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 240, 100},
-      {{9, 8, 7, 6, 5, 4, 3, 2, 1}, 0, -100},
-      {{5, 5, 5, 5, 5, 5, 5, 5, 5}, 208, 73.333336f},
-      {{1, 1, 2, 2, 3, 3, 4, 4, 5}, 234, 95},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 240, 100},        {{9, 8, 7, 6, 5, 4, 3, 2, 1}, 0, -100},
+      {{5, 5, 5, 5, 5, 5, 5, 5, 5}, 208, 73.333336f}, {{1, 1, 2, 2, 3, 3, 4, 4, 5}, 234, 95},
       {{1, 2, 3, 4, 5, 5, 7, 8, 9}, 240, 100},  // of two equal closes the later ranks higher
       {{3, 1, 4, 1, 5, 9, 2, 6, 5}, 184, 53.333332f},
   };
@@ -80,7 +82,11 @@ TEST(RankDescending, EndsWithNaNValues) {
 }
 
 TEST(Rsi, ComparesTheAverageRiseAndFall) {
-  struct Case { const char* what; std::vector<float> closes; float rsi; };
+  struct Case {
+    const char* what;
+    std::vector<float> closes;
+    float rsi;
+  };
   const Case cases[] = {
       {"flat", std::vector<float>(15, 100), 100},
       {"rising", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 100},
@@ -104,7 +110,10 @@ TEST(Rsi, LosesRisesThatAFloatSumCannotHold) {
 }
 
 TEST(Oscillators, WriteFromTheirFirstSlotToLastBar) {
-  struct Case { int firstBar; std::vector<int> rsi, rci; };
+  struct Case {
+    int firstBar;
+    std::vector<int> rsi, rci;
+  };
   const Case cases[] = {
       {1, SlotRange(15, 280), SlotRange(9, 280)},
       {5, SlotRange(19, 280), SlotRange(9, 280)},  // RCI windows before slot 5 hold zero closes

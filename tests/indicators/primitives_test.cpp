@@ -20,7 +20,11 @@ TEST(Primitives, WriteExactlyTheirSlots) {
     std::function<void(Series&, const BarSeries&)> run;
     std::vector<int> written;
   };
-  const Series ones = [] { Series s; s.fill(1); return s; }();
+  const Series ones = [] {
+    Series s;
+    s.fill(1);
+    return s;
+  }();
   const Case cases[] = {
       {"MovingSum runs to 300 past LastBar", 1, 250, [&](Series& o, const BarSeries&) { MovingSum(20, o, ones); },
        SlotRange(20, 300)},
@@ -31,13 +35,17 @@ TEST(Primitives, WriteExactlyTheirSlots) {
       {"CostAverage ends at LastBar", 5, 200, [](Series& o, const BarSeries& b) { CostAverage(13, o, b); },
        SlotRange(17, 200)},
       {"CostAverage 50 too short", 250, 298, [](Series& o, const BarSeries& b) { CostAverage(50, o, b); }, {}},
-      {"CostAverage 50 just long enough", 250, 299, [](Series& o, const BarSeries& b) { CostAverage(50, o, b); },
+      {"CostAverage 50 just long enough",
+       250,
+       299,
+       [](Series& o, const BarSeries& b) { CostAverage(50, o, b); },
        {299}},
-      {"Smooth 13", 1, 300, [&](Series& o, const BarSeries& b) { Smooth(13, ones, o, 2, 12, b); },
-       SlotRange(13, 300)},
-      {"Smooth seed after 300", 260, 300, [&](Series& o, const BarSeries& b) { Smooth(50, ones, o, 2, 12, b); },
-       {}},
-      {"Smooth seed after LastBar", 240, 280, [&](Series& o, const BarSeries& b) { Smooth(50, ones, o, 2, 12, b); },
+      {"Smooth 13", 1, 300, [&](Series& o, const BarSeries& b) { Smooth(13, ones, o, 2, 12, b); }, SlotRange(13, 300)},
+      {"Smooth seed after 300", 260, 300, [&](Series& o, const BarSeries& b) { Smooth(50, ones, o, 2, 12, b); }, {}},
+      {"Smooth seed after LastBar",
+       240,
+       280,
+       [&](Series& o, const BarSeries& b) { Smooth(50, ones, o, 2, 12, b); },
        {289}},
       {"CostGap 4/13", 1, 300, [](Series& o, const BarSeries& b) { CostGap(o, 4, 13, b); }, SlotRange(13, 300)},
       {"CostGap 9/26 from slot 7", 7, 290, [](Series& o, const BarSeries& b) { CostGap(o, 9, 26, b); },
@@ -101,7 +109,8 @@ TEST(MovingSum, EachSumIsOneRoundedUpdateOfThePrevious) {
 TEST(CostAverage, IsTheVolumeWeightedClose) {
   std::vector<float> closes = {100, 110, 120};
   std::vector<double> volumes = {1, 2, 1};
-  BarSeries bars = MakeBars(1, 3, [&](int i) { return closes[i - 1]; }, [&](int i) { return volumes[i - 1]; });
+  BarSeries bars = MakeBars(
+      1, 3, [&](int i) { return closes[i - 1]; }, [&](int i) { return volumes[i - 1]; });
   Series output = MarkedSeries();
   CostAverage(3, output, bars);
   EXPECT_EQ(output[3], 110);  // 440 / 4
@@ -110,7 +119,8 @@ TEST(CostAverage, IsTheVolumeWeightedClose) {
 // Both sums are floats: a huge early volume swallows the small ones after it, and once it leaves the
 // window the sums keep what was lost. Closes of 10 then give a cost of 42.
 TEST(CostAverage, CarriesTheRoundingOfEveryUpdate) {
-  BarSeries bars = MakeBars(1, 6, [](int) { return 10.f; }, [](int i) { return i == 1 ? kTwoTo24 : 1.0; });
+  BarSeries bars = MakeBars(
+      1, 6, [](int) { return 10.f; }, [](int i) { return i == 1 ? kTwoTo24 : 1.0; });
   Series output = MarkedSeries();
   CostAverage(3, output, bars);
   EXPECT_EQ(output[3], 10.f + 0x1p-19f);  // w rounded up to 167772192, v stayed 2^24
@@ -119,7 +129,8 @@ TEST(CostAverage, CarriesTheRoundingOfEveryUpdate) {
 }
 
 TEST(CostAverage, AZeroVolumeSumKeepsTheSlot) {
-  BarSeries bars = MakeBars(1, 5, [](int) { return 10.f; }, [](int i) { return i == 1 ? 1.0 : 0.0; });
+  BarSeries bars = MakeBars(
+      1, 5, [](int) { return 10.f; }, [](int i) { return i == 1 ? 1.0 : 0.0; });
   Series output = MarkedSeries();
   CostAverage(1, output, bars);
   EXPECT_EQ(output[1], 10);

@@ -14,7 +14,11 @@ using testing::ScopedEnv;
 using testing::TempDir;
 
 TEST(DataHome, UserFolderFollowsTheXdgRules) {
-  struct Case { const char* xdg; const char* home; const char* folder; };
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* folder;
+  };
   const Case cases[] = {
       {"/data", "/home/u", "/data/kestrova/"},
       {"/data/", "/home/u/", "/data/kestrova/"},

@@ -40,8 +40,9 @@ class Outputs {
   // Runs a command and keeps its exit code, output and errors under `name`, with OUT_DIR named "ROOT".
   void Run(const std::string& name, const std::vector<std::string>& args) {
     testing::CliRun run = testing::RunCommand(args);
-    std::ofstream(out_ / (name + ".txt"), std::ios::binary)
-        << "exit " << run.code << "\n--- out\n" << WithoutRoot(run.out) << "--- err\n" << WithoutRoot(run.err);
+    std::ofstream(out_ / (name + ".txt"), std::ios::binary) << "exit " << run.code << "\n--- out\n"
+                                                            << WithoutRoot(run.out) << "--- err\n"
+                                                            << WithoutRoot(run.err);
   }
 
   // Keeps a copy of a directory, or of a file, under `name`.
@@ -131,7 +132,8 @@ void WriteHistoryOutputs(Outputs& outputs) {
 
   std::string years = outputs.Work("years");
   fs::create_directories(years);
-  outputs.Run("study-history-table", {"study", "--history", "--quotes", history, "--quotes", lastDay, "--data-dir", years});
+  outputs.Run("study-history-table",
+              {"study", "--history", "--quotes", history, "--quotes", lastDay, "--data-dir", years});
   outputs.Keep("KestrovaHistory.csv", years + "KestrovaHistory.csv");
   outputs.Run("study-history-csv", {"study", "--history", "--quotes", history, "--quotes", lastDay, "--format", "csv",
                                     "--from", "2021-03-01", "--to", "2025-06-30", "--oversold", "15,20"});

@@ -13,10 +13,22 @@ namespace {
 using testing::TempDir;
 
 TEST(AnswerToInteger, TakesTheLeadingNumberAndRoundsHalvesToEven) {
-  struct Case { const char* answer; std::optional<int> value; };
-  const Case cases[] = {{"50", 50},      {"7.5", 8},         {"6.5", 6},       {"  12abc", 12}, {"", 0},
-                        {"abc", 0},      {"-3", -3},         {"32767", 32767}, {"32768", std::nullopt},
-                        {"-32768", -32768}, {"1e9", std::nullopt}, {"0.4", 0}};
+  struct Case {
+    const char* answer;
+    std::optional<int> value;
+  };
+  const Case cases[] = {{"50", 50},
+                        {"7.5", 8},
+                        {"6.5", 6},
+                        {"  12abc", 12},
+                        {"", 0},
+                        {"abc", 0},
+                        {"-3", -3},
+                        {"32767", 32767},
+                        {"32768", std::nullopt},
+                        {"-32768", -32768},
+                        {"1e9", std::nullopt},
+                        {"0.4", 0}};
   for (const Case& c : cases) EXPECT_EQ(AnswerToInteger(c.answer), c.value) << c.answer;
 }
 

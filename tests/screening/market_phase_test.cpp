@@ -16,9 +16,12 @@ TEST(MarketPhaseCheck, RefusesTooLittleHistoryAndSlotsOutsideTheCalendar) {
   MarketFixture market;
   Workspace ws = market.StartUp();
   ws.calendar.CalendarDate[70] = 0;  // a slot without a date
-  struct Case { float cursorX; const char* title; };
+  struct Case {
+    float cursorX;
+    const char* title;
+  };
   const Case cases[] = {{80, "検索不可：2005/05/20"}, {-19, "検索不可：2005/01/03"}, {50, "検索不可："},
-                        {-20, "検索不可："},           {-1000, "検索不可："},           {281, "検索不可："},
+                        {-20, "検索不可："},          {-1000, "検索不可："},         {281, "検索不可："},
                         {5000, "検索不可："}};
   for (const Case& c : cases) {
     ws.CursorX = c.cursorX;
@@ -43,9 +46,12 @@ TEST(MarketPhaseCheck, FlatMarketAnnouncesATechnicalRebound) {
 }
 
 TEST(BreadthVBottom, NeedsTheMiddleAtOrBelow70AndARiseAfterIt) {
-  struct Case { float r2, r1, r0; bool bottom; };
-  const Case cases[] = {{75, 70, 70.5f, true},  {75, 70.01f, 70.5f, false}, {60, 60, 61, true},
-                        {65, 60, 60, false},    {59, 60, 61, false},        {90, 20, 20.0001f, true}};
+  struct Case {
+    float r2, r1, r0;
+    bool bottom;
+  };
+  const Case cases[] = {{75, 70, 70.5f, true}, {75, 70.01f, 70.5f, false}, {60, 60, 61, true},
+                        {65, 60, 60, false},   {59, 60, 61, false},        {90, 20, 20.0001f, true}};
   for (const Case& c : cases) {
     Series breadth{};
     breadth[198] = c.r2;

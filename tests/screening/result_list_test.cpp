@@ -51,8 +51,11 @@ TEST_F(ResultListTest, FindsTheLaterHighGainDateAndBars) {
   market.AddStock(1303, "三", WithHighs({{265, 87.5f}}));
   market.AddStock(1304, "四", split);
   market.AddStock(1305, "五", FlatSeries(100, 1, 260));  // no prices after the search day
-  ResultList list = Build(20051230, {{1, 1301, kName, 100}, {2, 1302, kName, 100}, {3, 1303, kName, 100},
-                                     {4, 1304, kName, 100}, {5, 1305, kName, 100}});
+  ResultList list = Build(20051230, {{1, 1301, kName, 100},
+                                     {2, 1302, kName, 100},
+                                     {3, 1303, kName, 100},
+                                     {4, 1304, kName, 100},
+                                     {5, 1305, kName, 100}});
   EXPECT_TRUE(list.found);
   EXPECT_EQ(list.caption, "検索日：2005/12/30　合格銘柄数：5");
   EXPECT_EQ(ws.TimeFrame, kDaily);
@@ -142,7 +145,11 @@ TEST_F(ResultListTest, ShortOrMissingFilesGiveTheRowsThatAreThere) {
   EXPECT_EQ(missing.caption, "検索結果がありません。");
   EXPECT_TRUE(missing.rows.empty());
 
-  struct Case { const char* file; std::size_t rows; const char* caption; };
+  struct Case {
+    const char* file;
+    std::size_t rows;
+    const char* caption;
+  };
   const Case cases[] = {
       {" 20051230      5 \r\n1,1301,\"a\",100\r\n2,1302,\"b\",200\r\n", 2, "検索日：2005/12/30　合格銘柄数：5"},
       {" 20051230      1 \r\n1,1301,\"a\",100\r\n2,1302,\"b\",200\r\n", 1, "検索日：2005/12/30　合格銘柄数：1"},

@@ -41,11 +41,13 @@ const char* kListing =
     "1,1301,\"極洋              \",705,1105,400,06/02/24,39\n";
 
 TEST_F(ScreenCommandTest, SearchesTheDayAndListsThePasses) {
-  const std::pair<const char*, const char*> days[] = {{"--slot", "260"}, {"--date", "20051230"}, {"--date", "2005-12-30"}};
+  const std::pair<const char*, const char*> days[] = {
+      {"--slot", "260"}, {"--date", "20051230"}, {"--date", "2005-12-30"}};
   for (auto [option, value] : days) {
     CliRun run = RunCli({"screen", option, value});
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, std::string("技術的反発検索：2005/12/30\n技術的な反発が期待できそうな銘柄を検索します。\n\n") + kListing);
+    EXPECT_EQ(run.out,
+              std::string("技術的反発検索：2005/12/30\n技術的な反発が期待できそうな銘柄を検索します。\n\n") + kListing);
   }
   CliRun results = RunCli({"results"});
   EXPECT_EQ(results.code, 0);
@@ -63,9 +65,14 @@ TEST_F(ScreenCommandTest, RefusalsAndBadDaysHaveTheirExitCodes) {
   CliRun refused = RunCli({"screen", "--slot", "100"});
   EXPECT_EQ(refused.code, 3);
   EXPECT_EQ(refused.out, "検索不可：2005/05/20\n保有している過去データが足りないため、この日付では検索出来ません。\n");
-  struct Case { std::vector<std::string> args; const char* mentions; };
-  const Case cases[] = {{{"screen", "--slot", "0"}, "--slot"},          {{"screen", "--slot", "301"}, "--slot"},
-                        {{"screen", "--date", "20051231"}, "20051231"}, {{"screen"}, "--date"},
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {{{"screen", "--slot", "0"}, "--slot"},
+                        {{"screen", "--slot", "301"}, "--slot"},
+                        {{"screen", "--date", "20051231"}, "20051231"},
+                        {{"screen"}, "--date"},
                         {{"screen", "--date", "20050230"}, "YYYY-MM-DD"},  // no such day
                         {{"screen", "--date", "2005-12-3O"}, "YYYY-MM-DD"},
                         {{"screen", "--slot", "260", "--date", "20051230"}, "--date"}};
@@ -112,34 +119,35 @@ TEST_F(ScreenCommandTest, FundGoesBesideTheUserFoldersDriver) {
 }
 
 TEST_F(ScreenCommandTest, StudyListsEveryDaysPassesAfterItsSummary) {
-  std::string header = "局面,対象,日数,銘柄数,成功率(%),+5%到達(%),+10%到達(%),損益中央値(%),日柄中央値,"
-                       "5日後騰落中央値(%),5日後上昇(%),20日後騰落中央値(%),20日後上昇(%),60日後騰落中央値(%),"
-                       "60日後上昇(%),高値前下落中央値(%)\n";
+  std::string header =
+      "局面,対象,日数,銘柄数,成功率(%),+5%到達(%),+10%到達(%),損益中央値(%),日柄中央値,"
+      "5日後騰落中央値(%),5日後上昇(%),20日後騰落中央値(%),20日後上昇(%),60日後騰落中央値(%),"
+      "60日後上昇(%),高値前下落中央値(%)\n";
   std::string none = "0.0,0.0,0.0,0.00,0.0,0.00,0.0,0.00,0.0,0.00,0.0,0.00\n";
   std::string passes = "3,3,100.0,100.0,100.0,55.63,39.0,6.99,100.0,27.97,100.0,55.63,100.0,1.40\n";
   std::string edge = "0.0,0.0,0.0,+22.63,0.0,+3.83,0.0,+12.15,0.0,+22.63,0.0,+1.12\n";
-  std::string passesAndEdge = header + "底値圏,合格,0,0," + none + "底値圏,差,,," + none + "技術的反発,合格," +
-                              passes + "技術的反発,差,,," + edge + "全体,合格," + passes + "全体,差,,," + edge;
+  std::string passesAndEdge = header + "底値圏,合格,0,0," + none + "底値圏,差,,," + none + "技術的反発,合格," + passes +
+                              "技術的反発,差,,," + edge + "全体,合格," + passes + "全体,差,,," + edge;
   std::string baseline = "3,6,100.0,100.0,100.0,33.00,39.0,3.16,100.0,15.82,100.0,33.00,100.0,0.28\n";
   CliRun run = RunCli({"study", "--from", "259", "--to", "261", "--oversold", "10", "--format", "csv"});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "# 検証 2005/12/29〜2006/01/02　売られ過ぎ水準 20\n" + header + "底値圏,合格,0,0," + none +
-                "底値圏,市場全体,0,0," + none + "底値圏,差,,," + none + "技術的反発,合格," + passes +
-                "技術的反発,市場全体," + baseline + "技術的反発,差,,," + edge + "全体,合格," + passes +
-                "全体,市場全体," + baseline + "全体,差,,," + edge + "\n# 売られ過ぎ水準 10\n" + passesAndEdge +
-                "\n# 売られ過ぎ水準 20\n" + passesAndEdge +
-                "\n"
-                "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars,Return5,Return20,Return60,Drop\n"
-                "259,2005/12/29,技術的反発,1301,\"極洋              \",710,1105,395,06/02/24,40,4.93,26.06,55.63,-0.70\n"
-                "260,2005/12/30,技術的反発,1301,\"極洋              \",705,1105,400,06/02/24,39,7.09,28.37,56.74,1.42\n"
-                "261,2006/01/02,技術的反発,1301,\"極洋              \",715,1105,390,06/02/24,38,6.99,27.97,54.55,1.40\n"
-                "\n"
-                "Slot,Date,Phase,Judged,BaselineSuccess,BaselineMedianGain,BaselineMedianReturn5,BaselineAbove5,"
-                "BaselineMedianReturn20,BaselineAbove20,BaselineMedianReturn60,BaselineAbove60,BaselineMedianDrop\n"
-                "259,2005/12/29,技術的反発,2,100.0,33.54,3.16,100.0,15.82,100.0,33.54,100.0,-0.21\n"
-                "260,2005/12/30,技術的反発,2,100.0,33.94,4.24,100.0,16.97,100.0,33.94,100.0,0.85\n"
-                "261,2006/01/02,技術的反発,2,100.0,32.69,4.19,100.0,16.76,100.0,32.69,100.0,0.84\n");
+  EXPECT_EQ(
+      run.out,
+      "# 検証 2005/12/29〜2006/01/02　売られ過ぎ水準 20\n" + header + "底値圏,合格,0,0," + none +
+          "底値圏,市場全体,0,0," + none + "底値圏,差,,," + none + "技術的反発,合格," + passes + "技術的反発,市場全体," +
+          baseline + "技術的反発,差,,," + edge + "全体,合格," + passes + "全体,市場全体," + baseline + "全体,差,,," +
+          edge + "\n# 売られ過ぎ水準 10\n" + passesAndEdge + "\n# 売られ過ぎ水準 20\n" + passesAndEdge +
+          "\n"
+          "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars,Return5,Return20,Return60,Drop\n"
+          "259,2005/12/29,技術的反発,1301,\"極洋              \",710,1105,395,06/02/24,40,4.93,26.06,55.63,-0.70\n"
+          "260,2005/12/30,技術的反発,1301,\"極洋              \",705,1105,400,06/02/24,39,7.09,28.37,56.74,1.42\n"
+          "261,2006/01/02,技術的反発,1301,\"極洋              \",715,1105,390,06/02/24,38,6.99,27.97,54.55,1.40\n"
+          "\n"
+          "Slot,Date,Phase,Judged,BaselineSuccess,BaselineMedianGain,BaselineMedianReturn5,BaselineAbove5,"
+          "BaselineMedianReturn20,BaselineAbove20,BaselineMedianReturn60,BaselineAbove60,BaselineMedianDrop\n"
+          "259,2005/12/29,技術的反発,2,100.0,33.54,3.16,100.0,15.82,100.0,33.54,100.0,-0.21\n"
+          "260,2005/12/30,技術的反発,2,100.0,33.94,4.24,100.0,16.97,100.0,33.94,100.0,0.85\n"
+          "261,2006/01/02,技術的反発,2,100.0,32.69,4.19,100.0,16.76,100.0,32.69,100.0,0.84\n");
   // The table form: tabs, five levels by default, no pass or baseline lines.
   std::string table = RunCli({"study", "--from", "259", "--to", "261"}).out;
   EXPECT_NE(table.find("全体\t市場全体\t3\t6\t100.0"), std::string::npos);
@@ -150,11 +158,17 @@ TEST_F(ScreenCommandTest, StudyListsEveryDaysPassesAfterItsSummary) {
 }
 
 TEST_F(ScreenCommandTest, StudyRefusesBadSlotsLevelsAndFormats) {
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"study", "--from", "100"}, {"study", "--to", "300"},
-        {"study", "--from", "200", "--to", "150"}, {"study", "--format", "xml"}, {"study", "--oversold", "abc"},
-        {"study", "--oversold", "10,,20"}, {"study", "--oversold", "10,"}, {"study", "--oversold", "101"},
-        {"study", "--oversold", "-5"}, {"study", "--oversold", "12.5"}, {"study", "--oversold", ""}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"study", "--from", "100"},
+                                        {"study", "--to", "300"},
+                                        {"study", "--from", "200", "--to", "150"},
+                                        {"study", "--format", "xml"},
+                                        {"study", "--oversold", "abc"},
+                                        {"study", "--oversold", "10,,20"},
+                                        {"study", "--oversold", "10,"},
+                                        {"study", "--oversold", "101"},
+                                        {"study", "--oversold", "-5"},
+                                        {"study", "--oversold", "12.5"},
+                                        {"study", "--oversold", ""}}) {
     CliRun run = RunCli(args);
     EXPECT_EQ(run.code, 2) << args[1] << " " << args[2];
     EXPECT_TRUE(run.out.empty()) << args[2];

@@ -38,14 +38,14 @@ class ScreeningRunTest : public ::testing::Test {
     downDay[kSlot20051230 - 1].open += 0.1f;
     market.AddStock(1301, "極洋", Oversold());
     market.AddStock(1302, "上昇建設", FallThenRise(100, -1, 300, 1));
-    market.AddStock(1304, "新規上場一", Oversold(160));      // 260 - 160 = 100: too short to judge
+    market.AddStock(1304, "新規上場一", Oversold(160));  // 260 - 160 = 100: too short to judge
     market.AddStock(1305, "新規上場二", Oversold(159));
-    market.AddStock(1306, "薄商い", Oversold(1, 499.9));     // 49,990 over 100 bars
+    market.AddStock(1306, "薄商い", Oversold(1, 499.9));                      // 49,990 over 100 bars
     market.AddStock(1307, "低位株", FallThenRise(300, 1, kSlot20051230, 1));  // closes at 41
     market.AddStock(1308, "陰線", downDay);
     market.AddStock(1309, "出来高丁度", Oversold(1, 500));
     market.AddStock(1310, "五十円", FallThenRise(309, 1, kSlot20051230, 1));  // closes at exactly 50
-    ASSERT_TRUE(WritePriceFile(market.dir(), kDaily, 1303, Oversold()));   // listed but without a name record
+    ASSERT_TRUE(WritePriceFile(market.dir(), kDaily, 1303, Oversold()));      // listed but without a name record
   }
   MarketFixture market;
 };
@@ -166,7 +166,8 @@ TEST(CappedComboOsc, EqualsTheFullOscillatorAtOrBelowEveryCeiling) {
       float full = ComboOsc(rsi[s], rci[s]);
       for (std::size_t c = 0; c < ceilings.size(); ++c) {
         float capped = CappedComboOsc(s, bars, ceilings[c]);
-        ASSERT_EQ(capped <= ceilings[c], full <= ceilings[c]) << "trial " << trial << " slot " << s << " ceiling " << ceilings[c];
+        ASSERT_EQ(capped <= ceilings[c], full <= ceilings[c])
+            << "trial " << trial << " slot " << s << " ceiling " << ceilings[c];
         if (full <= ceilings[c]) {
           ASSERT_EQ(capped, full);
         }
@@ -174,7 +175,7 @@ TEST(CappedComboOsc, EqualsTheFullOscillatorAtOrBelowEveryCeiling) {
       }
     }
   }
-  EXPECT_GT(atOrBelow[1], 100);   // the shortcuts are tried on both sides of every ceiling
+  EXPECT_GT(atOrBelow[1], 100);  // the shortcuts are tried on both sides of every ceiling
   EXPECT_LT(atOrBelow[5], atOrBelow[6]);
 }
 

@@ -16,8 +16,8 @@ StudyResult HandMadeStudy() {
   StudyResult study;
   StudyDay day{101, 20050601, 101, MarketPhase::kBottomZone, {}, 0};
   StudyLevel level{20, {{4, 3}}, {}};
-  for (auto [close, high, bars] : {std::tuple{100.0f, 110.0f, 3}, {100.0f, 90.0f, 0}, {100.0f, 104.0f, 10},
-                                   {100.0f, 130.0f, 20}}) {
+  for (auto [close, high, bars] :
+       {std::tuple{100.0f, 110.0f, 3}, {100.0f, 90.0f, 0}, {100.0f, 104.0f, 10}, {100.0f, 130.0f, 20}}) {
     StudyPass pass;
     pass.slot = 101;
     pass.phase = MarketPhase::kBottomZone;
@@ -54,10 +54,10 @@ TEST(SummarizeStudy, TablesPassesBaselineAndEdgePerPhase) {
   StudyResult study = HandMadeStudy();
   std::vector<std::vector<std::string>> table = StudySummaryTable(study, 0);
   ASSERT_EQ(table.size(), 10u);
-  EXPECT_EQ(table[0], (std::vector<std::string>{
-                          "局面", "対象", "日数", "銘柄数", "成功率(%)", "+5%到達(%)", "+10%到達(%)", "損益中央値(%)",
-                          "日柄中央値", "5日後騰落中央値(%)", "5日後上昇(%)", "20日後騰落中央値(%)", "20日後上昇(%)",
-                          "60日後騰落中央値(%)", "60日後上昇(%)", "高値前下落中央値(%)"}));
+  EXPECT_EQ(table[0], (std::vector<std::string>{"局面", "対象", "日数", "銘柄数", "成功率(%)", "+5%到達(%)",
+                                                "+10%到達(%)", "損益中央値(%)", "日柄中央値", "5日後騰落中央値(%)",
+                                                "5日後上昇(%)", "20日後騰落中央値(%)", "20日後上昇(%)",
+                                                "60日後騰落中央値(%)", "60日後上昇(%)", "高値前下落中央値(%)"}));
   // The hand-made courses carry no later closes or lows: those figures stand at 0.
   std::vector<std::string> noMoves = {"0.00", "0.0", "0.00", "0.0", "0.00", "0.0", "0.00"};
   auto withMoves = [&noMoves](std::vector<std::string> row) {

@@ -91,7 +91,8 @@ TEST_F(StudyTest, AgreesWithASearchOnEachDay) {
     ResultList list = ReadResultList(ws);
     ComputeLaterHighs(ws, list.rows, {});
     std::vector<ResultRow> studiedRows;
-    for (const StudyPass& pass : DayPasses(study, searched, s)) studiedRows.push_back(StudyPassRow(pass, study.calendar));
+    for (const StudyPass& pass : DayPasses(study, searched, s))
+      studiedRows.push_back(StudyPassRow(pass, study.calendar));
     EXPECT_EQ(studiedRows, list.rows) << "slot " << s;
     // The day's own file lists the same rows without touching the search's result file.
     std::string searchedFile = *ReadWholeFile(ResultFilePath(market.dir()));
@@ -234,8 +235,8 @@ TEST(StudyMoves, TakesLaterClosesAndTheLowestLowBeforeTheHigh) {
   EXPECT_DOUBLE_EQ(base.medianDropPct, -1.5);
   EXPECT_DOUBLE_EQ(study.Baseline(nullptr).medianDropPct, -1.5);
 
-  auto pass = std::find_if(study.passes.begin(), study.passes.end(),
-                           [](const StudyPass& p) { return p.entry.code == 1304; });
+  auto pass =
+      std::find_if(study.passes.begin(), study.passes.end(), [](const StudyPass& p) { return p.entry.code == 1304; });
   ASSERT_NE(pass, study.passes.end());
   EXPECT_EQ(StudyPassMoveTexts(*pass), (std::vector<std::string>{"4.98", "19.90", "59.70", "1.00"}));
 }
@@ -251,7 +252,8 @@ TEST_F(StudyTest, IsTheSameJudgedInStretches) {
   three.threads = 3;
   ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, DefaultOversoldLevels(), whole, one));
   ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, DefaultOversoldLevels(), stretched, three));
-  EXPECT_TRUE(std::is_sorted(items.begin(), items.end()) && std::adjacent_find(items.begin(), items.end()) == items.end());
+  EXPECT_TRUE(std::is_sorted(items.begin(), items.end()) &&
+              std::adjacent_find(items.begin(), items.end()) == items.end());
   EXPECT_LE(items.back(), 26);
   ASSERT_EQ(stretched.days.size(), whole.days.size());
   for (std::size_t d = 0; d < whole.days.size(); ++d) {

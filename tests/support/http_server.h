@@ -14,10 +14,10 @@
 namespace kestrova::testing {
 
 struct HttpRequest {
-  std::string path;                           // without the query
-  std::map<std::string, std::string> query;   // decoded values
-  std::map<std::string, std::string> headers; // names in lower case
-  std::string head;                           // the request line and headers as they came
+  std::string path;                            // without the query
+  std::map<std::string, std::string> query;    // decoded values
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string head;                            // the request line and headers as they came
 };
 
 struct HttpAnswer {

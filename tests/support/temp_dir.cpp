@@ -19,8 +19,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-ScopedCurrentDir::ScopedCurrentDir(const std::string& dir)
-    : previous_(std::filesystem::current_path().string()) {
+ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) : previous_(std::filesystem::current_path().string()) {
   std::filesystem::current_path(dir);
 }
 

@@ -23,9 +23,9 @@ TEST(BreadthChartRange, ScalesTheWrittenExtremesWithinTheFixedStartingRange) {
     float top, bottom;
   };
   const Case cases[] = {
-      {{60, 150, 100}, static_cast<float>(150 * 1.05), static_cast<float>(60 * 0.95)},  // 157.5 and 57
+      {{60, 150, 100}, static_cast<float>(150 * 1.05), static_cast<float>(60 * 0.95)},    // 157.5 and 57
       {{175, 200, 190}, static_cast<float>(200 * 1.05), static_cast<float>(170 * 0.95)},  // bottom starts at 170
-      {{}, 0, static_cast<float>(170 * 0.95)},                                             // nothing written
+      {{}, 0, static_cast<float>(170 * 0.95)},                                            // nothing written
   };
   for (const Case& c : cases) {
     ChartRange range = BreadthChartRange(RatiosFrom(20, c.ratios), SlotsFrom(20, c.ratios.size()));
@@ -93,8 +93,8 @@ TEST(CursorMoves, PointerRoundsHalvesToEvenAndKeysStepFromTheLine) {
 
 TEST(FormatRatio, TwoDecimalsRoundedHalfAwayFromZero) {
   const std::pair<float, const char*> cases[] = {
-      {95.5f, "95.50"},   {0, "0.00"},      {0.004f, "0.00"},     {100.125f, "100.13"},  // 100.125 is exact
-      {80.005f, "80.00"},  {99.995f, "100.00"},  // stored just below and just above the half
+      {95.5f, "95.50"},     {0, "0.00"},          {0.004f, "0.00"}, {100.125f, "100.13"},  // 100.125 is exact
+      {80.005f, "80.00"},   {99.995f, "100.00"},  // stored just below and just above the half
       {1234.5f, "1234.50"}, {-12.125f, "-12.13"}, {7.0f, "7.00"},
   };
   for (const auto& [ratio, text] : cases) EXPECT_EQ(FormatRatio(ratio), text) << ratio;
@@ -115,7 +115,10 @@ namespace kestrova {
 namespace {
 
 TEST(DateLabelLeft, StaysInPlaceThenFollowsTheRightEdgeButNeverOverTheButtons) {
-  struct Case { int rightLimit; int left; };
+  struct Case {
+    int rightLimit;
+    int left;
+  };
   const Case cases[] = {{800, 528}, {700, 528}, {600, 480}, {400, 280}, {300, 270}};
   for (const Case& c : cases) EXPECT_EQ(DateLabelLeft(528, 120, c.rightLimit, 270), c.left) << c.rightLimit;
 }
@@ -139,12 +142,15 @@ std::vector<RatioSegment> LevelLine(float level, int from, int to, float other) 
 
 TEST(FreeCorner, TakesTheFirstCornerTheLineLeavesFree) {
   ChartRange range{157.5f, 57};
-  struct Case { std::vector<RatioSegment> line; MarkPlace place; };
+  struct Case {
+    std::vector<RatioSegment> line;
+    MarkPlace place;
+  };
   const Case cases[] = {
-      {LevelLine(100, 0, 0, 100), {0, 62}},    // high above the lower left
-      {LevelLine(100, 0, 50, 58), {260, 62}},  // down to the bottom on the left: lower right
-      {LevelLine(58, 0, 0, 58), {0, 150}},     // low all along: upper left, below the month digits
-      {LevelLine(58, 0, 40, 148), {260, 150}}, // up to the top on the left as well: upper right
+      {LevelLine(100, 0, 0, 100), {0, 62}},     // high above the lower left
+      {LevelLine(100, 0, 50, 58), {260, 62}},   // down to the bottom on the left: lower right
+      {LevelLine(58, 0, 0, 58), {0, 150}},      // low all along: upper left, below the month digits
+      {LevelLine(58, 0, 40, 148), {260, 150}},  // up to the top on the left as well: upper right
   };
   for (const Case& c : cases) {
     MarkPlace place = FreeCorner(c.line, range, 30, 5, 290, 7.5f);

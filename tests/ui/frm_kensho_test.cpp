@@ -8,30 +8,30 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QPushButton>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 
+#include "data/cp932.h"
 #include "data/data_writer.h"
 #include "data/file_io.h"
 #include "data/formats.h"
-#include "data/cp932.h"
 #include "data/result_file.h"
 #include "data/study_files.h"
+#include "main_window_fixture.h"
 #include "screening/study_tables.h"
+#include "support/fixture.h"
 #include "ui/frm_kestrova.h"
-#include "ui/platform/flex_grid.h"
 #include "ui/frm_res_chart.h"
 #include "ui/frm_result.h"
-#include "support/fixture.h"
+#include "ui/platform/flex_grid.h"
 #include "ui/platform/picture_box.h"
 #include "ui/result_export.h"
 #include "ui/study_chart.h"
 #include "ui_events.h"
-#include "main_window_fixture.h"
 
 namespace kestrova {
 namespace {
@@ -101,14 +101,15 @@ TEST_F(StudyWindowTest, SummarisesEveryDayPerPhaseBesideTheMarket) {
   EXPECT_EQ(table[9][1], "差");
   EXPECT_NE(study->Label1->text().indexOf("緑線：市場全体の成功率(%)"), -1);
   EXPECT_FALSE(study->YearArea->isVisible());  // no history study has left its years
-  window->Command1[2]->click();  // an open study only comes to the front
+  window->Command1[2]->click();                // an open study only comes to the front
   EXPECT_EQ(window->StudyWindow(), study);
 }
 
 TEST_F(StudyWindowTest, CtrlCAndTheMenuCopyTheSummaryTable) {
   QString expected;
   for (const std::vector<std::string>& row : StudySummaryTable(study->Result(), study->LevelIndex())) {
-    for (std::size_t col = 0; col < row.size(); ++col) expected += QString::fromStdString(row[col]) + (col + 1 < row.size() ? '\t' : '\n');
+    for (std::size_t col = 0; col < row.size(); ++col)
+      expected += QString::fromStdString(row[col]) + (col + 1 < row.size() ? '\t' : '\n');
   }
   EXPECT_EQ(expected.count('\n'), 10);
   QClipboard* clipboard = QGuiApplication::clipboard();
@@ -163,7 +164,8 @@ TEST_F(StudyWindowTest, DrawsThePassesBarsAndTheMarketLineWithTheirTip) {
   ASSERT_GT(level, 0);
   EXPECT_EQ(image.pixelColor(PixelOf(bars[level].x, bars[level].baselineShare)), kBaselineGreen);
   int greens = 0;
-  for (int y = 0; y < image.height(); ++y) greens += image.pixelColor(PixelOf(bars[level].x, 0).x(), y) == kBaselineGreen;
+  for (int y = 0; y < image.height(); ++y)
+    greens += image.pixelColor(PixelOf(bars[level].x, 0).x(), y) == kBaselineGreen;
   EXPECT_LE(greens, 3);  // a line two pixels wide, not a bar
 
   testing::SendMouse(study->Picture1, QEvent::MouseMove, PixelOf(XOf(d), 50), Qt::NoButton, Qt::NoButton);
@@ -208,7 +210,8 @@ TEST_F(StudyWindowTest, ChosenDaysShareOneListTitledWithDayAndLevel) {
   EXPECT_EQ(window->StudyDayWindow(), list);
   EXPECT_EQ(window->findChildren<frmResult*>().size(), 1u);
   EXPECT_EQ(list->windowTitle().toStdString(), "検証 " + FormatDateSlashes(result.days[second].date) + " 水準30");
-  EXPECT_EQ(list->GridRows().size(), static_cast<std::size_t>(result.levels[result.LevelIndex(30)].counts[second].passes));
+  EXPECT_EQ(list->GridRows().size(),
+            static_cast<std::size_t>(result.levels[result.LevelIndex(30)].counts[second].passes));
   EXPECT_EQ(list->Level(), 30);
 }
 
@@ -244,8 +247,8 @@ TEST_F(YearStripTest, ShowsTheYearsOfTheLastHistoryStudy) {
     for (QLabel* label : column) texts.push_back(label->text().toStdString());
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"年", "合格数", "成功率差", "損益中央値差", "20日後騰落差", "高値前下落差",
-                                             "2024", "812", "+1.5", "+0.40", "+0.25", "-0.50", "全期間", "1500",
-                                             "+1.5", "+0.40", "+0.25", "-0.50"}));
+                                             "2024", "812", "+1.5", "+0.40", "+0.25", "-0.50", "全期間", "1500", "+1.5",
+                                             "+0.40", "+0.25", "-0.50"}));
   EXPECT_TRUE(study->YearStrip[1][0]->isVisible());
   EXPECT_GE(study->Picture1->y(), study->YearArea->geometry().bottom());
   EXPECT_TRUE(YearStripCells({{"年", "合格数"}, {"2024", "812"}}).empty());  // a table of another make

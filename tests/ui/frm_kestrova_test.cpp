@@ -18,18 +18,18 @@
 #include "data/formats.h"
 #include "data/result_file.h"
 #include "demo/demo_mark.h"
+#include "main_window_fixture.h"
 #include "scripted_dialogs.h"
 #include "support/fixture.h"
 #include "support/limited_run.h"
 #include "support/temp_dir.h"
 #include "ui/data_reading.h"
+#include "ui/frm_result.h"
 #include "ui/frm_wait.h"
 #include "ui/platform/flex_grid.h"
-#include "ui/frm_result.h"
 #include "ui/platform/picture_box.h"
-#include "ui_events.h"
-#include "main_window_fixture.h"
 #include "ui/program_help.h"
+#include "ui_events.h"
 #include "ui_market.h"
 
 namespace kestrova {
@@ -88,7 +88,8 @@ TEST_F(MainWindowTest, WaitsForAnImportExchangingTheDirectoryWithTheWaitWindow) 
     std::this_thread::sleep_for(800ms);
     return 0;
   });
-  for (int i = 0; i < 500 && DirectoryLock(ws.DataDir, false).LockReading(false); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 500 && DirectoryLock(ws.DataDir, false).LockReading(false); ++i)
+    std::this_thread::sleep_for(10ms);
   QString shown;
   QTimer::singleShot(300, [&shown] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -124,7 +125,8 @@ TEST_F(MainWindowTest, ChartPixelsShowSegmentsAndCursor) {
   EXPECT_EQ(pixel(139.5, between(125, 127.5)), Chart()->BackColor());
   // The cursor, magenta from the top to the bottom at x = 280.
   int cursorColumn = PixelOf(280, 0).x();
-  for (int y : {1, image.height() / 2, image.height() - 2}) EXPECT_EQ(image.pixelColor(cursorColumn, y), QColor(255, 0, 255));
+  for (int y : {1, image.height() / 2, image.height() - 2})
+    EXPECT_EQ(image.pixelColor(cursorColumn, y), QColor(255, 0, 255));
   EXPECT_NE(image.pixelColor(cursorColumn - 3, image.height() / 2), QColor(255, 0, 255));
 }
 
@@ -133,8 +135,8 @@ TEST_F(MainWindowTest, LeftButtonAloneMovesTheCursor) {
   EXPECT_EQ(ws.CursorX, 100);
   EXPECT_EQ(LabelText().toStdString(), SlotLabel(120, "100.00"));
   EXPECT_EQ(window->Line1->X1(), 100);
-  for (Qt::MouseButtons buttons : {Qt::MouseButtons(Qt::RightButton), Qt::LeftButton | Qt::RightButton,
-                                   Qt::MouseButtons(Qt::NoButton)}) {
+  for (Qt::MouseButtons buttons :
+       {Qt::MouseButtons(Qt::RightButton), Qt::LeftButton | Qt::RightButton, Qt::MouseButtons(Qt::NoButton)}) {
     MovePointer(200, buttons);
     EXPECT_EQ(ws.CursorX, 100);
   }
@@ -149,9 +151,9 @@ TEST_F(MainWindowTest, ArrowKeysStepTheCursorAndTheLabelStaysOffTheChart) {
   };
   MovePointer(1, Qt::LeftButton);
   const Step steps[] = {
-      {Qt::Key_Left, 0, 20, "100.00"},   {Qt::Key_Left, -1, 20, "100.00"},  // off the chart: label kept
-      {Qt::Key_Right, 0, 20, "100.00"},  {Qt::Key_Down, 10, 30, "100.00"},
-      {Qt::Key_Up, 0, 20, "100.00"},     {Qt::Key_A, 0, 20, "100.00"},
+      {Qt::Key_Left, 0, 20, "100.00"},  {Qt::Key_Left, -1, 20, "100.00"},  // off the chart: label kept
+      {Qt::Key_Right, 0, 20, "100.00"}, {Qt::Key_Down, 10, 30, "100.00"},
+      {Qt::Key_Up, 0, 20, "100.00"},    {Qt::Key_A, 0, 20, "100.00"},
   };
   for (const Step& step : steps) {
     SendKey(Chart(), step.key);

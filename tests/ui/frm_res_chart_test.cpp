@@ -17,9 +17,9 @@
 #include "data/result_file.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
+#include "ui/frm_result.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
-#include "ui/frm_result.h"
 #include "ui/platform/picture_box.h"
 #include "ui/stock_chart.h"
 #include "ui_events.h"
@@ -44,7 +44,8 @@ void Check(const Status& status) {
 // `count` stored dates (yymmdd) from `first` on, `step` days apart.
 std::vector<float> StepCalendar(int32_t first, int step, int count) {
   using namespace std::chrono;
-  sys_days day = year_month_day{year{first / 10000}, month{unsigned(first / 100 % 100)}, std::chrono::day{unsigned(first % 100)}};
+  sys_days day =
+      year_month_day{year{first / 10000}, month{unsigned(first / 100 % 100)}, std::chrono::day{unsigned(first % 100)}};
   std::vector<float> stored;
   for (int i = 0; i < count; ++i, day += days{step}) {
     year_month_day ymd{day};
@@ -116,7 +117,9 @@ class ChartWindowTest : public ::testing::Test {
   }
 
   const QImage& Image() const { return chart->Picture1->Image(); }
-  QColor PixelAt(double x, double price) const { return Image().pixelColor(chart->Picture1->PixelPoint(x, price).toPoint()); }
+  QColor PixelAt(double x, double price) const {
+    return Image().pixelColor(chart->Picture1->PixelPoint(x, price).toPoint());
+  }
   int Column(double x) const { return chart->Picture1->PixelPoint(x, 0).toPoint().x(); }
   int Row(double price) const { return chart->Picture1->PixelPoint(0, price).toPoint().y(); }
   // The colours in a column of pixels between two prices.
@@ -163,7 +166,8 @@ TEST_F(ChartWindowTest, DoubleClickOpensTheDailyChartOfTheCurrentRowAndThenOnlyR
   EXPECT_EQ(LabelText(), "1301" + grid->TextMatrix(1, 2).toStdString());
   EXPECT_EQ(ws.bars.CurrentCode, 1301);
   grid->SetSelection(2, 1, 2, 1);
-  SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, grid->CellRect(2, 1).center(), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, grid->CellRect(2, 1).center(), Qt::LeftButton,
+            Qt::LeftButton);
   EXPECT_EQ(list->ChartWindow(), chart);
   EXPECT_EQ(chart->ChartCode, 1301);  // the chart follows the row at its next redraw
   chart->resize(1000, 600);
@@ -176,9 +180,12 @@ TEST_F(ChartWindowTest, KeysStepThroughTheListChooseTheTimeFrameAndClose) {
   ASSERT_NE(chart, nullptr);
   EXPECT_FALSE(chart->Command1[0]->isEnabled());  // greyed on the first row
   EXPECT_TRUE(chart->Command1[1]->isEnabled());
-  struct Step { int key; int row; };
-  const Step steps[] = {{Qt::Key_Right, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 3}, {Qt::Key_Left, 2},
-                        {Qt::Key_PageUp, 1}, {Qt::Key_Left, 1}};
+  struct Step {
+    int key;
+    int row;
+  };
+  const Step steps[] = {{Qt::Key_Right, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 3},
+                        {Qt::Key_Left, 2},  {Qt::Key_PageUp, 1},   {Qt::Key_Left, 1}};
   for (const Step& step : steps) {
     testing::TypeKey(chart->Option1[0], step.key);
     EXPECT_EQ(chart->ChartRow, step.row) << step.key;
@@ -215,7 +222,8 @@ TEST_F(ChartWindowTest, CrosshairReadsTheBarUnderThePointerAndFollowsShiftArrows
   EXPECT_EQ(chart->ReadoutSlot(), kSearchSlot);
   EXPECT_TRUE(chart->Readout->isVisible());
   std::string date = FormatDateSlashes(ws.calendar.CalendarDate[kSearchSlot]);
-  EXPECT_EQ(chart->Readout->Text().toStdString(), date + " 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +0.00%");
+  EXPECT_EQ(chart->Readout->Text().toStdString(),
+            date + " 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +0.00%");
   // On the screen the crosshair runs through the candle's wick and the pointer's height.
   QImage shown = chart->Picture1->grab().toImage();
   int wick = Column(ChartSlotX(kSearchSlot, kFirst) + kChartSlotWidth / 2);
@@ -266,12 +274,12 @@ TEST_F(ChartWindowTest, DailyChartDrawsHollowRedAndFilledBlueCandlesTheSearchDay
   OpenLarge(1);
   EXPECT_EQ(chart->Picture1->geometry(), QRect(0, Twips(840), 2000, 900 - Twips(840)));
   float x = ChartSlotX(UpSlotInMidMonth(200), kFirst);
-  EXPECT_EQ(PixelAt(x, 1050), kRed);                         // the body's left edge
+  EXPECT_EQ(PixelAt(x, 1050), kRed);                                 // the body's left edge
   EXPECT_EQ(PixelAt(x + 1.25, 1050), chart->Picture1->BackColor());  // hollow, the wick broken by it
   EXPECT_EQ(PixelAt(x + 2.5, 1050), chart->Picture1->BackColor());
-  EXPECT_EQ(PixelAt(x + 2.5, 1150), kRed);                   // the wick above
-  EXPECT_EQ(PixelAt(x + 2.5, 950), kRed);                    // and below
-  EXPECT_EQ(PixelAt(x + 6.25, 1050), kBlue);                 // the next slot's body is filled
+  EXPECT_EQ(PixelAt(x + 2.5, 1150), kRed);    // the wick above
+  EXPECT_EQ(PixelAt(x + 2.5, 950), kRed);     // and below
+  EXPECT_EQ(PixelAt(x + 6.25, 1050), kBlue);  // the next slot's body is filled
   EXPECT_EQ(PixelAt(x + 7.5, 1150), kBlue);
   EXPECT_EQ(PixelAt(x + 7.5, 950), kBlue);
   // Slots 115..149 hold no prices: no candle, and the scale comes from the others (1200 x 1.05, 900 x 0.95).
@@ -389,7 +397,7 @@ TEST_F(ChartWindowTest, PreviousAndNextStepThroughTheListAndStopAtItsEnds) {
 TEST_F(ChartWindowTest, TimeFrameWithoutPricesDrawsTheDateAxisAndANote) {
   OpenLarge(3);
   ASSERT_EQ(chart->ChartCode, 1333);
-  chart->Option1[1]->click();  // 1333 has no weekly file
+  chart->Option1[1]->click();          // 1333 has no weekly file
   EXPECT_EQ(ws.bars.AdjHigh[300], 0);  // LastBar keeps the 300 of the daily bars
   EXPECT_EQ(CountPixels(kRed) + CountPixels(kBlue), 0);
   EXPECT_GT(CountPixels(kGrey), 0);  // the year dividers of the weekly calendar

@@ -30,10 +30,10 @@
 #include "scripted_dialogs.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
-#include "ui/platform/desktop.h"
-#include "ui/platform/flex_grid.h"
 #include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
+#include "ui/platform/desktop.h"
+#include "ui/platform/flex_grid.h"
 #include "ui/platform/picture_box.h"
 #include "ui/result_export.h"
 #include "ui/result_rules.h"
@@ -68,7 +68,9 @@ class ResultWindowTest : public ::testing::Test {
     testing::WriteUiMarket(dir.path());
     ws.DataDir = dir.path();
     ASSERT_TRUE(WriteResultFile(ws.DataDir, 20051014,
-                                {{1, 1301, "極洋", 750}, {2, 1333, "マルハニチロ", 650}, {3, 1332, "日本水産", 350},
+                                {{1, 1301, "極洋", 750},
+                                 {2, 1333, "マルハニチロ", 650},
+                                 {3, 1332, "日本水産", 350},
                                  {4, 1334, "未上場", 1200}}));
   }
 
@@ -79,9 +81,7 @@ class ResultWindowTest : public ::testing::Test {
   }
   void TearDown() override { delete window; }
 
-  QPoint CellPoint(int row, int col) const {
-    return grid->CellRect(row, col).center();
-  }
+  QPoint CellPoint(int row, int col) const { return grid->CellRect(row, col).center(); }
   void ClickHeader(int col) { testing::ClickHeader(grid, col); }
   // What a real double click delivers: press, release, double click, release.
   static void DoubleClickAt(QWidget* part, const QPoint& pos) {
@@ -144,7 +144,8 @@ TEST_F(ResultWindowTest, ListsTheResultFileWithTheLaterHighs) {
   EXPECT_EQ(window->Label1->text(), "検索日：2005/10/14　合格銘柄数：4");
   EXPECT_EQ(ws.ResultSearchSlot, 250);
   ASSERT_EQ(grid->Rows(), 5);
-  for (int col = 0; col < kResultColumns; ++col) EXPECT_EQ(grid->TextMatrix(0, col).toStdString(), ResultHeaders()[col]);
+  for (int col = 0; col < kResultColumns; ++col)
+    EXPECT_EQ(grid->TextMatrix(0, col).toStdString(), ResultHeaders()[col]);
   EXPECT_EQ(Column(4), (std::vector<std::string>{"749", "800", "400", "0"}));
   EXPECT_EQ(Column(5), (std::vector<std::string>{"-1", "150", "50", "-1200"}));
   EXPECT_EQ(Column(6), (std::vector<std::string>{"05/10/17", "05/11/25", "05/12/23", "05/10/17"}));
@@ -241,7 +242,8 @@ TEST_F(ResultWindowTest, CtrlSSavesTheListAsCsvWhereTheUserChooses) {
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(*saved, CsvText(ExportResultRows(20051014, 20, window->GridRows())));
   EXPECT_EQ(saved->rfind("\xEF\xBB\xBF検索日,水準,No.,", 0), 0u);
-  EXPECT_NE(saved->find("\r\n2005/10/14,20,2,1333,マルハニチロ,650,800,150,23.08,2005/11/25,29\r\n"), std::string::npos);
+  EXPECT_NE(saved->find("\r\n2005/10/14,20,2,1333,マルハニチロ,650,800,150,23.08,2005/11/25,29\r\n"),
+            std::string::npos);
 
   std::remove(path.c_str());
   window->GrdSave->trigger();  // cancelled
@@ -296,7 +298,10 @@ TEST_F(ResultWindowTest, NamesStandLeftAndAreCutAtTheirEnd) {
 }
 
 TEST(TabSeparatedText, KeepsEveryCellOneCell) {
-  struct Case { std::vector<QStringList> rows; QString text; };
+  struct Case {
+    std::vector<QStringList> rows;
+    QString text;
+  };
   const Case cases[] = {
       {{}, ""},
       {{{"a", "", "c"}}, "a\t\tc\n"},
@@ -321,7 +326,8 @@ TEST_F(ResultWindowTest, DeletingAfterAHeaderClickEmptiesTheLastRow) {
 
 TEST_F(ResultWindowTest, TooltipFollowsThePointer) {
   Open();
-  SendMouse(grid->horizontalHeader()->viewport(), QEvent::MouseMove, testing::HeaderPoint(grid, 5), Qt::NoButton, Qt::NoButton);
+  SendMouse(grid->horizontalHeader()->viewport(), QEvent::MouseMove, testing::HeaderPoint(grid, 5), Qt::NoButton,
+            Qt::NoButton);
   EXPECT_EQ(grid->ToolTipText(), "損益(円)で並び替えます。");
   SendMouse(grid->viewport(), QEvent::MouseMove, CellPoint(2, 5), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(grid->ToolTipText().toStdString(), GridChartHint());
@@ -358,12 +364,25 @@ TEST_F(ResultWindowTest, PrintsTheGridAsShownAtTheFieldPositions) {
   EXPECT_EQ(lines[0].front().position, 10);
   EXPECT_EQ(lines[0].front().text.rfind("検索日：2005/10/14", 0), 0u);
   using Line = std::vector<Word>;
-  EXPECT_EQ(lines[1], (Line{{"No.", 6}, {"CODE", 10}, {"銘柄", 15}, {"終値", 32}, {"最高値", 38}, {"損益", 48},
-                            {"最高値日", 56}, {"日柄", 66}}));
-  EXPECT_EQ(lines[2], (Line{{"2", 8}, {"1333", 10}, {"マルハニチロ", 15}, {"650", 33}, {"800", 41}, {"150", 49},
-                            {"05/11/25", 56}, {"29", 68}}));
-  EXPECT_EQ(lines[4], (Line{{"1", 8}, {"1301", 10}, {"極洋", 15}, {"750", 33}, {"749", 41}, {"-1", 50},
-                            {"05/10/17", 56}, {"0", 69}}));
+  EXPECT_EQ(lines[1], (Line{{"No.", 6},
+                            {"CODE", 10},
+                            {"銘柄", 15},
+                            {"終値", 32},
+                            {"最高値", 38},
+                            {"損益", 48},
+                            {"最高値日", 56},
+                            {"日柄", 66}}));
+  EXPECT_EQ(lines[2], (Line{{"2", 8},
+                            {"1333", 10},
+                            {"マルハニチロ", 15},
+                            {"650", 33},
+                            {"800", 41},
+                            {"150", 49},
+                            {"05/11/25", 56},
+                            {"29", 68}}));
+  EXPECT_EQ(
+      lines[4],
+      (Line{{"1", 8}, {"1301", 10}, {"極洋", 15}, {"750", 33}, {"749", 41}, {"-1", 50}, {"05/10/17", 56}, {"0", 69}}));
   EXPECT_EQ(lines[5][5], (Word{"-1200", 47}));
 
   grid->SetSelection(2, 1, 2, 7);
@@ -442,7 +461,8 @@ TEST_F(ResultWindowTest, MissingResultFileGivesAnEmptyList) {
 TEST_F(ResultWindowTest, PricesAboveOneHundredThousandStayPlainDecimals) {
   std::vector<PriceRecord> pricey(kSlots);  // falls by 500 a slot to 200000 on slot 250, then rises by 1000
   for (int slot = 1; slot <= kSlots; ++slot) {
-    pricey[slot - 1] = testing::FlatBar(static_cast<float>(slot <= 250 ? 200000 + 500 * (250 - slot) : 200000 + 1000 * (slot - 250)));
+    pricey[slot - 1] =
+        testing::FlatBar(static_cast<float>(slot <= 250 ? 200000 + 500 * (250 - slot) : 200000 + 1000 * (slot - 250)));
   }
   ASSERT_TRUE(WritePriceFile(ws.DataDir, kDaily, 1400, pricey));
   ASSERT_TRUE(WriteStockTable(ws.DataDir, {1301, 1333, 1400}));
@@ -515,7 +535,8 @@ TEST_F(ResultWindowTest, TwoListsOpenAtOnceKeepTheirOwnDay) {
     std::vector<int> marked;
     const QImage& image = chart->Picture1->Image();
     for (int slot = kSlots - kChartLookback; slot <= kSlots; ++slot) {
-      int x = chart->Picture1->PixelPoint(ChartSlotX(slot, kSlots - kChartLookback) + kChartSlotWidth / 3, 0).toPoint().x();
+      int x =
+          chart->Picture1->PixelPoint(ChartSlotX(slot, kSlots - kChartLookback) + kChartSlotWidth / 3, 0).toPoint().x();
       if (image.pixelColor(x, image.height() - 2) == QColor(255, 0, 255)) marked.push_back(slot);
     }
     return marked;

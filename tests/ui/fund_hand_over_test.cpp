@@ -20,9 +20,7 @@ using testing::TempDir;
 
 constexpr int32_t kSearchDate = 20051230;
 
-ResultRow Row(const std::string& code, const std::string& close) {
-  return {"1", code, "極洋", close, "", "", "", ""};
-}
+ResultRow Row(const std::string& code, const std::string& close) { return {"1", code, "極洋", close, "", "", "", ""}; }
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -103,14 +101,10 @@ TEST_F(FundHandOverTest, AnswerOutsideTheRangeEndsSilentlyWithoutAFile) {
     std::size_t boxes;
   };
   const Case cases[] = {
-      {{""}, 1},  // the first box cancelled
-      {{"0"}, 1},
-      {{"51"}, 1},
-      {{"abc"}, 1},
-      {{"99999"}, 1},  // too large for a 16-bit integer
-      {{"5", ""}, 2},  // the second box cancelled
-      {{"5", "0"}, 2},
-      {{"5", "1000"}, 2},
+      {{""}, 1},                                                          // the first box cancelled
+      {{"0"}, 1},      {{"51"}, 1},        {{"abc"}, 1}, {{"99999"}, 1},  // too large for a 16-bit integer
+      {{"5", ""}, 2},                                                     // the second box cancelled
+      {{"5", "0"}, 2}, {{"5", "1000"}, 2},
   };
   for (const Case& c : cases) {
     dialogs.calls.clear();

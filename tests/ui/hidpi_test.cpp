@@ -101,8 +101,9 @@ int CheckTextsInside(const PictureBox* picture) {
   for (const QRect& text : picture->PrintedRects()) {
     if (!text.intersects(picture->rect())) continue;
     ++inView;
-    EXPECT_TRUE(picture->rect().contains(text)) << text.x() << "," << text.y() << " " << text.width() << "x"
-                                                << text.height() << " in " << picture->width() << "x" << picture->height();
+    EXPECT_TRUE(picture->rect().contains(text))
+        << text.x() << "," << text.y() << " " << text.width() << "x" << text.height() << " in " << picture->width()
+        << "x" << picture->height();
   }
   return inView;
 }

@@ -10,7 +10,11 @@ namespace kestrova {
 namespace {
 
 TEST(AnswerInfoOption, AnswersHelpAndVersionAndLeavesOtherOptionsToTheWindowSystem) {
-  struct Case { std::vector<std::string> args; std::optional<int> code; std::string starts; };
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<int> code;
+    std::string starts;
+  };
   const Case cases[] = {
       {{"--version"}, 0, "kestrova 9.8.7\n"},
       {{"--help"}, 0, "使い方: kestrova"},

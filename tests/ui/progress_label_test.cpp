@@ -51,9 +51,9 @@ TEST(ProgressLabel, EachTextIsOnTheScreenWhenSetTextReturns) {
   ShowNow(&window);
   // Longer, shorter, one changed digit, the same characters moved on, a cut name, the same text, a
   // character at the same place in the text but not on the screen, nothing.
-  for (const char* text : {"[9999]9999日本精エネット企画販売", "[2]1332日本", "[3]1333マルハニチロ",
-                           "[4]1333マルハニチロ", "[10]1333マルハニチロ", "[10]1333マル", "[10]1333マル",
-                           "[11]1334ＡＢ電機", "[11]1334AB電機", ""}) {
+  for (const char* text :
+       {"[9999]9999日本精エネット企画販売", "[2]1332日本", "[3]1333マルハニチロ", "[4]1333マルハニチロ",
+        "[10]1333マルハニチロ", "[10]1333マル", "[10]1333マル", "[11]1334ＡＢ電機", "[11]1334AB電機", ""}) {
     label.setText(text);
     QImage screen = window.screen()
                         ->grabWindow(window.winId(), label.x(), label.y(), label.width(), label.height())

@@ -76,7 +76,7 @@ TEST_F(ChartBarsTest, PriceRangeLeavesHeadroomAndSkipsSlotsWithoutPrices) {
   SetBar(10, 1000, 1230, 970, 1100);
   SetBar(11, 1100, 1150, 901, 1000);
   SetBar(12, 1000, 1000, 1000, 1000);
-  bars.AdjLow[12] = 500;  // adjusted, with its raw low standing
+  bars.AdjLow[12] = 500;                            // adjusted, with its raw low standing
   PriceScale scale = ChartPriceRange(bars, 5, 12);  // slots 5..9 hold zeros
   EXPECT_EQ(scale.top, static_cast<float>(1230 * 1.05));
   EXPECT_EQ(scale.bottom, static_cast<float>(500 * 0.95));
@@ -95,7 +95,8 @@ TEST_F(ChartBarsTest, ReadoutTellsTheBarAndItsChangeFromTheSearchClose) {
   bars.Volume[10] = 123400;
   EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1000),
             "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 +10.00%");
-  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1200), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 -8.33%");
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1200),
+            "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 -8.33%");
   EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 0), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400");
   calendar.CalendarDate[11] = 20060104;
   EXPECT_EQ(ChartReadoutText(calendar, bars, 11, 1000), "2006/01/04");  // no prices on that day
@@ -118,8 +119,8 @@ TEST_F(ChartBarsTest, ReadoutFindsTheSlotUnderThePointerAndStepsOverSlotsWithout
 }
 
 TEST_F(ChartBarsTest, UpCandlesAreHollowWithABrokenWickOthersFilledWithOneWick) {
-  SetBar(116, 1000, 1200, 900, 1100);  // up
-  SetBar(117, 1100, 1200, 900, 1000);  // down
+  SetBar(116, 1000, 1200, 900, 1100);   // up
+  SetBar(117, 1100, 1200, 900, 1000);   // down
   SetBar(118, 1050, 1060, 1040, 1050);  // unchanged
   SetBar(300, 10, 12, 9, 11);
   std::vector<Candle> candles = ChartCandles(bars, 115, 300);  // slot 115 and 119..299 hold no prices
@@ -167,8 +168,8 @@ Calendar CalendarOf(const std::vector<float>& stored) {
   Calendar calendar;
   for (std::size_t i = 0; i < stored.size(); ++i) {
     calendar.CalendarRaw[i + 1] = stored[i];
-    calendar.CalendarDate[i + 1] = stored[i] > 700000 ? static_cast<int32_t>(stored[i]) + 19000000
-                                                      : static_cast<int32_t>(stored[i]) + 20000000;
+    calendar.CalendarDate[i + 1] =
+        stored[i] > 700000 ? static_cast<int32_t>(stored[i]) + 19000000 : static_cast<int32_t>(stored[i]) + 20000000;
   }
   return calendar;
 }
@@ -194,15 +195,15 @@ TEST(DateAxisTest, EachTimeFrameMarksItsMonthsAndEveryYearUpToTheFirstSlotWithou
   // Slots 1..7: Nov, Dec, Dec, Jan (new year), Feb, Mar, Jun; slot 8 has no date, slot 9 would be July.
   Calendar calendar = CalendarOf({991130, 991201, 991215, 103, 207, 306, 605, 0, 705});
   EXPECT_EQ(Dividers(kDaily, calendar, 1), (std::vector<Divider>{{7.5f, false, "12", 7.5f, false},
-                                                                  {17.5f, false, "1", 17.5f, false},
-                                                                  {17.5f, true, "00", 15, true},
-                                                                  {22.5f, false, "2", 22.5f, false},
-                                                                  {27.5f, false, "3", 27.5f, false},
-                                                                  {32.5f, false, "6", 32.5f, false}}));
+                                                                 {17.5f, false, "1", 17.5f, false},
+                                                                 {17.5f, true, "00", 15, true},
+                                                                 {22.5f, false, "2", 22.5f, false},
+                                                                 {27.5f, false, "3", 27.5f, false},
+                                                                 {32.5f, false, "6", 32.5f, false}}));
   EXPECT_EQ(Dividers(kWeekly, calendar, 1), (std::vector<Divider>{{7.5f, true, "12", 7.5f, false},
-                                                                   {17.5f, true, "00", 15, true},
-                                                                   {27.5f, true, "3", 27.5f, false},
-                                                                   {32.5f, true, "6", 32.5f, false}}));
+                                                                  {17.5f, true, "00", 15, true},
+                                                                  {27.5f, true, "3", 27.5f, false},
+                                                                  {32.5f, true, "6", 32.5f, false}}));
   EXPECT_EQ(Dividers(kMonthly, calendar, 1), (std::vector<Divider>{{17.5f, true, "00", 15, true}}));
   // From slot 3 on, x counts from slot 3 and December is already the month in force.
   EXPECT_EQ(Dividers(kMonthly, calendar, 3), (std::vector<Divider>{{7.5f, true, "00", 5, true}}));

@@ -11,8 +11,7 @@ class FlexGrid;
 
 namespace kestrova::testing {
 
-void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons);
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons);
 // A press and a release of the left button.
 void ClickAt(QWidget* widget, const QPoint& pos);
 void SendKey(QWidget* widget, int key);

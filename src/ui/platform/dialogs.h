@@ -21,7 +21,8 @@ class Dialogs {
   virtual std::string InputBox(const std::string& prompt, const std::string& title, const std::string& preset) = 0;
   // The path of a file to write, chosen in a file dialog that offers `suggested` and shows the files
   // `filter` names ("CSV (*.csv)"); an empty text when the dialog was cancelled.
-  virtual std::string SaveFileName(const std::string& title, const std::string& suggested, const std::string& filter) = 0;
+  virtual std::string SaveFileName(const std::string& title, const std::string& suggested,
+                                   const std::string& filter) = 0;
 };
 
 // The message box as QtDialogs shows it, not yet shown (a screenshot can render it).

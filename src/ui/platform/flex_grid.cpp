@@ -22,7 +22,9 @@ namespace {
 constexpr int kTextPadding = 8;
 constexpr int kRowPadding = 4;
 
-QString Rgb(const QColor& color) { return QString("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue()); }
+QString Rgb(const QColor& color) {
+  return QString("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
+}
 
 QString GridStyleSheet(const GridColors& colors) {
   return QString(
@@ -74,12 +76,15 @@ int FlexGridModel::columnCount(const QModelIndex& parent) const { return parent.
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
   const QString& text = cells_[index.row() + 1][index.column() + 1];
   switch (role) {
-    case Qt::DisplayRole: return text;
+    case Qt::DisplayRole:
+      return text;
     case Qt::TextAlignmentRole:
       if (leftAligned_[index.column() + 1]) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
       return QVariant::fromValue(CellAlignment(text));
-    case Qt::BackgroundRole: return QColor(Qt::white);
-    default: return QVariant();
+    case Qt::BackgroundRole:
+      return QColor(Qt::white);
+    default:
+      return QVariant();
   }
 }
 
@@ -104,7 +109,8 @@ void FlexGridModel::SetRowTexts(int row, int firstCol, const QStringList& texts)
   for (int col = firstCol; col <= lastCol; ++col) cells_[row][col] = texts[col - firstCol];
   if (firstCol == 0) emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
   int from = std::max(firstCol, 1);
-  if (from <= lastCol) emit dataChanged(index(row - 1, from - 1), index(row - 1, lastCol - 1), {Qt::DisplayRole, Qt::TextAlignmentRole});
+  if (from <= lastCol)
+    emit dataChanged(index(row - 1, from - 1), index(row - 1, lastCol - 1), {Qt::DisplayRole, Qt::TextAlignmentRole});
 }
 
 void FlexGridModel::SetDataRows(const std::vector<QStringList>& rows) {
@@ -267,17 +273,21 @@ bool FlexGrid::HandlePointerEvent(QObject* part, QEvent* event) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: break;
+    case QEvent::MouseButtonDblClick:
+      break;
     case QEvent::ToolTip:
       ShowToolTip(part, event);
       return true;
-    default: return false;
+    default:
+      return false;
   }
   auto* mouse = static_cast<QMouseEvent*>(event);
   TrackPointer(part, mouse->position().toPoint());
   bool keepSelection = part == corner_ || mouse->button() == Qt::RightButton;
   switch (event->type()) {
-    case QEvent::MouseMove: emit MouseMove(); return false;
+    case QEvent::MouseMove:
+      emit MouseMove();
+      return false;
     case QEvent::MouseButtonPress:
       endsDoubleClick_ = false;  // even when the release of a double click went elsewhere
       emit MouseDown(mouse->button());

@@ -21,7 +21,8 @@ int RoundPixel(double value) {
 
 // The pixels from corner a to corner b, both included, whichever way round they are given.
 QRect SpanningRect(const QPoint& a, const QPoint& b) {
-  return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+  return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+               QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ bool ProgressLabel::PaintOnWindow(Columns columns) {
   if (!CopyToStore(store->paintDevice(), columns, origin)) {
     QPainter painter(store->paintDevice());
     qreal ratio = line_.devicePixelRatio();
-    painter.drawImage(area.translated(origin), line_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    painter.drawImage(area.translated(origin), line_,
+                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
   }
   store->endPaint();
   store->flush(region, handle);
@@ -108,8 +109,8 @@ void ProgressLabel::resizeEvent(QResizeEvent*) {
 void ProgressLabel::paintEvent(QPaintEvent* event) {
   if (!composed_) Compose();
   QPainter painter(this);
-  painter.drawImage(event->rect(), line_, QRectF(event->rect().topLeft() * devicePixelRatioF(),
-                                                 event->rect().size() * devicePixelRatioF()));
+  painter.drawImage(event->rect(), line_,
+                    QRectF(event->rect().topLeft() * devicePixelRatioF(), event->rect().size() * devicePixelRatioF()));
 }
 
 // The characters drawn so far for labels of this font, colours, height and resolution.
@@ -135,8 +136,8 @@ const ProgressLabel::Glyph& ProgressLabel::GlyphOf(char32_t character) {
   qreal ratio = devicePixelRatioF();
   Glyph glyph;
   glyph.advance = metrics.horizontalAdvance(text);
-  glyph.image = QImage(GlyphColumns(glyph.advance, ratio), std::max(1, DeviceColumns(height(), ratio)),
-                       QImage::Format_RGB32);
+  glyph.image =
+      QImage(GlyphColumns(glyph.advance, ratio), std::max(1, DeviceColumns(height(), ratio)), QImage::Format_RGB32);
   glyph.image.setDevicePixelRatio(ratio);
   glyph.image.fill(palette().color(QPalette::Window));
   QPainter painter(&glyph.image);

@@ -64,8 +64,8 @@ class ProgressLabel : public QWidget {
   bool CopyToStore(QPaintDevice* device, Columns columns, QPoint topLeft) const;
 
   QString text_;
-  QImage line_;  // the label as painted
-  std::vector<Cell> cells_;  // the characters in line_
+  QImage line_;                  // the label as painted
+  std::vector<Cell> cells_;      // the characters in line_
   std::vector<Cell> nextCells_;  // room for the characters of the next text
   bool composed_ = false;
   GlyphTable* glyphs_ = nullptr;
