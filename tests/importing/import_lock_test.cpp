@@ -118,21 +118,23 @@ TEST_F(ImportLock, ASearchDuringImportsSeesTheOldOrTheNewDirectory) {
   ASSERT_NE(before.out, after.out);
 
   // The searches print their answers one after another, each ending in a line of its own, until the
-  // imports are done; then one more search sees the directory the last import left. After each import
+  // imports are done; then one more search sees the directory the last import left (old.csv's). After each import
   // the test waits for an answer, so that searches and imports go on beside each other.
   constexpr int kImports = 5;
   testing::ChildGate importsDone;
   testing::CliChild searching([&](std::ostream& out, std::ostream& err) {
     for (bool last = false; !last;) {
       last = importsDone.Opened();
-      RunCli(search, out, err);
-      out << "--\n";
+      // Printed once the search has let the directory go: the pipe holds what the test has not read.
+      std::ostringstream answer;
+      RunCli(search, answer, err);
+      out << answer.str() << "--\n";
     }
     return 0;
   });
   EXPECT_TRUE(searching.AwaitOut("--\n"));
   for (int imports = 0; imports < kImports; ++imports) {
-    ASSERT_EQ(testing::Import(dir, {file(imports % 2 ? "old.csv" : "moved.csv")}).code, kExitOk);
+    ASSERT_EQ(testing::Import(dir, {file(imports % 2 ? "moved.csv" : "old.csv")}).code, kExitOk);
     EXPECT_TRUE(searching.AwaitOut("--\n"));
   }
   importsDone.Open();
@@ -149,14 +151,14 @@ TEST_F(ImportLock, ASearchDuringImportsSeesTheOldOrTheNewDirectory) {
     }
     EXPECT_TRUE(answer == before.out || answer == after.out) << answer;
     if (searches == 0) {
-      EXPECT_EQ(answer, before.out);
+      EXPECT_EQ(answer, after.out);
     }
     answers.insert(answer);
     last = answer;
     answer.clear();
     ++searches;
   }
-  EXPECT_EQ(last, after.out);
+  EXPECT_EQ(last, before.out);
   EXPECT_GT(searches, kImports);
   EXPECT_EQ(answers.size(), 2u);
 }

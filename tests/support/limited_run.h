@@ -23,7 +23,9 @@ struct ChildRun {
 ChildRun RunCliWithFileSizeLimit(rlim_t limit, const std::vector<std::string>& args, bool killedAtLimit = false);
 
 // A command line, or any run of the program's code that prints, in a child process beside the test.
-// What the child prints reaches the test as it is printed, so that the test can wait for a line.
+// What the child prints reaches the test as it is printed, so that the test can wait for a line; the
+// pipe holds only what fits until the test reads, so a child prints nothing long while it holds
+// something the test waits for.
 class CliChild {
  public:
   explicit CliChild(const std::vector<std::string>& args);
