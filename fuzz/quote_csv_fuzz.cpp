@@ -2,7 +2,7 @@
 // column naming, headers met again), a per-stock file named by its code, and the index file. A file
 // read in two halves at once gives exactly what one reader going through it gives: the same
 // message, or the same rows of every stock. Every row read holds prices that are not negative with
-// the high not below the low.
+// the high not below the low, and a row without its open holds the other three.
 
 #include <cstdint>
 #include <limits>
@@ -35,6 +35,7 @@ void CheckRows(const QuoteRows& rows) {
   for (const DayQuote& quote : rows) {
     Require(quote.open >= 0 && quote.high >= 0 && quote.low >= 0 && quote.close >= 0, "prices are not negative");
     Require(quote.high >= quote.low, "the high is not below the low");
+    Require(quote.open != 0 || quote.close == 0 || quote.low > 0, "a row without its open holds its other prices");
   }
 }
 

@@ -32,7 +32,7 @@ const std::map<std::string, Command>& Commands() {
       {"demo-data", {{"--stocks", "--seed", "--last-date"}, {}, RunDemoCommand}},
       {"import",
        {{"--quotes", "--names", "--index"},
-        {"--force", "--allow-partial-days", "--include-funds", "--no-wait"},
+        {"--force", "--allow-partial-days", "--include-funds", "--refuse-missing-open", "--no-wait"},
         RunImportCommand}},
       {"fetch", {{"--from", "--plan", "--cache", "--api-base"}, {"--no-pacing"}, RunFetchCommand}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand}},
@@ -42,7 +42,7 @@ const std::map<std::string, Command>& Commands() {
       {"fund", {{"--data-dir"}, {}, RunFundCommand}},
       {"study",
        {{"--data-dir", "--from", "--to", "--oversold", "--format", "--quotes", "--names", "--index"},
-        {"--history", "--allow-partial-days", "--include-funds"},
+        {"--history", "--allow-partial-days", "--include-funds", "--refuse-missing-open"},
         RunStudyCommand}},
   };
   return commands;

@@ -36,16 +36,32 @@ void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
       << progress.stocks << std::flush;
 }
 
-// At most the first 20 jumps, then how many there are.
-void PrintPriceJumps(const std::vector<PriceJump>& jumps, std::ostream& out) {
+// At most the first 20 items, then how many more there are.
+template <typename Item>
+void PrintFirstItems(const std::vector<Item>& items, std::ostream& out, void (*printItem)(const Item&, std::ostream&)) {
   constexpr std::size_t kShown = 20;
+  for (std::size_t i = 0; i < items.size() && i < kShown; ++i) {
+    out << "  ";
+    printItem(items[i], out);
+    out << "\n";
+  }
+  if (items.size() > kShown) out << "  ほか " << items.size() - kShown << " 件\n";
+}
+
+void PrintPriceJumps(const std::vector<PriceJump>& jumps, std::ostream& out) {
   if (jumps.empty()) return;
   out << "調整係数のない大きな値動き " << jumps.size() << " 件 (併合・分割の見落としかもしれません):\n";
-  for (std::size_t i = 0; i < jumps.size() && i < kShown; ++i) {
-    out << "  " << jumps[i].code << " " << FormatDateSlashes(jumps[i].date) << " ×" << FormatFixed(jumps[i].ratio, 2)
-        << "\n";
-  }
-  if (jumps.size() > kShown) out << "  ほか " << jumps.size() - kShown << " 件\n";
+  PrintFirstItems<PriceJump>(jumps, out, [](const PriceJump& jump, std::ostream& line) {
+    line << jump.code << " " << FormatDateSlashes(jump.date) << " ×" << FormatFixed(jump.ratio, 2);
+  });
+}
+
+void PrintFilledOpens(const std::vector<FilledOpen>& filled, std::ostream& out) {
+  if (filled.empty()) return;
+  out << "始値のない行 " << filled.size() << " 行: 前日の終値で補いました\n";
+  PrintFirstItems<FilledOpen>(filled, out, [](const FilledOpen& day, std::ostream& line) {
+    line << day.code << " " << FormatDateSlashes(day.date);
+  });
 }
 
 // A calendar that does not fill its 300 slots, and the first day a search can pass a stock.
@@ -92,6 +108,7 @@ void PrintImportSummary(const ImportSummary& summary, const std::string& indexFi
     out << "一部だけの日: " << FormatDateSlashes(day.date) << " " << day.stocks << " 銘柄 (前後の日は " << day.usual
         << " 銘柄)\n";
   }
+  PrintFilledOpens(summary.filledOpens, out);
   PrintPriceJumps(summary.priceJumps, out);
   PrintShortHistory(summary, out);
   if (summary.indexFromStocks) {

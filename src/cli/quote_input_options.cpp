@@ -15,12 +15,13 @@ std::optional<QuoteInputs> ParseQuoteInputs(const CliArgs& args, const std::vect
   inputs.indexFile = args.Value("--index").value_or("");
   inputs.allowPartialDays = args.Has("--allow-partial-days");
   inputs.includeFunds = args.Has("--include-funds");
+  inputs.refuseMissingOpen = args.Has("--refuse-missing-open");
   return inputs;
 }
 
 bool HasQuoteInputOptions(const CliArgs& args) {
   return args.Value("--quotes") || args.Value("--names") || args.Value("--index") || args.Has("--allow-partial-days") ||
-         args.Has("--include-funds");
+         args.Has("--include-funds") || args.Has("--refuse-missing-open");
 }
 
 }  // namespace kestrova

@@ -1,6 +1,6 @@
 #pragma once
 // The options naming the quotes that `import` and `study --history` read: --quotes FILE (one or
-// more), --names FILE, --index FILE, --allow-partial-days and --include-funds.
+// more), --names FILE, --index FILE, --allow-partial-days, --include-funds and --refuse-missing-open.
 
 #include <optional>
 #include <ostream>

@@ -87,8 +87,8 @@ std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream&
   bool history = args.Has("--history");
   if (!(history ? ParseHistory(args, options, err) : ParseSlots(args, options, err))) return std::nullopt;
   if (!history && HasQuoteInputOptions(args)) {
-    err << "kestrova-cli: --quotes, --names, --index, --allow-partial-days, --include-funds は --history "
-           "と一緒に指定してください\n";
+    err << "kestrova-cli: --quotes, --names, --index, --allow-partial-days, --include-funds, --refuse-missing-open は "
+           "--history と一緒に指定してください\n";
     return std::nullopt;
   }
   if (std::optional<std::string> text = args.Value("--oversold")) {

@@ -50,7 +50,7 @@ const std::map<std::string, Usage>& Usages() {
        {"study [--from SLOT] [--to SLOT] [--oversold T1,T2,...] [--format table|csv] [--data-dir DIR]\n"
         "       kestrova-cli study --history --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE]\n"
         "                          [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--oversold T1,T2,...] [--format table|csv]\n"
-        "                          [--allow-partial-days] [--include-funds] [--data-dir DIR]",
+        "                          [--allow-partial-days] [--include-funds] [--refuse-missing-open] [--data-dir DIR]",
         "各日に検索していたら何が見つかったかを、その日に判定した全銘柄（市場全体）と並べて相場局面別に集計する",
         {{"--from SLOT", "最初の日のスロット (101-299、省略時 101)。--history では最初の日付"},
          {"--to SLOT", "最後の日のスロット (101-299、省略時 299)。--history では最後の日付"},
@@ -61,6 +61,7 @@ const std::map<std::string, Usage>& Usages() {
          {"--index FILE", "--history で読む指数 CSV（1004 の系列）"},
          {"--allow-partial-days", "--history で一部の銘柄しかない日も使う（import と同じ）"},
          {"--include-funds", "--history でファンドも検索対象と騰落数に含める（import と同じ）"},
+         {"--refuse-missing-open", "--history で始値のない行を補わずにエラーにする（import と同じ）"},
          {"--oversold T1,T2,...",
           "比べる売られ過ぎ水準 (0-100 の整数、省略時 10,15,20,25,30。検索の水準 20 は常に含む)"},
          {"--format F", "table（表、省略時）または csv（全合格銘柄と日ごとの市場全体も出力）"},
@@ -68,7 +69,7 @@ const std::map<std::string, Usage>& Usages() {
           "データディレクトリ（省略時は driver ファイルの指定）。--history では年ごとの結果の書き先"}}}},
       {"import",
        {"import DIR --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE] [--force]\n"
-        "       [--allow-partial-days] [--include-funds] [--no-wait]",
+        "       [--allow-partial-days] [--include-funds] [--refuse-missing-open] [--no-wait]",
         "日々の株価 CSV からデータディレクトリを作る、または新しい株価で更新する",
         {{"DIR", "作成・更新するデータディレクトリ"},
          {"--quotes FILE", "株価 CSV（フォルダなら中の *.csv を名前順に、繰り返し指定可）"},
@@ -77,6 +78,7 @@ const std::map<std::string, Usage>& Usages() {
          {"--force", "Kestrova が書いたものでないディレクトリも置き換える"},
          {"--allow-partial-days", "一部の銘柄しかない日も取り込む（要約に一覧を出す）"},
          {"--include-funds", "ETF・ETN・REIT などのファンドも検索対象と騰落数に含める"},
+         {"--refuse-missing-open", "始値のない行を前日の終値で補わずにエラーにする"},
          {"--no-wait", "同じディレクトリの取り込みが実行中なら待たずに終了コード 1 で終わる"}}}},
       {"fetch",
        {"fetch DIR [--from YYYY-MM-DD] [--plan free|light|standard|premium] [--cache FOLDER] [--api-base URL]",

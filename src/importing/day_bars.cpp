@@ -1,6 +1,26 @@
 #include "importing/day_bars.h"
 
+#include <algorithm>
+
 namespace kestrova {
+
+namespace {
+
+void FillMissingOpens(DayBars& day) {
+  day.filledOpens.clear();
+  float previousClose = 0;
+  for (std::size_t i = 0; i < day.bars.size(); ++i) {
+    PriceRecord& bar = day.bars[i];
+    if (bar.close == 0) continue;
+    if (bar.open == 0) {
+      bar.open = std::clamp(previousClose != 0 ? previousClose : bar.close, bar.low, bar.high);
+      day.filledOpens.push_back(day.firstDay + static_cast<int>(i));
+    }
+    previousClose = bar.close;
+  }
+}
+
+}  // namespace
 
 void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
                  QuoteRows::const_iterator from, QuoteRows::const_iterator to, DayBars& day) {
@@ -27,6 +47,7 @@ void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldReco
     dayBars[merged] = set.Bar(quote);
     if (!foldedBefore) factors[merged] = set.Factor(quote);
   }
+  FillMissingOpens(day);
 }
 
 }  // namespace kestrova

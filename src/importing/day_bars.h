@@ -3,6 +3,7 @@
 // the old daily file's bars, replaced by the quotes of the same day, with each day's factor; then the
 // factors carried past days without trade and folded into the prices (factor_folds.h).
 
+#include <cstdint>
 #include <vector>
 
 #include "data/data_writer.h"
@@ -17,11 +18,21 @@ struct DayBars {
   std::vector<PriceRecord> bars;      // one per merged day from firstDay on
   std::vector<double> factors;        // each day's factor: what it multiplies the earlier prices by
   std::vector<PriceRecord> unfolded;  // the bars with their percentages before the first fold, when one was made
+  std::vector<int> filledOpens;       // the merged days whose missing open was filled in
+};
+
+// A stock's day whose open the quotes lacked.
+struct FilledOpen {
+  int code = 0;
+  int32_t date = 0;
 };
 
 // Fills `day` from its `firstDay` on. The factors of old days are those their percentages state:
 // what those do not state was folded into the stored prices when they were imported, as it was for
 // a day sent again with the same percentage. With an old directory, `firstDay` is 0.
+// A quote without its open opens at the close of the last traded day before it, held inside the
+// day's low and high (at its own close when there is none): the loader takes a bar whose open is 0
+// for a day without trade.
 // The quotes from `from` on are ordered by date and none is before `firstDay`; those after the last
 // merged day are left out.
 void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,

@@ -56,6 +56,7 @@ Status DirectoryBuilder::WriteStock(int code) {
   const QuoteRows& rows = source_.quotes.rowsOf(code);
   QuoteRows::const_iterator first = FirstRowNeeded(code, rows);
   FillDayBars(source_.days, OldRecords(kDaily, code, source_.old.present), source_.quotes, first, rows.end(), day_);
+  NoteFilledOpens(code);
   CarryFactorsPastNoTradeDays(day_.bars, day_.factors);
   if (scope_ == BuildScope::kDirectory) {
     FindPriceJumps(code, source_.days.dates, day_.bars, day_.factors, source_.days.firstChanged, jumps_);
@@ -94,6 +95,7 @@ Status DirectoryBuilder::WriteMarketSeries() {
   const QuoteRows& rows = source_.quotes.indexRows();
   FillDayBars(source_.days, OldRecords(kDaily, kCompositeCode, source_.old.present), source_.quotes, rows.begin(),
               rows.end(), day_);
+  NoteFilledOpens(kCompositeCode);
   if (!source_.indexFromFile) ComposeIndex(composeFrom_, state_.index, day_.bars);
   for (std::size_t i = 0; i < frames_; ++i) {
     std::vector<PriceRecord> records = CodeRecords(kCompositeCode, i, {});
@@ -151,10 +153,16 @@ QuoteRows::const_iterator DirectoryBuilder::FirstRowNeeded(int code, const Quote
   QuoteRows::const_iterator& first = state_.firstRead[code];
   if (first == rows.end() || first->day >= needed) first = rows.begin();
   for (auto row = first; row != rows.end() && row->day < needed; ++row) {
-    if (row->open != 0) first = row;
+    if (row->traded()) first = row;
   }
   if (first != rows.end() && first->day < needed) day_.firstDay = days.indexOfDay[first->day];
   return first;
+}
+
+// The days of the directory's code whose open the build filled in.
+void DirectoryBuilder::NoteFilledOpens(int code) {
+  if (scope_ != BuildScope::kDirectory) return;
+  for (int day : day_.filledOpens) filledOpens_.push_back({code, source_.days.dates[day]});
 }
 
 // The records of a code in a time frame, from the bars of its days.

@@ -68,6 +68,8 @@ class DirectoryBuilder {
   // are written.
   const std::vector<PartialDay>& partialDays() const { return partialDays_; }
   const std::vector<PriceJump>& jumps() const { return jumps_; }
+  // The days whose open was filled in, by code and date.
+  const std::vector<FilledOpen>& filledOpens() const { return filledOpens_; }
 
  private:
   Status WriteCalendars() const;
@@ -77,6 +79,7 @@ class DirectoryBuilder {
   Status WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted);
   Status WriteTableAndNames(const std::vector<int>& stocks) const;
   QuoteRows::const_iterator FirstRowNeeded(int code, const QuoteRows& rows);
+  void NoteFilledOpens(int code);
   std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<Fold>& dayFolds) const;
   void CountOldTrades();
   std::vector<PriceRecord> OldRecords(int16_t timeFrame, int code, bool needed) const;
@@ -94,6 +97,7 @@ class DirectoryBuilder {
   std::array<BreadthCounts, 3> breadth_;
   DayBars day_;  // of the code being built
   std::vector<PriceJump> jumps_;
+  std::vector<FilledOpen> filledOpens_;
   std::vector<PartialDay> partialDays_;
   std::vector<int> oldTrades_;  // by merged day: the stocks with a bar, counted when there is an old directory
   BackgroundWriter writer_;     // last: it finishes its writes before the rest goes

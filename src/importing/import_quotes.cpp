@@ -80,6 +80,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     summary.partialDays = builder.partialDays();
     if (!build) return build;
     summary.priceJumps = builder.jumps();
+    summary.filledOpens = builder.filledOpens();
     if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds); !status) return status;
     if (Status status = LockForExchange(lock, dir, options.onWait); !status) return status;
     Status switched = staging.SwitchIn();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "importing/build_plan.h"
+#include "importing/day_bars.h"
 #include "importing/quote_checks.h"
 #include "importing/quote_set.h"
 
@@ -29,6 +30,7 @@ struct ImportSummary {
   int fundsLeftOut = 0;                 // funds written but kept out of the table and the counts
   std::vector<PartialDay> partialDays;  // imported as they are
   std::vector<PriceJump> priceJumps;    // without a factor, by code and date
+  std::vector<FilledOpen> filledOpens;  // rows without their open, by code and date
 };
 
 // The quotes read against the planned days, and the directory's stocks and those left out of it.

@@ -84,6 +84,7 @@ Status QuoteFileReader::ReadInHalves(const std::string& path, CsvReader& csv, La
   if (!csv.ReadPart(csv.offset(), middle, csv.line())) return Status::Fail(path + ": ファイルを読み込めません");
   QuoteSet latter;
   QuoteFileReader latterReader(latter);
+  latterReader.rules = rules;
   CsvReader tail;
   Status status = Status::Ok(), latterStatus = Status::Ok();
   Layout latterLayout = layout;
@@ -109,7 +110,9 @@ Status QuoteFileReader::ReadInHalves(const std::string& path, CsvReader& csv, La
     // The second half again, its lines numbered after the first half's, for the message.
     QuoteSet again;
     CsvReader numbered;
-    return QuoteFileReader(again).ReadFrom(numbered, path, layout, middle, csv.line());
+    QuoteFileReader againReader(again);
+    againReader.rules = rules;
+    return againReader.ReadFrom(numbered, path, layout, middle, csv.line());
   }
   set_.Absorb(latter, base + static_cast<uint32_t>(csv.line()));
   progress.stocks = static_cast<int>(set_.codes().size());
@@ -148,7 +151,8 @@ Status QuoteFileReader::ReadRows(CsvReader& csv, Layout& layout, uint32_t base) 
     }
     DayQuote quote;
     double factor = 1;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, days, set_.wideVolumes(), quote, factor); !status) {
+    if (Status status = ReadDayQuote(csv, columns, fields, rules, base, days, set_.wideVolumes(), quote, factor);
+        !status) {
       return status;
     }
     if (set_.rowsOf(*code).empty()) ++progress.stocks;
@@ -182,7 +186,8 @@ Status QuoteFileReader::ReadIndex(const std::string& path) {
     if (Status status = CheckRowFields(csv, fields); !status) return status;
     DayQuote quote;
     double factor = 1;
-    if (Status status = ReadDayQuote(csv, columns, fields, base, days, set_.wideVolumes(), quote, factor); !status) {
+    if (Status status = ReadDayQuote(csv, columns, fields, rules, base, days, set_.wideVolumes(), quote, factor);
+        !status) {
       return status;
     }
     set_.AddIndex(quote);

@@ -12,6 +12,7 @@
 
 #include "data/status.h"
 #include "importing/csv_reader.h"
+#include "importing/quote_rows.h"
 #include "importing/quote_set.h"
 
 namespace kestrova {
@@ -38,6 +39,7 @@ class QuoteFileReader {
   QuoteProgress progress;
   // A quote file of at least this many bytes is read in two halves at once, on two threads.
   long splitFilesFrom = 4L << 20;
+  RowRules rules;
 
  private:
   struct Layout;

@@ -53,6 +53,7 @@ Status ReadQuoteInputs(const QuoteInputs& inputs, const std::function<void(const
   QuoteFileReader reader(quotes);
   reader.onProgress = onProgress;
   reader.progress.totalFiles = static_cast<int>(files.size());
+  reader.rules.refuseMissingOpen = inputs.refuseMissingOpen;
   if (!inputs.namesFile.empty()) {
     if (Status status = ReadNameFile(inputs.namesFile, listing.names, listing.funds); !status) return status;
   }

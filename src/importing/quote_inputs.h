@@ -22,6 +22,7 @@ struct QuoteInputs {
   std::string indexFile;                // optional: series 1004; built from the stocks without it
   bool allowPartialDays = false;        // imports days on which only part of the market is quoted
   bool includeFunds = false;            // screens and counts the funds that the names file marks
+  bool refuseMissingOpen = false;       // refuses a row without its open instead of filling it in
 };
 
 // What the names file says of the listed issues.

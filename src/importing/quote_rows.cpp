@@ -9,15 +9,17 @@
 #include <type_traits>
 
 #include "data/data_writer.h"
+#include "data/formats.h"
 #include "market/adjustment.h"
 #include "market/dates.h"
+#include "market/trading_calendar.h"
 
 namespace kestrova {
 
 namespace {
 
-// Prices from here on are beyond what a single-precision field holds to the tick.
-constexpr float kPriceLimit = 10000000;
+// No price is above this one; a single-precision field holds every price up to it within 32 yen.
+constexpr double kPriceLimit = 1e9;
 // Factors beyond this one and its inverse would take the stored prices out of a float's range.
 constexpr double kLowestFactor = 1e-6;
 
@@ -60,27 +62,52 @@ std::optional<T> ParseNumber(std::string_view text) {
 }
 
 Status ReadPrice(const CsvReader& csv, const std::vector<std::string_view>& fields, int column, float& value) {
-  if (column < 0) return Status::Ok();
   std::optional<float> parsed = ParseNumber<float>(fields[column]);
   if (!parsed) return RowError(csv, column).Fail("数値ではありません", fields[column]);
   if (*parsed < 0) return RowError(csv, column).Fail("負の値です", fields[column]);
-  if (*parsed >= kPriceLimit) return RowError(csv, column).Fail("値が大きすぎます", fields[column]);
+  // Text just above the limit can round down to it in single precision.
+  if (*parsed >= kPriceLimit && ParseNumber<double>(fields[column]).value_or(0) > kPriceLimit) {
+    return RowError(csv, column).Fail("値が大きすぎます", fields[column]);
+  }
   value = *parsed;
   return Status::Ok();
 }
 
-// A traded bar has all four prices, each of them inside the day's range.
-Status CheckPrices(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                   const PriceRecord& bar) {
+// The columns of the row with a value other than 0: prices, then the volume.
+std::string ColumnsWithValues(const CsvReader& csv, const QuoteColumns& columns, const PriceRecord& bar) {
   const float prices[4] = {bar.open, bar.high, bar.low, bar.close};
+  std::string names;
+  auto add = [&](int column) { names += (names.empty() ? "" : ", ") + csv.header()[column]; };
   for (int i = 0; i < 4; ++i) {
-    if (prices[i] == 0)
-      return RowError(csv, columns.prices[i]).Fail("ほかの値があるのに 0 です", fields[columns.prices[i]]);
+    if (prices[i] != 0) add(columns.prices[i]);
+  }
+  if (bar.volume != 0) add(columns.volume);
+  return names;
+}
+
+// A price of 0, or an empty open, where other columns hold values, naming those columns.
+Status RefuseZero(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
+                  int price, const PriceRecord& bar) {
+  int column = columns.prices[price];
+  std::string written = fields[column].empty() ? "空" : "0";
+  return RowError(csv, column)
+      .Fail(written + " ですが、ほかに値のある列があります (" + ColumnsWithValues(csv, columns, bar) + ")",
+            fields[column]);
+}
+
+// A traded bar has all four prices, each of them inside the day's range; a missing open is left 0,
+// to be filled once the close before it is known, unless the user refuses such rows.
+Status CheckPrices(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
+                   const RowRules& rules, const PriceRecord& bar) {
+  const float prices[4] = {bar.open, bar.high, bar.low, bar.close};
+  bool missingOpen = bar.open == 0 && bar.high != 0 && bar.low != 0 && bar.close != 0 && !rules.refuseMissingOpen;
+  for (int i = missingOpen ? 1 : 0; i < 4; ++i) {
+    if (prices[i] == 0) return RefuseZero(csv, columns, fields, i, bar);
   }
   if (bar.high < bar.low)
     return RowError(csv, columns.prices[1]).Fail("高値が安値より低いです", fields[columns.prices[1]]);
   for (int i : {0, 3}) {
-    if (prices[i] < bar.low || prices[i] > bar.high) {
+    if (prices[i] != 0 && (prices[i] < bar.low || prices[i] > bar.high)) {
       return RowError(csv, columns.prices[i]).Fail("安値から高値の間にありません", fields[columns.prices[i]]);
     }
   }
@@ -101,18 +128,18 @@ Status ReadFactor(const CsvReader& csv, int column, const std::vector<std::strin
   return Status::Ok();
 }
 
-// The four prices, volume and factor of a row; all prices empty is a day without trading.
+// The four prices, volume and factor of a row. All prices empty, or all 0 with no volume, is a
+// day without trading; an empty open beside the other prices is a missing open, as a 0 is.
 Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-               PriceRecord& bar, double& factor) {
+               const RowRules& rules, PriceRecord& bar, double& factor) {
   bar = PriceRecord{};
-  bool noTrade = std::all_of(std::begin(columns.prices), std::end(columns.prices),
-                             [&](int column) { return fields[column].empty(); });
-  if (!noTrade) {
+  bool noPrices = std::all_of(std::begin(columns.prices), std::end(columns.prices),
+                              [&](int column) { return fields[column].empty(); });
+  if (!noPrices) {
     float* targets[4] = {&bar.open, &bar.high, &bar.low, &bar.close};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = fields[columns.prices[0]].empty() ? 1 : 0; i < 4; ++i) {
       if (Status status = ReadPrice(csv, fields, columns.prices[i], *targets[i]); !status) return status;
     }
-    if (Status status = CheckPrices(csv, columns, fields, bar); !status) return status;
   }
   if (columns.volume >= 0 && !fields[columns.volume].empty()) {
     std::optional<double> volume = ParseNumber<double>(fields[columns.volume]);
@@ -120,9 +147,28 @@ Status ReadBar(const CsvReader& csv, const QuoteColumns& columns, const std::vec
     if (*volume < 0) return RowError(csv, columns.volume).Fail("負の値です", fields[columns.volume]);
     bar.volume = *volume;
   }
+  bool allZero = bar.open == 0 && bar.high == 0 && bar.low == 0 && bar.close == 0;
+  if (!noPrices && !(allZero && bar.volume == 0)) {
+    if (Status status = CheckPrices(csv, columns, fields, rules, bar); !status) return status;
+  }
   if (Status status = ReadFactor(csv, columns.factor, fields, factor); !status) return status;
   // The bar where the factor is not 1 carries the change in the number of shares as a percentage.
   bar.adjustPct = factor == 1 ? 0 : NearestAdjustPct(factor);
+  return Status::Ok();
+}
+
+// No session was held on a Sunday, nor on a Saturday after the last Saturday session.
+Status CheckWeekday(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
+                    uint16_t day) {
+  static const uint16_t lastSaturday = DayNumber(kLastSaturdaySession);
+  // Day 0, 1 January 1970, was a Thursday: 5 is a Saturday, 6 a Sunday.
+  int weekday = (day + 3) % 7;
+  if (weekday == 6) return RowError(csv, columns.date).Fail("日曜日の日付です", fields[columns.date]);
+  if (weekday == 5 && day > lastSaturday) {
+    return RowError(csv, columns.date)
+        .Fail("土曜日の日付です (土曜日の立会いは " + FormatDateSlashes(kLastSaturdaySession) + " まで)",
+              fields[columns.date]);
+  }
   return Status::Ok();
 }
 
@@ -162,16 +208,16 @@ std::optional<uint16_t> DayReader::Day(std::string_view text) {
 }
 
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote, double& factor) {
+                    const RowRules& rules, uint32_t base, DayReader& days, std::vector<double>& wideVolumes,
+                    DayQuote& quote, double& factor) {
   std::optional<uint16_t> day = days.Day(fields[columns.date]);
   if (!day) return RowError(csv, columns.date).Fail("日付ではありません", fields[columns.date]);
-  // Day 0, 1 January 1970, was a Thursday.
-  if ((*day + 3) % 7 >= 5) return RowError(csv, columns.date).Fail("土曜日か日曜日の日付です", fields[columns.date]);
+  if (Status status = CheckWeekday(csv, columns, fields, *day); !status) return status;
   if (*day > days.today()) return RowError(csv, columns.date).Fail("今日より後の日付です", fields[columns.date]);
   quote.day = *day;
   quote.row = base + static_cast<uint32_t>(csv.line());
   PriceRecord bar;
-  if (Status status = ReadBar(csv, columns, fields, bar, factor); !status) return status;
+  if (Status status = ReadBar(csv, columns, fields, rules, bar, factor); !status) return status;
   quote.open = bar.open, quote.high = bar.high, quote.low = bar.low, quote.close = bar.close;
   quote.volume = PackVolume(bar.volume, wideVolumes);
   quote.adjustPct = bar.adjustPct;

@@ -20,13 +20,14 @@ constexpr uint32_t kWideVolume = uint32_t{1} << 31;
 
 // One row as held until the directory is written: 28 bytes.
 struct DayQuote {
-  float open = 0, high = 0, low = 0, close = 0;  // zero on a day without trading
+  float open = 0, high = 0, low = 0, close = 0;  // zero on a day without trading; open alone 0 when missing
   uint32_t volume = 0;    // whole shares; or kWideVolume plus the index of a volume held by the set
   int16_t adjustPct = 0;  // the factor as nearly as a percentage states it
   uint16_t day = 0;       // days since 1970-01-01
   uint32_t row = 0;       // where it was read, for messages
 
   int32_t date() const;  // yyyymmdd
+  bool traded() const { return close != 0; }
 };
 static_assert(sizeof(DayQuote) == 28);
 
@@ -63,10 +64,16 @@ class DayReader {
   bool known_ = false;
 };
 
+// How rows are read beyond their form.
+struct RowRules {
+  bool refuseMissingOpen = false;  // a row without its open is refused instead of imported
+};
+
 // One row as a checked quote; `factor` is what the row's adjustment factor multiplies the earlier
 // prices by (1 for none), which the quote's percentage states as nearly as it can.
 Status ReadDayQuote(const CsvReader& csv, const QuoteColumns& columns, const std::vector<std::string_view>& fields,
-                    uint32_t base, DayReader& days, std::vector<double>& wideVolumes, DayQuote& quote, double& factor);
+                    const RowRules& rules, uint32_t base, DayReader& days, std::vector<double>& wideVolumes,
+                    DayQuote& quote, double& factor);
 
 // The days since 1970-01-01 of a date from 1970 to 2069.
 uint16_t DayNumber(int32_t yyyymmdd);

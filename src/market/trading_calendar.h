@@ -7,6 +7,10 @@
 
 namespace kestrova {
 
+// The exchange's last Saturday session. The calendar below is today's, without Saturdays; quotes of
+// earlier Saturdays are trading days all the same.
+constexpr int32_t kLastSaturdaySession = 19890128;
+
 bool IsTradingDay(int32_t yyyymmdd);
 // The latest trading day on or before `yyyymmdd`.
 int32_t TradingDayOnOrBefore(int32_t yyyymmdd);

@@ -14,15 +14,16 @@ namespace {
 
 CliArgs Args(const std::vector<std::string>& words) {
   std::string error;
-  std::optional<CliArgs> args = ParseCliArgs(words, {"--quotes", "--names", "--index"},
-                                             {"--allow-partial-days", "--include-funds", "--history"}, error);
+  std::optional<CliArgs> args =
+      ParseCliArgs(words, {"--quotes", "--names", "--index"},
+                   {"--allow-partial-days", "--include-funds", "--refuse-missing-open", "--history"}, error);
   EXPECT_TRUE(args) << error;
   return args.value_or(CliArgs{});
 }
 
-TEST(QuoteInputOptions, NameTheFilesAndHowPartialDaysAndFundsAreTaken) {
+TEST(QuoteInputOptions, NameTheFilesAndHowPartialDaysFundsAndMissingOpensAreTaken) {
   CliArgs args = Args({"import", "dir", "--quotes", "a.csv", "--names", "n.csv", "--quotes", "b.csv", "--index",
-                       "i.csv", "--allow-partial-days", "--include-funds"});
+                       "i.csv", "--allow-partial-days", "--include-funds", "--refuse-missing-open"});
   std::ostringstream err;
   std::optional<QuoteInputs> inputs = ParseQuoteInputs(args, {"c.csv", "d.csv"}, "import", err);
   ASSERT_TRUE(inputs) << err.str();
@@ -31,6 +32,7 @@ TEST(QuoteInputOptions, NameTheFilesAndHowPartialDaysAndFundsAreTaken) {
   EXPECT_EQ(inputs->indexFile, "i.csv");
   EXPECT_TRUE(inputs->allowPartialDays);
   EXPECT_TRUE(inputs->includeFunds);
+  EXPECT_TRUE(inputs->refuseMissingOpen);
 
   inputs = ParseQuoteInputs(Args({"study", "--history", "--quotes", "a.csv"}), {}, "study --history", err);
   ASSERT_TRUE(inputs) << err.str();
@@ -39,6 +41,7 @@ TEST(QuoteInputOptions, NameTheFilesAndHowPartialDaysAndFundsAreTaken) {
   EXPECT_EQ(inputs->indexFile, "");
   EXPECT_FALSE(inputs->allowPartialDays);
   EXPECT_FALSE(inputs->includeFunds);
+  EXPECT_FALSE(inputs->refuseMissingOpen);
 }
 
 TEST(QuoteInputOptions, WithoutAQuoteFileTellTheCommandThatNeedsOne) {
@@ -55,7 +58,8 @@ TEST(QuoteInputOptions, WithoutAQuoteFileTellTheCommandThatNeedsOne) {
 
 TEST(QuoteInputOptions, EachOneCountsAsGiven) {
   const std::vector<std::string> cases[] = {
-      {"--quotes", "q.csv"}, {"--names", "n.csv"}, {"--index", "i.csv"}, {"--allow-partial-days"}, {"--include-funds"},
+      {"--quotes", "q.csv"},    {"--names", "n.csv"}, {"--index", "i.csv"},
+      {"--allow-partial-days"}, {"--include-funds"},  {"--refuse-missing-open"},
   };
   for (const std::vector<std::string>& words : cases) {
     std::vector<std::string> line = {"study"};

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <thread>
 
 #include "data/file_io.h"
 #include "fetching/served_market.h"
@@ -186,12 +185,13 @@ TEST_F(QuoteFetchTest, AStalledAnswerIsGivenUpAndTriedAgain) {
   Status status = Fetch([&](const HttpRequest& request) -> std::optional<HttpAnswer> {
     if (!stalled && request.query.count("date")) {
       stalled = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      HttpAnswer nothing;
+      nothing.stalled = true;
+      return nothing;
     }
     return std::nullopt;
   });
   ASSERT_TRUE(status) << status.message();
-  // The server answers one request at a time: a try that came while it stalled may time out too.
   ASSERT_FALSE(time.sleeps.empty());
   EXPECT_EQ(time.sleeps[0], 1.5);
   EXPECT_EQ(result.fetchedDays, 3);

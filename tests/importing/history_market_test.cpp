@@ -49,9 +49,12 @@ class HistoryMarketTest : public ::testing::Test {
         if (day >= 80)
           row.bar = {row.bar.open / 2, row.bar.high / 2, row.bar.low / 2, row.bar.close / 2, row.bar.volume, 0};
         return true;
-      case 1303:  // no quotes from day 31 to 199: the close before days 41 and 80 is day 30's
+      case 1303:  // no quotes from day 31 to 199: the close before days 41 and 80 is day 30's; the
+                  // opens of days 30 and 200 are missing, and day 200's comes from day 30's close
+        if (day == 30 || day == 200) row.bar.open = 0;
         return day <= 30 || day >= 200;
-      case 1304:  // listed on day 150
+      case 1304:  // listed on day 150 without its open
+        if (day == 150) row.bar.open = 0;
         return day >= 150;
       case 1306:  // a 1:1000 split that no percentage states: its remainder scales every earlier price
         if (day == 200) row.factor = 0.001;

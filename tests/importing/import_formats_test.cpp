@@ -291,10 +291,9 @@ TEST(ImportFormats, EveryVolumeReachesThePriceFileExactly) {
 // be the value that std::from_chars gives for it.
 TEST(ImportFormats, PricesAndVolumesAreTheValuesFromCharsReads) {
   std::mt19937 random(20261213);
-  // Prices stay below 10,000,000 yen, the largest a row may hold.
   auto decimal = [&random](bool price) {
     const std::vector<std::string> odd = {"0.5", "007", "1e3", "0.1", "99999.99", "9999999", "16777217", "123456789"};
-    if (random() % 10 == 0) return odd[random() % (odd.size() - (price ? 2 : 0))];
+    if (random() % 10 == 0) return odd[random() % odd.size()];
     std::string text = std::to_string(1 + random() % (std::uint32_t{1} << (random() % (price ? 23 : 28))));
     int decimals = static_cast<int>(random() % 4);
     if (decimals == 0 || static_cast<int>(text.size()) <= decimals) return text;

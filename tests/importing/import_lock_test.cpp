@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "cli/cli.h"
 #include "data/directory_lock.h"
@@ -20,7 +18,6 @@
 namespace kestrova {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::QuoteForm;
 using testing::QuoteRow;
 
@@ -62,47 +59,41 @@ class ImportLock : public ::testing::Test {
 };
 
 // The children take locks of their own: a lock that this process held when it started a child would
-// be the child's too.
-
-// Waits until some reader holds the directory.
-void AwaitReader(const std::string& dir) {
-  for (int i = 0; i < 500; ++i) {
-    if (!DirectoryLock(dir, true).LockReplacing(false)) return;
-    std::this_thread::sleep_for(10ms);
-  }
-}
-
-// Waits until some import holds the directory's writer lock.
-void AwaitImportRunning(const std::string& dir) {
-  for (int i = 0; i < 500; ++i) {
-    if (!DirectoryLock(dir, true).LockWriter(false)) return;
-    std::this_thread::sleep_for(10ms);
-  }
-}
+// be the child's too. Each step waits for what a child prints, never for a time.
 
 TEST_F(ImportLock, TwoImportsAtOnceRunOneAfterTheOtherOrTheSecondIsRefused) {
   for (const auto& [first, second] : {std::pair{"next.csv", "moved.csv"}, {"moved.csv", "next.csv"}}) {
     for (bool noWait : {false, true}) {
       SCOPED_TRACE(std::string(first) + " then " + second + (noWait ? " --no-wait" : ""));
       const std::string dir = Built("data", {});
-      // A search holds the directory for a while, so the first import waits for it before the exchange.
-      testing::CliChild search([&dir](std::ostream&, std::ostream&) {
+      // A search holds the directory until the test lets it go, so the first import waits for it
+      // before the exchange, holding the writer's lock meanwhile.
+      testing::ChildGate searchDone;
+      testing::CliChild search([&dir, &searchDone](std::ostream&, std::ostream& err) {
         std::optional<DirectoryLock> reading;
         LockForReading(dir, reading, [] {});
-        std::this_thread::sleep_for(1500ms);
+        err << "reading\n";
+        searchDone.Wait();
         return 0;
       });
-      AwaitReader(dir);
+      EXPECT_TRUE(search.AwaitErr("reading\n"));
       testing::CliChild one({"import", dir, "--quotes", file(first)});
-      AwaitImportRunning(dir);
+      EXPECT_TRUE(one.AwaitErr("検索などの読み込みが終わるのを待っています"));
       std::vector<std::string> secondArgs = {"import", dir, "--quotes", file(second)};
       if (noWait) secondArgs.push_back("--no-wait");
       testing::CliChild two(secondArgs);
-      search.Finish();
-      testing::ChildRun ran = one.Finish(), waited = two.Finish();
+      testing::ChildRun waited;
+      if (noWait) {
+        waited = two.Finish();
+      } else {
+        EXPECT_TRUE(two.AwaitErr(dir + ": 別の取り込みが終わるのを待っています"));
+      }
+      searchDone.Open();
+      EXPECT_EQ(search.Finish().code, 0);
+      testing::ChildRun ran = one.Finish();
+      if (!noWait) waited = two.Finish();
 
       EXPECT_EQ(ran.code, kExitOk) << ran.err;
-      EXPECT_NE(ran.err.find("検索などの読み込みが終わるのを待っています"), std::string::npos) << ran.err;
       const std::string expected =
           Built("expected", noWait ? std::vector<std::string>{first} : std::vector<std::string>{first, second});
       if (noWait) {
@@ -110,7 +101,6 @@ TEST_F(ImportLock, TwoImportsAtOnceRunOneAfterTheOtherOrTheSecondIsRefused) {
         EXPECT_EQ(waited.err, "kestrova-cli import: " + dir + ": 別の取り込みが実行中です\n");
       } else {
         EXPECT_EQ(waited.code, kExitOk) << waited.err;
-        EXPECT_NE(waited.err.find(dir + ": 別の取り込みが終わるのを待っています"), std::string::npos) << waited.err;
       }
       EXPECT_EQ(testing::DifferentFiles(dir, expected), std::vector<std::string>{});
       std::filesystem::remove_all(dir);
@@ -127,24 +117,32 @@ TEST_F(ImportLock, ASearchDuringImportsSeesTheOldOrTheNewDirectory) {
   const testing::CliRun after = testing::RunCommand(search);
   ASSERT_NE(before.out, after.out);
 
-  // The searches print their answers one after another, each ending in a line of its own.
-  const auto until = std::chrono::steady_clock::now() + 3s;
+  // The searches print their answers one after another, each ending in a line of its own, until the
+  // imports are done; then one more search sees the directory the last import left (old.csv's). After each import
+  // the test waits for an answer, so that searches and imports go on beside each other.
+  constexpr int kImports = 5;
+  testing::ChildGate importsDone;
   testing::CliChild searching([&](std::ostream& out, std::ostream& err) {
-    while (std::chrono::steady_clock::now() < until) {
-      RunCli(search, out, err);
-      out << "--\n";
+    for (bool last = false; !last;) {
+      last = importsDone.Opened();
+      // Printed once the search has let the directory go: the pipe holds what the test has not read.
+      std::ostringstream answer;
+      RunCli(search, answer, err);
+      out << answer.str() << "--\n";
     }
     return 0;
   });
-  int imports = 0;
-  for (; std::chrono::steady_clock::now() < until; ++imports) {
+  EXPECT_TRUE(searching.AwaitOut("--\n"));
+  for (int imports = 0; imports < kImports; ++imports) {
     ASSERT_EQ(testing::Import(dir, {file(imports % 2 ? "moved.csv" : "old.csv")}).code, kExitOk);
+    EXPECT_TRUE(searching.AwaitOut("--\n"));
   }
+  importsDone.Open();
   testing::ChildRun searched = searching.Finish();
 
   std::set<std::string> answers;
   std::istringstream lines(searched.out);
-  std::string answer;
+  std::string answer, last;
   int searches = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line != "--") {
@@ -152,12 +150,16 @@ TEST_F(ImportLock, ASearchDuringImportsSeesTheOldOrTheNewDirectory) {
       continue;
     }
     EXPECT_TRUE(answer == before.out || answer == after.out) << answer;
+    if (searches == 0) {
+      EXPECT_EQ(answer, after.out);
+    }
     answers.insert(answer);
+    last = answer;
     answer.clear();
     ++searches;
   }
-  EXPECT_GT(imports, 2);
-  EXPECT_GT(searches, 2);
+  EXPECT_EQ(last, before.out);
+  EXPECT_GT(searches, kImports);
   EXPECT_EQ(answers.size(), 2u);
 }
 

@@ -22,6 +22,8 @@ constexpr int kDays = 420;  // more than 300: the oldest days leave the daily wi
 // lists during the updates, 1301 misses a day and then stops trading. 9984 has factors that no
 // percentage states: 3:1 and 7:1 in the history, 1:100 and 1:5 in one week of updates, 1:2 on the
 // last day of July without trade, and 3:1 again. Days 390 and 411 are partial: only 1301 is quoted.
+// 7203 lacks its open in the history and on the first update, whose close before is the directory's;
+// 8000 lacks it on its first day.
 std::vector<QuoteRow> UpdateMarket(const std::vector<int32_t>& dates) {
   std::vector<QuoteRow> all = testing::SampleMarket({1301, 2001, 7203, 8000, 9984}, dates), rows;
   const std::map<int, double> odd = {{100, 3}, {398, 7}, {406, 0.01}, {408, 0.2}, {412, 0.5}, {415, 3}};
@@ -35,6 +37,7 @@ std::vector<QuoteRow> UpdateMarket(const std::vector<int32_t>& dates) {
     if (row.code == 2001 && day == 403) row.factor = 0.0025;
     if (row.code == 9984 && odd.count(day)) row.factor = odd.at(day);
     if (row.code == 9984 && day == 412) row.bar = PriceRecord{};
+    if ((row.code == 7203 && (day == 250 || day == 400)) || (row.code == 8000 && day == 405)) row.bar.open = 0;
     rows.push_back(row);
   }
   return rows;

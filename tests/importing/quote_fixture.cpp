@@ -53,7 +53,7 @@ std::string QuotesCsv(const std::vector<QuoteRow>& rows, QuoteForm form) {
                               end
                         : "Code,Date,Open,High,Low,Close,TurnoverValue,Volume,AdjustmentFactor" + end;
   for (const QuoteRow& row : rows) {
-    bool traded = row.bar.open != 0;
+    bool traded = row.bar.close != 0;
     std::string prices = PriceText(row.bar.open, traded) + "," + PriceText(row.bar.high, traded) + "," +
                          PriceText(row.bar.low, traded) + "," + PriceText(row.bar.close, traded);
     std::string volume = traded ? FormatShortestDouble(row.bar.volume) : "";
@@ -72,7 +72,7 @@ std::string PerStockCsv(const std::vector<QuoteRow>& rows, int code) {
   std::string text = "Date,Open,High,Low,Close,Volume\n";
   for (const QuoteRow& row : rows) {
     if (row.code != code) continue;
-    bool traded = row.bar.open != 0;
+    bool traded = row.bar.close != 0;
     text += IsoDate(row.date) + "," + PriceText(row.bar.open, traded) + "," + PriceText(row.bar.high, traded) + "," +
             PriceText(row.bar.low, traded) + "," + PriceText(row.bar.close, traded) + "," +
             (traded ? FormatShortestDouble(row.bar.volume) : "") + "\n";

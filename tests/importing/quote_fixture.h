@@ -15,7 +15,7 @@ namespace kestrova::testing {
 struct QuoteRow {
   int32_t date = 0;  // yyyymmdd
   int code = 0;
-  PriceRecord bar;  // zero prices: a day without trading (empty fields)
+  PriceRecord bar;  // zero prices: a day without trading (empty fields); an open of 0 alone is written 0
   double factor = 1;
 };
 

@@ -79,6 +79,16 @@ std::string Reply(const HttpAnswer& answer) {
   return head + (answer.cutMidway ? answer.body.substr(0, answer.body.size() / 2) : answer.body);
 }
 
+// Waits until the client closes the connection; after a minute a client that never gives up
+// gets the connection closed, so that its test fails instead of hanging.
+void AwaitClosed(int connection) {
+  constexpr int kPatienceMs = 60000;
+  char byte;
+  pollfd closing{connection, POLLIN, 0};
+  while (::poll(&closing, 1, kPatienceMs) > 0 && ::recv(connection, &byte, 1, 0) > 0) {
+  }
+}
+
 }  // namespace
 
 HttpTestServer::HttpTestServer(std::function<HttpAnswer(const HttpRequest&)> handler) : handler_(std::move(handler)) {
@@ -132,7 +142,12 @@ void HttpTestServer::Answer(int connection) {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(request);
   }
-  SendAll(connection, Reply(handler_(request)));
+  HttpAnswer answer = handler_(request);
+  if (answer.stalled) {
+    AwaitClosed(connection);
+    return;
+  }
+  SendAll(connection, Reply(answer));
   ::shutdown(connection, SHUT_WR);
 }
 

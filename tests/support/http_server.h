@@ -25,6 +25,7 @@ struct HttpAnswer {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   bool cutMidway = false;  // sends the full Content-Length but only half the body, then closes
+  bool stalled = false;    // sends nothing until the client gives up and closes the connection
 };
 
 class HttpTestServer {

@@ -1,10 +1,15 @@
 #include "support/limited_run.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <ostream>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 
 #include "cli/cli.h"
 
@@ -37,22 +42,34 @@ ChildRun RunCliWithFileSizeLimit(rlim_t limit, const std::vector<std::string>& a
 
 namespace {
 
-void WriteAllTo(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+void WriteAllTo(int fd, const char* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    ssize_t n = ::write(fd, data + done, size - done);
     if (n <= 0) ::_exit(101);
     done += static_cast<std::size_t>(n);
   }
-  ::close(fd);
 }
 
-std::string ReadAllFrom(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  ::close(fd);
-  return text;
-}
+// A stream buffer that hands every write to a pipe at once.
+class PipeBuffer : public std::streambuf {
+ public:
+  explicit PipeBuffer(int fd) : fd_(fd) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    char ch = traits_type::to_char_type(c);
+    WriteAllTo(fd_, &ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    WriteAllTo(fd_, data, static_cast<std::size_t>(size));
+    return size;
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -66,30 +83,91 @@ CliChild::CliChild(const std::function<int(std::ostream& out, std::ostream& err)
   if (pid_ == 0) {
     ::close(out[0]);
     ::close(err[0]);
-    std::ostringstream outText, errText;
-    int code = run(outText, errText);
-    WriteAllTo(err[1], errText.str());
-    WriteAllTo(out[1], outText.str());
+    PipeBuffer outBuffer(out[1]), errBuffer(err[1]);
+    std::ostream outStream(&outBuffer), errStream(&errBuffer);
+    int code = run(outStream, errStream);
     ::_exit(code);
   }
   ::close(out[1]);
   ::close(err[1]);
-  out_ = out[0];
-  err_ = err[0];
+  out_.fd = out[0];
+  err_.fd = err[0];
 }
 
 CliChild::~CliChild() {
   if (pid_ > 0) Finish();
 }
 
+bool CliChild::ReadMore() {
+  pollfd fds[2] = {{out_.fd, POLLIN, 0}, {err_.fd, POLLIN, 0}};
+  Stream* streams[2] = {&out_, &err_};
+  bool open = false;
+  for (pollfd& fd : fds) open |= fd.fd >= 0;
+  if (!open) return false;
+  if (::poll(fds, 2, -1) < 0) return errno == EINTR;
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+    char buffer[4096];
+    ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+    if (n > 0) {
+      streams[i]->text.append(buffer, static_cast<std::size_t>(n));
+    } else {
+      ::close(fds[i].fd);
+      streams[i]->fd = -1;
+    }
+  }
+  return true;
+}
+
+bool CliChild::Await(Stream& stream, const std::string& text) {
+  for (;;) {
+    std::size_t found = stream.text.find(text, stream.awaited);
+    if (found != std::string::npos) {
+      stream.awaited = found + text.size();
+      return true;
+    }
+    if (!ReadMore()) return false;
+  }
+}
+
 ChildRun CliChild::Finish() {
+  while (ReadMore()) {
+  }
   ChildRun run;
-  run.err = ReadAllFrom(err_);
-  run.out = ReadAllFrom(out_);
+  run.err = err_.text;
+  run.out = out_.text;
   int status = 0;
   if (::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) run.code = WEXITSTATUS(status);
   pid_ = -1;
   return run;
+}
+
+ChildGate::ChildGate() {
+  int ends[2];
+  if (::pipe(ends) != 0) return;
+  read_ = ends[0];
+  write_ = ends[1];
+}
+
+ChildGate::~ChildGate() {
+  ::close(read_);
+  ::close(write_);
+}
+
+void ChildGate::Wait() const {
+  char byte;
+  while (::read(read_, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+bool ChildGate::Opened() const {
+  pollfd fd = {read_, POLLIN, 0};
+  return ::poll(&fd, 1, 0) == 1;
+}
+
+void ChildGate::Open() const {
+  char byte = 1;
+  if (::write(write_, &byte, 1) != 1) throw std::runtime_error("cannot open the gate");
 }
 
 }  // namespace kestrova::testing

@@ -7,10 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "data/data_writer.h"
 #include "data/directory_lock.h"
@@ -79,30 +77,36 @@ TEST_F(MainWindowTest, RestoringFromMinimisedRedrawsTheChart) {
 // While an import exchanges the data directory, the window waits for it with the wait window shown
 // and its events handled, and then draws what it read.
 TEST_F(MainWindowTest, WaitsForAnImportExchangingTheDirectoryWithTheWaitWindow) {
-  using namespace std::chrono_literals;
   window->resize(900, 500);
   QImage drawn = Chart()->Image();
-  testing::CliChild importChild([this](std::ostream&, std::ostream&) {
+  // The import holds the directory until the test has seen the wait window.
+  testing::ChildGate exchanged;
+  testing::CliChild importChild([this, &exchanged](std::ostream&, std::ostream& err) {
     DirectoryLock lock(ws.DataDir, true);
     lock.LockReplacing(true);
-    std::this_thread::sleep_for(800ms);
+    err << "exchanging\n";
+    exchanged.Wait();
     return 0;
   });
-  for (int i = 0; i < 500 && DirectoryLock(ws.DataDir, false).LockReading(false); ++i)
-    std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(importChild.AwaitErr("exchanging\n"));
   QString shown;
-  QTimer::singleShot(300, [&shown] {
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       frmWait* wait = qobject_cast<frmWait*>(widget);
-      if (wait && wait->isVisible()) shown = wait->Label1->text();
+      if (wait && wait->isVisible() && shown.isEmpty()) {
+        shown = wait->Label1->text();
+        exchanged.Open();
+      }
     }
   });
+  look.start(10);
   Chart()->Cls();
   ws.CursorX = 100;
-  auto start = std::chrono::steady_clock::now();
   window->resize(900, 500 + 1);
   window->resize(900, 500);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  look.stop();
+  if (shown.isEmpty()) exchanged.Open();  // lets the import end when the window did not wait
   EXPECT_EQ(shown.toStdString(), kWaitForImportText);
   EXPECT_EQ(Chart()->Image(), drawn);
   EXPECT_EQ(ws.CursorX, 280);
