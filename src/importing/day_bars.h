@@ -3,6 +3,8 @@
 // the old daily file's bars, replaced by the quotes of the same day, with each day's factor; then the
 // factors carried past days without trade and folded into the prices (factor_folds.h).
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "data/data_writer.h"
@@ -17,14 +19,17 @@ struct DayBars {
   std::vector<PriceRecord> bars;      // one per merged day from firstDay on
   std::vector<double> factors;        // each day's factor: what it multiplies the earlier prices by
   std::vector<PriceRecord> unfolded;  // the bars with their percentages before the first fold, when one was made
+  std::vector<double> held;  // the exact factors behind the old days' percentages, whose folds the old bars carry
 };
 
 // Fills `day` from its `firstDay` on. The factors of old days are those their percentages state:
-// what those do not state was folded into the stored prices when they were imported, as it was for
-// a day sent again with the same percentage. With an old directory, `firstDay` is 0.
+// what those do not state (`oldFactors`, by date) was folded into the stored prices when they were
+// imported, as it was for a day sent again with the same percentage; the days the quotes bring
+// before such a day are folded here as they were then. With an old directory, `firstDay` is 0.
 // The quotes from `from` on are ordered by date and none is before `firstDay`; those after the last
 // merged day are left out.
-void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
-                 QuoteRows::const_iterator from, QuoteRows::const_iterator to, DayBars& day);
+void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords,
+                 const std::map<int32_t, double>& oldFactors, const QuoteSet& set, QuoteRows::const_iterator from,
+                 QuoteRows::const_iterator to, DayBars& day);
 
 }  // namespace kestrova

@@ -68,6 +68,8 @@ class DirectoryBuilder {
   // are written.
   const std::vector<PartialDay>& partialDays() const { return partialDays_; }
   const std::vector<PriceJump>& jumps() const { return jumps_; }
+  // The factors of the new daily window that the percentages state only nearly (a whole directory).
+  const HeldFactors& factors() const { return factors_; }
 
  private:
   Status WriteCalendars() const;
@@ -78,6 +80,7 @@ class DirectoryBuilder {
   Status WriteTableAndNames(const std::vector<int>& stocks) const;
   QuoteRows::const_iterator FirstRowNeeded(int code, const QuoteRows& rows);
   std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<Fold>& dayFolds) const;
+  void NoteHeldFactors(int code);
   void CountOldTrades();
   std::vector<PriceRecord> OldRecords(int16_t timeFrame, int code, bool needed) const;
   Status WriteLater(int16_t timeFrame, int code, std::vector<PriceRecord> records);
@@ -95,6 +98,7 @@ class DirectoryBuilder {
   DayBars day_;  // of the code being built
   std::vector<PriceJump> jumps_;
   std::vector<PartialDay> partialDays_;
+  HeldFactors factors_;
   std::vector<int> oldTrades_;  // by merged day: the stocks with a bar, counted when there is an old directory
   BackgroundWriter writer_;     // last: it finishes its writes before the rest goes
 };

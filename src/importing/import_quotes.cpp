@@ -30,8 +30,9 @@ Status InUserTerms(const Status& status, const std::string& staging, const std::
   return Status::Fail(message);
 }
 
-Status WriteImportMarker(const std::string& dir, bool indexFromFile, const std::set<int>& funds) {
-  if (WriteWholeFile(dir + kImportMarkerName, ImportMarkerText(indexFromFile, funds))) return Status::Ok();
+Status WriteImportMarker(const std::string& dir, bool indexFromFile, const std::set<int>& funds,
+                         const HeldFactors& factors) {
+  if (WriteWholeFile(dir + kImportMarkerName, ImportMarkerText(indexFromFile, funds, factors))) return Status::Ok();
   return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + dir + kImportMarkerName);
 }
 
@@ -80,7 +81,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     summary.partialDays = builder.partialDays();
     if (!build) return build;
     summary.priceJumps = builder.jumps();
-    if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds); !status) return status;
+    if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds, builder.factors()); !status)
+      return status;
     if (Status status = LockForExchange(lock, dir, options.onWait); !status) return status;
     Status switched = staging.SwitchIn();
     lock.UnlockReading();  // readers need not wait while the old files are removed
