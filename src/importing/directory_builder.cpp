@@ -89,16 +89,17 @@ Status DirectoryBuilder::WriteStock(int code) {
   return Status::Ok();
 }
 
-// The days the quotes bring on which only part of the market is quoted, against the days around
-// them: their stocks quoted, or on a day of the old directory, those that traded.
+// The days the quotes bring on which only part of the market traded, against the days around them:
+// the stocks with a trade, from the quotes or on a day of the old directory. A day whose rows all
+// lack prices is a day on which nothing traded.
 std::vector<PartialDay> DirectoryBuilder::PartialDays() const {
   const MergedDays& days = source_.days;
   std::vector<int> stocks = oldTrades_;
   std::vector<bool> imported(days.dates.size());
   for (std::size_t i = 0; i < days.dates.size(); ++i) {
-    uint32_t quoted = source_.quotes.rowsOnDay()[DayNumber(days.dates[i])];
-    imported[i] = days.dates[i] >= days.cutoff && quoted > 0;
-    if (imported[i]) stocks[i] = static_cast<int>(quoted);
+    uint16_t day = DayNumber(days.dates[i]);
+    imported[i] = days.dates[i] >= days.cutoff && source_.quotes.rowsOnDay()[day] > 0;
+    if (imported[i]) stocks[i] = static_cast<int>(source_.quotes.tradedOnDay()[day]);
   }
   return FindPartialDays(days.dates, stocks, imported);
 }
