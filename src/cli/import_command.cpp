@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/quote_input_options.h"
 #include "data/formats.h"
@@ -13,6 +15,20 @@
 namespace kestrova {
 
 namespace {
+
+// --wait-timeout: whole minutes, or seconds with "s" after them (30s).
+std::optional<std::chrono::milliseconds> ReadWaitTimeout(const CliArgs& args, std::ostream& err) {
+  std::optional<std::string> text = args.Value("--wait-timeout");
+  if (!text) return kReaderWait;
+  bool seconds = !text->empty() && text->back() == 's';
+  std::optional<long> value = ParseWholeNumber(seconds ? text->substr(0, text->size() - 1) : *text, 0, 100000);
+  if (!value) {
+    err << "kestrova-cli: --wait-timeout は分の数 (10) か秒の数 (30s) で指定してください: '" << *text << "'\n";
+    return std::nullopt;
+  }
+  return seconds ? std::chrono::milliseconds(std::chrono::seconds(*value))
+                 : std::chrono::milliseconds(std::chrono::minutes(*value));
+}
 
 std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream& err) {
   if (args.positional.empty() || args.positional[0].empty()) {
@@ -27,6 +43,9 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   options.inputs = *inputs;
   options.force = args.Has("--force");
   options.noWait = args.Has("--no-wait");
+  std::optional<std::chrono::milliseconds> readerWait = ReadWaitTimeout(args, err);
+  if (!readerWait) return std::nullopt;
+  options.readerWait = *readerWait;
   return options;
 }
 

@@ -83,7 +83,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     summary.priceJumps = builder.jumps();
     if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds, builder.factors()); !status)
       return status;
-    if (Status status = LockForExchange(lock, dir, options.onWait); !status) return status;
+    if (Status status = LockForExchange(lock, dir, options.noWait, options.readerWait, options.onWait); !status)
+      return status;
     Status switched = staging.SwitchIn();
     lock.UnlockReading();  // readers need not wait while the old files are removed
     return switched;

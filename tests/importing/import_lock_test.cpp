@@ -2,11 +2,15 @@
 // other waits or is refused; a search sees the directory as it was before an import or after it,
 // never some files of each.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -159,6 +163,69 @@ TEST_F(ImportLock, ASearchDuringImportsSeesTheOldOrTheNewDirectory) {
   EXPECT_GT(imports, 2);
   EXPECT_GT(searches, 2);
   EXPECT_EQ(answers.size(), 2u);
+}
+
+// The names in `folder`.
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// A search prints only after it has given the directory up, so one whose output nobody reads (a pager
+// left open) keeps no import waiting. A reader that does hold the directory makes `--no-wait` fail at
+// once and any import fail after `--wait-timeout`, naming the reader, the directory left as it was.
+TEST_F(ImportLock, AReaderNeverKeepsAnImportWaitingLongerThanAllowed) {
+  const std::string dir = Built("data", {});
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  ::fcntl(output[1], F_SETPIPE_SZ, 4096);
+  pid_t pager = ::fork();
+  if (pager == 0) {
+    ::close(output[0]);
+    ::dup2(output[1], STDOUT_FILENO);
+    std::ostringstream err;
+    ::_exit(RunCli({"series", "1301", "--data-dir", dir, "--indicators"}, std::cout, err) + (std::cout.flush(), 0));
+  }
+  ::close(output[1]);
+  char first = 0;
+  ASSERT_EQ(::read(output[0], &first, 1), 1);  // the search prints: it has stopped reading
+  testing::CliRun imported = testing::Import(dir, {file("next.csv")}, {"--no-wait"});
+  EXPECT_EQ(imported.code, kExitOk) << imported.err;
+  ::close(output[0]);
+  ::waitpid(pager, nullptr, 0);
+
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  testing::CliChild reader([&](std::ostream&, std::ostream&) {
+    std::optional<DirectoryLock> reading;
+    LockForReading(dir, reading, [] {});
+    char byte = 0;
+    return ::write(ready[1], "r", 1) == 1 && ::read(release[0], &byte, 1) == 1 ? 0 : 1;
+  });
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  const auto before = testing::Snapshot(dir);
+  const std::set<std::string> beside = Entries(temp_.path());
+  struct Case {
+    std::vector<std::string> options;
+    std::string says;
+  };
+  for (const Case& c :
+       std::vector<Case>{{{"--no-wait"}, ": 検索などの読み込み中のため置き換えられません: PID "},
+                         {{"--wait-timeout", "1s"}, ": 検索などの読み込みが終わらないため置き換えられません: PID "}}) {
+    SCOPED_TRACE(c.options.front());
+    testing::CliRun refused = testing::Import(dir, {file("moved.csv")}, c.options);
+    EXPECT_EQ(refused.code, kExitFailure);
+    EXPECT_NE(refused.err.find(dir + c.says), std::string::npos) << refused.err;
+    EXPECT_EQ(testing::Snapshot(dir), before);
+    EXPECT_EQ(Entries(temp_.path()), beside);
+  }
+  ASSERT_EQ(::write(release[1], "g", 1), 1);
+  EXPECT_EQ(reader.Finish().code, 0);
+  for (int end : {ready[0], ready[1], release[0], release[1]}) ::close(end);
+  EXPECT_EQ(testing::Import(dir, {file("moved.csv")}, {"--no-wait"}).code, kExitOk);
 }
 
 }  // namespace
