@@ -25,5 +25,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes);
 
 // Why a file operation failed, in words, from its error number (errno): "ディスクの空きがありません".
 std::string ErrorReason(int error);
+// "WHAT を開けません: PATH (why)", the reason taken from errno as the failed open left it.
+std::string CannotOpen(const std::string& what, const std::string& path);
 
 }  // namespace kestrova

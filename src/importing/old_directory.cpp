@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/file_io.h"
 #include "data/formats.h"
@@ -95,8 +96,11 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
       if (code >= kFirstStockCode && code <= kMaxCode) old.stocks.push_back(static_cast<int>(code));
     }
   }
+  for (int fund : old.funds) {
+    if (ReadableFileSize(PriceFilePath(dir, kDaily, fund))) old.quotedFunds.push_back(fund);
+  }
   std::vector<int> named = old.stocks;
-  named.insert(named.end(), old.funds.begin(), old.funds.end());
+  named.insert(named.end(), old.quotedFunds.begin(), old.quotedFunds.end());
   old.names = ReadOldNames(dir, named);
   return old;
 }

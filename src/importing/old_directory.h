@@ -22,7 +22,8 @@ struct OldDirectory {
   bool indexFromFile = false;
   std::array<std::vector<int32_t>, 3> dates;  // the calendar's dates per time frame, oldest first
   std::vector<int> stocks;
-  std::set<int> funds;  // kept out of the stock table
+  std::set<int> funds;           // kept out of the stock table
+  std::vector<int> quotedFunds;  // the funds with price files: those ever quoted
   std::map<int, std::string> names;
   HeldFactors factors;
 };

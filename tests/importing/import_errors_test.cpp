@@ -140,7 +140,8 @@ TEST_F(ImportErrors, BadInputNamesFileLineAndColumnAndChangesNothing) {
   }
   testing::CliRun missing = testing::Import(dir(), {temp_.path() + "missing.csv"});
   EXPECT_EQ(missing.code, kExitFailure);
-  EXPECT_NE(missing.err.find(temp_.path() + "missing.csv: ファイルを開けません"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find(temp_.path() + "missing.csv: ファイルを開けません (ありません)"), std::string::npos)
+      << missing.err;
   testing::WriteText(temp_.path() + "names.csv", "Code,CoName\n13010,極洋\nABC,名前\n");
   testing::CliRun names = testing::Import(dir(), {temp_.path() + "good.csv"}, {"--names", temp_.path() + "names.csv"});
   EXPECT_NE(names.err.find(temp_.path() + "names.csv 3 行目 Code 列"), std::string::npos) << names.err;

@@ -15,6 +15,7 @@
 #include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/cp932.h"
+#include "data/file_io.h"
 #include "data/stock_table.h"
 #include "importing/quote_fixture.h"
 #include "importing/quote_rows.h"
@@ -392,14 +393,16 @@ std::vector<int> TableCodes(const std::string& dir) {
   return codes;
 }
 
-// 1306 is an ETF (market 0109), 8951 a REIT (sector 9999); every stock rises on the second day.
+// 1306 is an ETF (market 0109), 8951 a REIT (sector 9999); every stock rises on the second day. 1343,
+// an ETF never quoted, gets no price files.
 TEST(ImportFormats, FundsKeepTheirFilesButStayOutOfTheTableAndTheCounts) {
   const std::vector<std::pair<std::string, std::string>> listings = {
       {"Code,CompanyName,Sector33Code,MarketCode\n",
        "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n"
-       "89510,日本ビルファンド,9999,0109\n"},
+       "89510,日本ビルファンド,9999,0109\n13430,ＲＥＩＴ指数連動型,9999,0109\n"},
       {"Code,CoName,S33,Mkt\n",
-       "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n89510,日本ビルファンド,9999,0111\n"}};
+       "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n89510,日本ビルファンド,9999,0111\n"
+       "13430,ＲＥＩＴ指数連動型,9999,0109\n"}};
   for (const auto& [header, rows] : listings) {
     SCOPED_TRACE(header);
     TempDir temp;
@@ -427,6 +430,7 @@ TEST(ImportFormats, FundsKeepTheirFilesButStayOutOfTheTableAndTheCounts) {
     EXPECT_EQ(TableCodes(dir), std::vector<int>{1301});
     ASSERT_EQ(testing::Import(dir, {temp.path() + "day.csv"}, {"--include-funds"}).code, 0);
     EXPECT_EQ(TableCodes(dir), (std::vector<int>{1301, 1306, 8951}));
+    EXPECT_FALSE(ReadableFileSize(PriceFilePath(dir, kDaily, 1343)));
   }
 }
 
