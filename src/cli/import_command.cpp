@@ -16,6 +16,8 @@ namespace kestrova {
 
 namespace {
 
+constexpr std::size_t kShown = 20;  // the items of a list that the summary shows
+
 // --wait-timeout: whole minutes, or seconds with "s" after them (30s).
 std::optional<std::chrono::milliseconds> ReadWaitTimeout(const CliArgs& args, std::ostream& err) {
   std::optional<std::string> text = args.Value("--wait-timeout");
@@ -57,7 +59,6 @@ void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
 
 // At most the first 20 jumps, then how many there are.
 void PrintPriceJumps(const std::vector<PriceJump>& jumps, std::ostream& out) {
-  constexpr std::size_t kShown = 20;
   if (jumps.empty()) return;
   out << "調整係数のない大きな値動き " << jumps.size() << " 件 (併合・分割の見落としかもしれません):\n";
   for (std::size_t i = 0; i < jumps.size() && i < kShown; ++i) {
@@ -65,6 +66,17 @@ void PrintPriceJumps(const std::vector<PriceJump>& jumps, std::ostream& out) {
         << "\n";
   }
   if (jumps.size() > kShown) out << "  ほか " << jumps.size() - kShown << " 件\n";
+}
+
+// The codes that the names file lists twice, the first 20 with their lines, then how many there are.
+void PrintRepeatedNames(const std::vector<RepeatedCode>& repeated, std::ostream& out) {
+  if (repeated.empty()) return;
+  out << "銘柄名ファイルに 2 回以上あるコード " << repeated.size() << " 件は後の行の名前とファンドの別を使いました:";
+  for (std::size_t i = 0; i < repeated.size() && i < kShown; ++i) {
+    out << " " << repeated[i].code << " (" << repeated[i].firstLine << " 行目と " << repeated[i].lastLine << " 行目)";
+  }
+  if (repeated.size() > kShown) out << " ほか " << repeated.size() - kShown << " 件";
+  out << "\n";
 }
 
 // A calendar that does not fill its 300 slots, and the first day a search can pass a stock.
@@ -111,6 +123,7 @@ void PrintImportSummary(const ImportSummary& summary, const std::string& indexFi
     out << "一部だけの日: " << FormatDateSlashes(day.date) << " " << day.stocks << " 銘柄 (前後の日は " << day.usual
         << " 銘柄)\n";
   }
+  PrintRepeatedNames(summary.repeatedNames, out);
   PrintPriceJumps(summary.priceJumps, out);
   PrintShortHistory(summary, out);
   if (summary.indexFromStocks) {

@@ -63,6 +63,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   bool indexFromFile = !options.inputs.indexFile.empty() || old.indexFromFile;
   SummarizeQuotes(quotes, days, stocks, leftOut, summary);
   summary.indexFromStocks = !indexFromFile;
+  summary.repeatedNames = listing.repeated;
 
   StagingDirectory staging(target);
   auto writeAndSwitch = [&]() -> Status {

@@ -434,5 +434,28 @@ TEST(ImportFormats, FundsKeepTheirFilesButStayOutOfTheTableAndTheCounts) {
   }
 }
 
+// A names file that lists a code twice: the last row gives its name and whether it is a fund, and the
+// summary names both lines.
+TEST(ImportFormats, ACodeListedTwiceTakesItsLastRow) {
+  TempDir temp;
+  const std::string dir = temp.path() + "data/";
+  const std::vector<int32_t> dates = testing::Weekdays(20240104, 3);
+  testing::WriteText(temp.path() + "names.csv",
+                     "Code,CompanyName,Sector33Code,MarketCode\n13060,旧ファンド,9999,0109\n13010,極洋,0050,0111\n"
+                     "13060,新商事,0050,0111\n89510,ビル,0050,0111\n89510,ビルファンド,9999,0109\n");
+  testing::WriteText(temp.path() + "q.csv",
+                     testing::QuotesCsv(testing::SampleMarket({1301, 1306, 8951}, dates), QuoteForm::kVersion2));
+  testing::CliRun run = testing::Import(dir, {temp.path() + "q.csv"}, {"--names", temp.path() + "names.csv"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("銘柄名ファイルに 2 回以上あるコード 2 件は後の行の名前とファンドの別を使いました: 1306 (2 "
+                         "行目と 4 行目) 8951 (5 行目と 6 行目)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(TableCodes(dir), (std::vector<int>{1301, 1306}));
+  std::string name;
+  EXPECT_TRUE(LookupStockName(dir, 1306, name));
+  EXPECT_EQ(name, FitToChars("新商事", 16));
+}
+
 }  // namespace
 }  // namespace kestrova
