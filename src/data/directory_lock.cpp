@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include "data/stop_signals.h"
+
 namespace kestrova {
 
 namespace {
@@ -102,7 +104,8 @@ bool DirectoryLock::LockReplacing(bool wait) {
 bool DirectoryLock::LockReplacingBy(std::chrono::steady_clock::time_point deadline) {
   if (fd_ < 0 || !LockByte(fd_, kTurnstileByte, F_WRLCK, true)) return false;
   bool locked = LockByte(fd_, kReadByte, F_WRLCK, false);
-  for (; !locked && std::chrono::steady_clock::now() < deadline; locked = LockByte(fd_, kReadByte, F_WRLCK, false)) {
+  for (; !locked && !StopRequested() && std::chrono::steady_clock::now() < deadline;
+       locked = LockByte(fd_, kReadByte, F_WRLCK, false)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   LockByte(fd_, kTurnstileByte, F_UNLCK, false);

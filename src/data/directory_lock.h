@@ -39,8 +39,8 @@ class DirectoryLock {
   bool LockWriter(bool wait);
   bool LockReading(bool wait);
   bool LockReplacing(bool wait);
-  // The read lock alone, waiting for the readers in the directory until `deadline` at most; new
-  // readers wait meanwhile.
+  // The read lock alone, waiting for the readers in the directory until `deadline` at most, or
+  // until a stop signal comes; new readers wait meanwhile.
   bool LockReplacingBy(std::chrono::steady_clock::time_point deadline);
   // Gives up the read lock (shared or alone) and keeps the writer lock.
   void UnlockReading();

@@ -159,6 +159,16 @@ std::string ErrorReason(int error) {
   }
 }
 
+bool FlushFileSystem(const std::string& path) {
+  FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.get() >= 0 && ::syncfs(folder.get()) == 0;
+}
+
+bool FlushFolder(const std::string& path) {
+  FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.get() >= 0 && ::fsync(folder.get()) == 0;
+}
+
 std::string CannotOpen(const std::string& what, const std::string& path) {
   return what + "を開けません: " + path + " (" + ErrorReason(errno) + ")";
 }

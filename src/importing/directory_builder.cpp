@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/stop_signals.h"
 #include "importing/breadth_series.h"
 #include "importing/frame_records.h"
 #include "importing/listed_names.h"
@@ -44,6 +45,7 @@ DirectoryBuilder::DirectoryBuilder(const BuildSource& source, const std::string&
 Status DirectoryBuilder::Build(const std::vector<int>& stocks, bool allowPartialDays) {
   if (Status status = WriteCalendars(); !status) return status;
   for (int code : stocks) {
+    if (StopRequested()) return Status::Fail("中断しました");
     if (Status status = WriteStock(code); !status) return status;
   }
   partialDays_ = PartialDays();

@@ -127,18 +127,18 @@ Status StagingDirectory::CarryOverForeignEntries() {
 Status StagingDirectory::SwitchIn() {
   std::string target = WithoutSlash(dir_).string(), staging = WithoutSlash(staging_).string();
   std::error_code ec;
-  if (!fs::exists(target, ec)) {
-    if (std::rename(staging.c_str(), target.c_str()) != 0) {
-      return Status::Fail(dir_ + ": フォルダを置き換えられません (" + ErrorReason(errno) + ")");
-    }
-    switched_ = true;
-    return Status::Ok();
+  bool exchange = fs::exists(target, ec);
+  if (exchange) {
+    if (Status status = CarryOverForeignEntries(); !status) return status;
   }
-  if (Status status = CarryOverForeignEntries(); !status) return status;
-  if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-    return Status::Fail(dir_ + ": フォルダを置き換えられません (" + ErrorReason(errno) + ")");
-  }
-  // The staging name now holds the old directory; the destructor removes it.
+  if (!FlushFileSystem(staging))
+    return Status::Fail(dir_ + ": 書き込んだファイルをディスクに送れません (" + ErrorReason(errno) + ")");
+  int renamed = exchange ? ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE)
+                         : std::rename(staging.c_str(), target.c_str());
+  if (renamed != 0) return Status::Fail(dir_ + ": フォルダを置き換えられません (" + ErrorReason(errno) + ")");
+  // With an exchange, the staging name now holds the old directory; the destructor removes it.
+  switched_ = !exchange;
+  FlushFolder(WithoutSlash(dir_).parent_path().string());
   return Status::Ok();
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/directory_lock.h"
 #include "data/file_io.h"
+#include "data/stop_signals.h"
 #include "data/workspace.h"
 #include "importing/build_plan.h"
 #include "importing/directory_builder.h"
@@ -65,6 +66,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   summary.indexFromStocks = !indexFromFile;
   summary.repeatedNames = listing.repeated;
 
+  StopSignals stopSignals;  // outlives the staging folder: a signal ends the process once it is removed
   StagingDirectory staging(target);
   auto writeAndSwitch = [&]() -> Status {
     if (Status status = staging.Create(); !status) return status;

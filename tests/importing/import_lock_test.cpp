@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +167,34 @@ TEST_F(ImportLock, ASearchDuringImportsSeesTheOldOrTheNewDirectory) {
   EXPECT_EQ(answers.size(), 2u);
 }
 
+// A reader in another process that holds the directory until it is released.
+class HeldReader {
+ public:
+  explicit HeldReader(const std::string& dir) {
+    EXPECT_EQ(::pipe(ready_), 0);
+    EXPECT_EQ(::pipe(release_), 0);
+    child_.emplace([&](std::ostream&, std::ostream&) {
+      std::optional<DirectoryLock> reading;
+      LockForReading(dir, reading, [] {});
+      char byte = 0;
+      return ::write(ready_[1], "r", 1) == 1 && ::read(release_[0], &byte, 1) == 1 ? 0 : 1;
+    });
+    char byte = 0;
+    EXPECT_EQ(::read(ready_[0], &byte, 1), 1);
+  }
+  ~HeldReader() {
+    for (int end : {ready_[0], ready_[1], release_[0], release_[1]}) ::close(end);
+  }
+  void Release() {
+    EXPECT_EQ(::write(release_[1], "g", 1), 1);
+    EXPECT_EQ(child_->Finish().code, 0);
+  }
+
+ private:
+  int ready_[2] = {-1, -1}, release_[2] = {-1, -1};
+  std::optional<testing::CliChild> child_;
+};
+
 // The names in `folder`.
 std::set<std::string> Entries(const std::string& folder) {
   std::set<std::string> names;
@@ -195,17 +225,7 @@ TEST_F(ImportLock, AReaderNeverKeepsAnImportWaitingLongerThanAllowed) {
   ::close(output[0]);
   ::waitpid(pager, nullptr, 0);
 
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  testing::CliChild reader([&](std::ostream&, std::ostream&) {
-    std::optional<DirectoryLock> reading;
-    LockForReading(dir, reading, [] {});
-    char byte = 0;
-    return ::write(ready[1], "r", 1) == 1 && ::read(release[0], &byte, 1) == 1 ? 0 : 1;
-  });
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  HeldReader reader(dir);
   const auto before = testing::Snapshot(dir);
   const std::set<std::string> beside = Entries(temp_.path());
   struct Case {
@@ -222,10 +242,42 @@ TEST_F(ImportLock, AReaderNeverKeepsAnImportWaitingLongerThanAllowed) {
     EXPECT_EQ(testing::Snapshot(dir), before);
     EXPECT_EQ(Entries(temp_.path()), beside);
   }
-  ASSERT_EQ(::write(release[1], "g", 1), 1);
-  EXPECT_EQ(reader.Finish().code, 0);
-  for (int end : {ready[0], ready[1], release[0], release[1]}) ::close(end);
+  reader.Release();
   EXPECT_EQ(testing::Import(dir, {file("moved.csv")}, {"--no-wait"}).code, kExitOk);
+}
+
+// SIGTERM (a `timeout`) or SIGINT in the middle of an import, here while it waits for a reader with the
+// new directory written beside the old one, ends it by that signal with the staging folder removed
+// and the directory as it was.
+TEST_F(ImportLock, AStopSignalMidImportLeavesNoStagingFolder) {
+  const std::string dir = Built("data", {});
+  const auto before = testing::Snapshot(dir);
+  const std::set<std::string> beside = Entries(temp_.path());
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    HeldReader reader(dir);
+    int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, temp_.path().c_str(), IN_CREATE), 0);
+    testing::CliChild import({"import", dir, "--quotes", file("moved.csv")});
+    // The staging folder appears beside the directory.
+    alignas(inotify_event) char events[4096];
+    bool staging = false;
+    while (!staging) {
+      ssize_t size = ::read(watch, events, sizeof events);
+      ASSERT_GT(size, 0);
+      for (char* at = events; at < events + size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        staging = staging || std::string(event->name).rfind(".data.import-", 0) == 0;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    ::close(watch);
+    ::kill(import.pid(), signal);
+    EXPECT_EQ(import.Finish().code, -1);
+    reader.Release();
+    EXPECT_EQ(Entries(temp_.path()), beside);
+    EXPECT_EQ(testing::Snapshot(dir), before);
+  }
 }
 
 }  // namespace
