@@ -49,6 +49,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   if (Status status = LockForImport(lock, dir, options.noWait, options.onWait); !status) return status;
   DirectoryState state = InspectDataDirectory(target);
   if (Status status = CheckTarget(dir, state, options.force); !status) return status;
+  if (Status status = CheckNoMountInside(target, dir); !status) return status;
 
   QuoteSet quotes;
   Listing listing;
