@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "cli/arguments.h"
 #include "cli/breadth_command.h"
@@ -25,25 +26,29 @@ struct Command {
   std::set<std::string> valueOptions;
   std::set<std::string> flagOptions;
   std::function<int(const CliArgs&, std::ostream&, std::ostream&)> run;
+  // Holds the directory's read lock: prints only once the lock is given up, so that output that
+  // nobody reads (a pager left open) never keeps an import waiting.
+  bool readsDirectory = false;
 };
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"demo-data", {{"--stocks", "--seed", "--last-date"}, {}, RunDemoCommand}},
       {"import",
-       {{"--quotes", "--names", "--index"},
+       {{"--quotes", "--names", "--index", "--wait-timeout"},
         {"--force", "--allow-partial-days", "--include-funds", "--refuse-missing-open", "--no-wait"},
         RunImportCommand}},
       {"fetch", {{"--from", "--plan", "--cache", "--api-base"}, {"--no-pacing"}, RunFetchCommand}},
-      {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand}},
-      {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand}},
-      {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand}},
-      {"results", {{"--data-dir"}, {}, RunResultsCommand}},
-      {"fund", {{"--data-dir"}, {}, RunFundCommand}},
+      {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand, true}},
+      {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand, true}},
+      {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand, true}},
+      {"results", {{"--data-dir"}, {}, RunResultsCommand, true}},
+      {"fund", {{"--data-dir"}, {}, RunFundCommand, true}},
       {"study",
        {{"--data-dir", "--from", "--to", "--oversold", "--format", "--quotes", "--names", "--index"},
         {"--history", "--allow-partial-days", "--include-funds", "--refuse-missing-open"},
-        RunStudyCommand}},
+        RunStudyCommand,
+        true}},
   };
   return commands;
 }
@@ -105,7 +110,11 @@ int RunCommand(const std::string& name, const Command& command, std::vector<std:
     PrintCommandUsage(name, out);
     return kExitOk;
   }
-  return command.run(*parsed, out, err);
+  if (!command.readsDirectory) return command.run(*parsed, out, err);
+  std::ostringstream held;
+  int code = command.run(*parsed, held, err);
+  out << held.str();
+  return code;
 }
 
 }  // namespace

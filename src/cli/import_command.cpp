@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/quote_input_options.h"
 #include "data/formats.h"
@@ -13,6 +15,22 @@
 namespace kestrova {
 
 namespace {
+
+constexpr std::size_t kShown = 20;  // the items of a list that the summary shows
+
+// --wait-timeout: whole minutes, or seconds with "s" after them (30s).
+std::optional<std::chrono::milliseconds> ReadWaitTimeout(const CliArgs& args, std::ostream& err) {
+  std::optional<std::string> text = args.Value("--wait-timeout");
+  if (!text) return kReaderWait;
+  bool seconds = !text->empty() && text->back() == 's';
+  std::optional<long> value = ParseWholeNumber(seconds ? text->substr(0, text->size() - 1) : *text, 0, 100000);
+  if (!value) {
+    err << "kestrova-cli: --wait-timeout は分の数 (10) か秒の数 (30s) で指定してください: '" << *text << "'\n";
+    return std::nullopt;
+  }
+  return seconds ? std::chrono::milliseconds(std::chrono::seconds(*value))
+                 : std::chrono::milliseconds(std::chrono::minutes(*value));
+}
 
 std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream& err) {
   if (args.positional.empty() || args.positional[0].empty()) {
@@ -27,6 +45,9 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
   options.inputs = *inputs;
   options.force = args.Has("--force");
   options.noWait = args.Has("--no-wait");
+  std::optional<std::chrono::milliseconds> readerWait = ReadWaitTimeout(args, err);
+  if (!readerWait) return std::nullopt;
+  options.readerWait = *readerWait;
   return options;
 }
 
@@ -39,7 +60,6 @@ void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
 // At most the first 20 items, then how many more there are.
 template <typename Item>
 void PrintFirstItems(const std::vector<Item>& items, std::ostream& out, void (*printItem)(const Item&, std::ostream&)) {
-  constexpr std::size_t kShown = 20;
   for (std::size_t i = 0; i < items.size() && i < kShown; ++i) {
     out << "  ";
     printItem(items[i], out);
@@ -62,6 +82,17 @@ void PrintFilledOpens(const std::vector<FilledOpen>& filled, std::ostream& out) 
   PrintFirstItems<FilledOpen>(filled, out, [](const FilledOpen& day, std::ostream& line) {
     line << day.code << " " << FormatDateSlashes(day.date);
   });
+}
+
+// The codes that the names file lists twice, the first 20 with their lines, then how many there are.
+void PrintRepeatedNames(const std::vector<RepeatedCode>& repeated, std::ostream& out) {
+  if (repeated.empty()) return;
+  out << "銘柄名ファイルに 2 回以上あるコード " << repeated.size() << " 件は後の行の名前とファンドの別を使いました:";
+  for (std::size_t i = 0; i < repeated.size() && i < kShown; ++i) {
+    out << " " << repeated[i].code << " (" << repeated[i].firstLine << " 行目と " << repeated[i].lastLine << " 行目)";
+  }
+  if (repeated.size() > kShown) out << " ほか " << repeated.size() - kShown << " 件";
+  out << "\n";
 }
 
 // A calendar that does not fill its 300 slots, and the first day a search can pass a stock.
@@ -109,6 +140,7 @@ void PrintImportSummary(const ImportSummary& summary, const std::string& indexFi
         << " 銘柄)\n";
   }
   PrintFilledOpens(summary.filledOpens, out);
+  PrintRepeatedNames(summary.repeatedNames, out);
   PrintPriceJumps(summary.priceJumps, out);
   PrintShortHistory(summary, out);
   if (summary.indexFromStocks) {

@@ -69,7 +69,8 @@ const std::map<std::string, Usage>& Usages() {
           "データディレクトリ（省略時は driver ファイルの指定）。--history では年ごとの結果の書き先"}}}},
       {"import",
        {"import DIR --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE] [--force]\n"
-        "       [--allow-partial-days] [--include-funds] [--refuse-missing-open] [--no-wait]",
+        "       [--allow-partial-days] [--include-funds] [--refuse-missing-open] [--no-wait]\n"
+        "       [--wait-timeout MINUTES]",
         "日々の株価 CSV からデータディレクトリを作る、または新しい株価で更新する",
         {{"DIR", "作成・更新するデータディレクトリ"},
          {"--quotes FILE", "株価 CSV（フォルダなら中の *.csv を名前順に、繰り返し指定可）"},
@@ -79,7 +80,9 @@ const std::map<std::string, Usage>& Usages() {
          {"--allow-partial-days", "一部の銘柄しかない日も取り込む（要約に一覧を出す）"},
          {"--include-funds", "ETF・ETN・REIT などのファンドも検索対象と騰落数に含める"},
          {"--refuse-missing-open", "始値のない行を前日の終値で補わずにエラーにする"},
-         {"--no-wait", "同じディレクトリの取り込みが実行中なら待たずに終了コード 1 で終わる"}}}},
+         {"--no-wait", "同じディレクトリの取り込みや検索などの読み込みが実行中なら待たずに終了コード 1 で終わる"},
+         {"--wait-timeout MINUTES",
+          "検索などの読み込みが終わるのを待つ上限（分、30s のように秒でも。省略時 10 分）。過ぎたら終了コード 1"}}}},
       {"fetch",
        {"fetch DIR [--from YYYY-MM-DD] [--plan free|light|standard|premium] [--cache FOLDER] [--api-base URL]",
         "J-Quants API から DIR に足りない取引日の株価・銘柄名・TOPIX を取得し、DIR に取り込む（毎晩の更新にも）",

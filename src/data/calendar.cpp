@@ -9,7 +9,7 @@ namespace kestrova {
 
 Status ReadDataDir(std::string& dataDir, const std::string& driverPath) {
   std::optional<std::string> text = ReadWholeFile(driverPath);
-  if (!text) return Status::Fail("driver ファイルを開けません: " + driverPath);
+  if (!text) return Status::Fail(CannotOpen("driver ファイル", driverPath));
   dataDir = TextItemReader(std::move(*text)).NextText();
   return Status::Ok();
 }
@@ -56,7 +56,7 @@ Status LoadCalendar(const std::string& dataDir, int16_t timeFrame, Calendar& cal
   calendar = Calendar{};
   std::string path = dataDir + CalendarFileName(timeFrame);
   std::optional<std::string> text = store.Read(path);
-  if (!text) return Status::Fail("カレンダーファイルを開けません: " + path);
+  if (!text) return Status::Fail(CannotOpen("カレンダーファイル", path));
   TextItemReader items(std::move(*text));
   int slot = 1, badSlot = 0;
   for (; slot <= kSlots && !items.AtEnd(); ++slot) {

@@ -1,10 +1,16 @@
 #include "data/directory_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "data/stop_signals.h"
 
 namespace kestrova {
 
@@ -26,6 +32,28 @@ bool LockByte(int fd, off_t byte, short type, bool wait) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+
+// Whether an open file's description (its /proc fdinfo text) holds a lock on `byte`.
+bool HoldsByte(const std::string& fdinfo, off_t byte) {
+  std::istringstream lines(fdinfo);
+  const std::string range = " " + std::to_string(byte) + " " + std::to_string(byte);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("lock:", 0) == 0 && line.size() >= range.size() &&
+        line.compare(line.size() - range.size(), range.size(), range) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A process's command line with blanks between its words.
+std::string CommandLine(const fs::path& process) {
+  std::ifstream file(process / "cmdline", std::ios::binary);
+  std::string words((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  while (!words.empty() && words.back() == '\0') words.pop_back();
+  for (char& c : words) c = c == '\0' ? ' ' : c;
+  return words;
 }
 
 }  // namespace
@@ -72,8 +100,46 @@ bool DirectoryLock::LockReplacing(bool wait) {
   return locked;
 }
 
+bool DirectoryLock::LockReplacingBy(std::chrono::steady_clock::time_point deadline) {
+  if (fd_ < 0 || !LockByte(fd_, kTurnstileByte, F_WRLCK, true)) return false;
+  bool locked = LockByte(fd_, kReadByte, F_WRLCK, false);
+  for (; !locked && !StopRequested() && std::chrono::steady_clock::now() < deadline;
+       locked = LockByte(fd_, kReadByte, F_WRLCK, false)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  LockByte(fd_, kTurnstileByte, F_UNLCK, false);
+  return locked;
+}
+
 void DirectoryLock::UnlockReading() {
   if (fd_ >= 0) LockByte(fd_, kReadByte, F_UNLCK, false);
+}
+
+std::vector<std::string> ReadLockHolders(const std::string& dataDir) {
+  struct stat lockFile {};
+  if (::stat(DirectoryLockPath(dataDir).c_str(), &lockFile) != 0) return {};
+  std::vector<std::string> holders;
+  const std::string self = std::to_string(::getpid());
+  std::error_code ec;
+  for (const fs::directory_entry& process : fs::directory_iterator("/proc", ec)) {
+    std::string pid = process.path().filename().string();
+    if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code fdError;
+    for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", fdError)) {
+      struct stat opened {};
+      if (::stat(fd.path().c_str(), &opened) != 0 || opened.st_ino != lockFile.st_ino ||
+          opened.st_dev != lockFile.st_dev) {
+        continue;
+      }
+      std::ifstream info(process.path() / "fdinfo" / fd.path().filename());
+      std::string text((std::istreambuf_iterator<char>(info)), std::istreambuf_iterator<char>());
+      if (HoldsByte(text, kReadByte)) {
+        holders.push_back("PID " + pid + " (" + CommandLine(process.path()) + ")");
+        break;
+      }
+    }
+  }
+  return holders;
 }
 
 void LockForReading(const std::string& dataDir, std::optional<DirectoryLock>& lock,

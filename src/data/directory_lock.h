@@ -10,9 +10,11 @@
 // The locks are the kernel's record locks on the lock file (open file description locks): they go
 // with the holder, also when it is killed, and a left lock file holds nothing.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 
@@ -37,6 +39,9 @@ class DirectoryLock {
   bool LockWriter(bool wait);
   bool LockReading(bool wait);
   bool LockReplacing(bool wait);
+  // The read lock alone, waiting for the readers in the directory until `deadline` at most, or
+  // until a stop signal comes; new readers wait meanwhile.
+  bool LockReplacingBy(std::chrono::steady_clock::time_point deadline);
   // Gives up the read lock (shared or alone) and keeps the writer lock.
   void UnlockReading();
   // Whether a lock file was found or made.
@@ -45,6 +50,10 @@ class DirectoryLock {
  private:
   int fd_ = -1;
 };
+
+// The other processes that hold the read lock of `dataDir`, each as "PID n (its command line)", as
+// far as this user may see them.
+std::vector<std::string> ReadLockHolders(const std::string& dataDir);
 
 // Takes the shared read lock of `dataDir` into `lock`, for as long as `lock` lives; when an import
 // is exchanging the directory, calls `onWait` once and waits for it.

@@ -87,7 +87,8 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) return errno = EISDIR, std::nullopt;
   std::string bytes = ReadAt(file.get(), 0, static_cast<std::size_t>(info.st_size));
   // A file that grows while it is read is read to its end.
   for (std::string more; !(more = ReadAt(file.get(), bytes.size(), 65536)).empty();) bytes += more;
@@ -103,7 +104,8 @@ std::optional<std::string> ReadFileRange(const std::string& path, std::size_t of
 std::optional<std::size_t> ReadableFileSize(const std::string& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info;
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) return errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL, std::nullopt;
   return static_cast<std::size_t>(info.st_size);
 }
 
@@ -148,9 +150,27 @@ std::string ErrorReason(int error) {
       return "使用中です";
     case EXDEV:
       return "別のファイルシステムにあります";
+    case EISDIR:
+      return "フォルダです";
+    case EINVAL:
+      return "通常のファイルではありません";
     default:
       return "エラー番号 " + std::to_string(error);
   }
+}
+
+bool FlushFileSystem(const std::string& path) {
+  FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.get() >= 0 && ::syncfs(folder.get()) == 0;
+}
+
+bool FlushFolder(const std::string& path) {
+  FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.get() >= 0 && ::fsync(folder.get()) == 0;
+}
+
+std::string CannotOpen(const std::string& what, const std::string& path) {
+  return what + "を開けません: " + path + " (" + ErrorReason(errno) + ")";
 }
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #include "data/memory_store.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "data/large_pages.h"
 
@@ -18,7 +19,7 @@ std::optional<std::string> MemoryStore::ReadRange(const std::string& path, std::
                                                   std::size_t length) const {
   std::lock_guard lock(mutex_);
   const File* file = Find(path);
-  if (!file) return std::nullopt;
+  if (!file) return errno = ENOENT, std::nullopt;
   std::size_t from = std::min(offset, file->size);
   return std::string(file->bytes + from, std::min(length, file->size - from));
 }
@@ -26,7 +27,8 @@ std::optional<std::string> MemoryStore::ReadRange(const std::string& path, std::
 std::optional<std::size_t> MemoryStore::Size(const std::string& path) const {
   std::lock_guard lock(mutex_);
   const File* file = Find(path);
-  return file ? std::optional<std::size_t>(file->size) : std::nullopt;
+  if (!file) return errno = ENOENT, std::nullopt;
+  return file->size;
 }
 
 bool MemoryStore::Write(const std::string& path, const std::string& bytes) {

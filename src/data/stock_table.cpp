@@ -6,6 +6,7 @@
 #include "data/bar_series.h"
 #include "data/codes.h"
 #include "data/cp932.h"
+#include "data/file_io.h"
 
 namespace kestrova {
 
@@ -14,7 +15,7 @@ Status StockTableReader::Open(const std::string& dataDir, const Store& store) {
   std::optional<std::string> text = store.Read(path);
   if (!text) {
     items_.reset();
-    return Status::Fail("銘柄表を開けません: " + path);
+    return Status::Fail(CannotOpen("銘柄表", path));
   }
   items_.emplace(std::move(*text));
   return Status::Ok();
@@ -31,7 +32,7 @@ bool HasNameRecord(float code) { return code >= 1 && code <= kMaxCode && code ==
 Status CheckNameFile(const std::string& dataDir, int group, const Store& store) {
   std::string path = NameFilePath(dataDir, group);
   std::optional<std::size_t> size = store.Size(path);
-  if (!size) return Status::Fail("銘柄名ファイルを開けません: " + path);
+  if (!size) return Status::Fail(CannotOpen("銘柄名ファイル", path));
   if (*size < kNameRecords * kNameRecordSize) return Status::Fail("銘柄名ファイルが途中で切れています: " + path);
   return Status::Ok();
 }

@@ -75,7 +75,7 @@ std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<P
 std::vector<int> AllStocks(const OldDirectory& old, const QuoteSet& quotes) {
   std::vector<int> codes = quotes.codes();
   codes.insert(codes.end(), old.stocks.begin(), old.stocks.end());
-  codes.insert(codes.end(), old.funds.begin(), old.funds.end());
+  codes.insert(codes.end(), old.quotedFunds.begin(), old.quotedFunds.end());
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
   return codes;

@@ -47,7 +47,8 @@ PriceRecord OldRecord(const std::vector<PriceRecord>& records, const std::vector
 std::vector<PriceRecord> FrameRecords(const FramePlan& plan, const std::vector<PriceRecord>& oldRecords,
                                       const std::vector<PriceRecord>& rebuilt);
 
-// Every code of the new directory: those the quotes bring, the old stocks and the old funds.
+// Every code of the new directory: those the quotes bring, the old stocks and the old funds that
+// were ever quoted.
 std::vector<int> AllStocks(const OldDirectory& old, const QuoteSet& quotes);
 
 }  // namespace kestrova

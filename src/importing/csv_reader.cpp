@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "data/cp932.h"
+#include "data/file_io.h"
 #include "data/text_fields.h"
 
 namespace kestrova {
@@ -53,7 +55,7 @@ CsvReader::~CsvReader() {
 Status CsvReader::Open(const std::string& path) {
   path_ = path;
   file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return Status::Fail(path + ": ファイルを開けません");
+  if (!file_) return Status::Fail(path + ": ファイルを開けません (" + ErrorReason(errno) + ")");
   struct stat info;
   if (::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode)) size_ = info.st_size;
   std::string_view line;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "market/adjustment.h"
+
 namespace kestrova {
 
 namespace {
@@ -20,22 +22,40 @@ void FillMissingOpens(DayBars& day) {
   }
 }
 
+// Multiplies the prices of the days the quotes brought by what each old day's percentage leaves of
+// its factor, for the days before it and in order of the old days, as the import that brought the
+// old day did with the bars it held.
+void FoldHeldFactors(const std::vector<bool>& quoted, DayBars& day) {
+  for (std::size_t held = 0; held < day.held.size(); ++held) {
+    double remainder = FactorRemainder(day.held[held], NearestAdjustPct(day.held[held]));
+    if (remainder == 1) continue;
+    for (std::size_t earlier = 0; earlier < held; ++earlier) {
+      if (quoted[earlier]) ScalePrices(day.bars[earlier], remainder);
+    }
+  }
+}
+
 }  // namespace
 
-void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
-                 QuoteRows::const_iterator from, QuoteRows::const_iterator to, DayBars& day) {
+void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords,
+                 const std::map<int32_t, double>& oldFactors, const QuoteSet& set, QuoteRows::const_iterator from,
+                 QuoteRows::const_iterator to, DayBars& day) {
   std::vector<PriceRecord>& dayBars = day.bars;
   std::vector<double>& factors = day.factors;
   std::size_t count = days.dates.size() - static_cast<std::size_t>(day.firstDay);
   dayBars.assign(count, PriceRecord{});
   factors.assign(count, 1);
-  std::vector<bool> old(count);
+  day.held.assign(count, 1);
+  std::vector<bool> old(count), quoted(count);
   int oldFirstSlot = kSlots - static_cast<int>(days.oldDaily.size());
   for (std::size_t entry = 0; entry < days.oldDaily.size(); ++entry) {
     const PriceRecord& record = oldRecords[oldFirstSlot + entry];
-    dayBars[days.oldDaily[entry]] = record;
-    factors[days.oldDaily[entry]] = FactorOfStoredPct(record.adjustPct);
-    old[days.oldDaily[entry]] = true;
+    int merged = days.oldDaily[entry];
+    dayBars[merged] = record;
+    factors[merged] = FactorOfStoredPct(record.adjustPct);
+    auto held = oldFactors.find(days.dates[merged]);
+    if (held != oldFactors.end()) day.held[merged] = held->second;
+    old[merged] = true;
   }
   for (auto row = from; row != to; ++row) {
     const DayQuote& quote = *row;
@@ -45,9 +65,16 @@ void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldReco
     merged -= day.firstDay;
     bool foldedBefore = old[merged] && dayBars[merged].adjustPct == quote.adjustPct;
     dayBars[merged] = set.Bar(quote);
-    if (!foldedBefore) factors[merged] = set.Factor(quote);
+    quoted[merged] = true;
+    if (foldedBefore) {
+      day.held[merged] = set.Factor(quote);
+    } else {
+      factors[merged] = set.Factor(quote);
+      day.held[merged] = 1;
+    }
   }
   FillMissingOpens(day);
+  FoldHeldFactors(quoted, day);
 }
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 // factors carried past days without trade and folded into the prices (factor_folds.h).
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "data/data_writer.h"
@@ -18,7 +19,8 @@ struct DayBars {
   std::vector<PriceRecord> bars;      // one per merged day from firstDay on
   std::vector<double> factors;        // each day's factor: what it multiplies the earlier prices by
   std::vector<PriceRecord> unfolded;  // the bars with their percentages before the first fold, when one was made
-  std::vector<int> filledOpens;       // the merged days whose missing open was filled in
+  std::vector<double> held;      // the exact factors behind the old days' percentages, whose folds the old bars carry
+  std::vector<int> filledOpens;  // the merged days whose missing open was filled in
 };
 
 // A stock's day whose open the quotes lacked.
@@ -28,14 +30,16 @@ struct FilledOpen {
 };
 
 // Fills `day` from its `firstDay` on. The factors of old days are those their percentages state:
-// what those do not state was folded into the stored prices when they were imported, as it was for
-// a day sent again with the same percentage. With an old directory, `firstDay` is 0.
+// what those do not state (`oldFactors`, by date) was folded into the stored prices when they were
+// imported, as it was for a day sent again with the same percentage; the days the quotes bring
+// before such a day are folded here as they were then. With an old directory, `firstDay` is 0.
 // A quote without its open opens at the close of the last traded day before it, held inside the
 // day's low and high (at its own close when there is none): the loader takes a bar whose open is 0
-// for a day without trade.
+// for a day without trade. Opens are filled before the folds, as on the quotes' first import.
 // The quotes from `from` on are ordered by date and none is before `firstDay`; those after the last
 // merged day are left out.
-void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords, const QuoteSet& set,
-                 QuoteRows::const_iterator from, QuoteRows::const_iterator to, DayBars& day);
+void FillDayBars(const MergedDays& days, const std::vector<PriceRecord>& oldRecords,
+                 const std::map<int32_t, double>& oldFactors, const QuoteSet& set, QuoteRows::const_iterator from,
+                 QuoteRows::const_iterator to, DayBars& day);
 
 }  // namespace kestrova

@@ -3,14 +3,25 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/stop_signals.h"
 #include "importing/breadth_series.h"
 #include "importing/frame_records.h"
 #include "importing/listed_names.h"
+#include "market/adjustment.h"
 #include "market/codes.h"
 #include "market/factor_folds.h"
 #include "market/trading_calendar.h"
 
 namespace kestrova {
+
+namespace {
+
+const std::map<int32_t, double> kNoFactors;
+
+// Whether a percentage states the factor only nearly.
+bool Unstated(double factor) { return FactorRemainder(factor, NearestAdjustPct(factor)) != 1; }
+
+}  // namespace
 
 DirectoryBuilder::DirectoryBuilder(const BuildSource& source, const std::string& out, Store& store, BuildState& state,
                                    BuildScope scope)
@@ -34,6 +45,7 @@ DirectoryBuilder::DirectoryBuilder(const BuildSource& source, const std::string&
 Status DirectoryBuilder::Build(const std::vector<int>& stocks, bool allowPartialDays) {
   if (Status status = WriteCalendars(); !status) return status;
   for (int code : stocks) {
+    if (StopRequested()) return Status::Fail("中断しました");
     if (Status status = WriteStock(code); !status) return status;
   }
   partialDays_ = PartialDays();
@@ -55,11 +67,15 @@ Status DirectoryBuilder::WriteCalendars() const {
 Status DirectoryBuilder::WriteStock(int code) {
   const QuoteRows& rows = source_.quotes.rowsOf(code);
   QuoteRows::const_iterator first = FirstRowNeeded(code, rows);
-  FillDayBars(source_.days, OldRecords(kDaily, code, source_.old.present), source_.quotes, first, rows.end(), day_);
+  auto oldFactors = source_.old.factors.find(code);
+  FillDayBars(source_.days, OldRecords(kDaily, code, source_.old.present),
+              oldFactors == source_.old.factors.end() ? kNoFactors : oldFactors->second, source_.quotes, first,
+              rows.end(), day_);
   NoteFilledOpens(code);
   CarryFactorsPastNoTradeDays(day_.bars, day_.factors);
   if (scope_ == BuildScope::kDirectory) {
     FindPriceJumps(code, source_.days.dates, day_.bars, day_.factors, source_.days.firstChanged, jumps_);
+    NoteHeldFactors(code);
   }
   if (!source_.indexFromFile) AddToComposite(day_.bars, day_.factors, day_.firstDay, composeFrom_, state_.index);
   std::vector<Fold> dayFolds = FoldDayFactors(day_.bars, day_.factors, day_.unfolded);
@@ -76,16 +92,17 @@ Status DirectoryBuilder::WriteStock(int code) {
   return Status::Ok();
 }
 
-// The days the quotes bring on which only part of the market is quoted, against the days around
-// them: their stocks quoted, or on a day of the old directory, those that traded.
+// The days the quotes bring on which only part of the market traded, against the days around them:
+// the stocks with a trade, from the quotes or on a day of the old directory. A day whose rows all
+// lack prices is a day on which nothing traded.
 std::vector<PartialDay> DirectoryBuilder::PartialDays() const {
   const MergedDays& days = source_.days;
   std::vector<int> stocks = oldTrades_;
   std::vector<bool> imported(days.dates.size());
   for (std::size_t i = 0; i < days.dates.size(); ++i) {
-    uint32_t quoted = source_.quotes.rowsOnDay()[DayNumber(days.dates[i])];
-    imported[i] = days.dates[i] >= days.cutoff && quoted > 0;
-    if (imported[i]) stocks[i] = static_cast<int>(quoted);
+    uint16_t day = DayNumber(days.dates[i]);
+    imported[i] = days.dates[i] >= days.cutoff && source_.quotes.rowsOnDay()[day] > 0;
+    if (imported[i]) stocks[i] = static_cast<int>(source_.quotes.tradedOnDay()[day]);
   }
   return FindPartialDays(days.dates, stocks, imported);
 }
@@ -93,8 +110,8 @@ std::vector<PartialDay> DirectoryBuilder::PartialDays() const {
 Status DirectoryBuilder::WriteMarketSeries() {
   day_.firstDay = 0;
   const QuoteRows& rows = source_.quotes.indexRows();
-  FillDayBars(source_.days, OldRecords(kDaily, kCompositeCode, source_.old.present), source_.quotes, rows.begin(),
-              rows.end(), day_);
+  FillDayBars(source_.days, OldRecords(kDaily, kCompositeCode, source_.old.present), kNoFactors, source_.quotes,
+              rows.begin(), rows.end(), day_);
   NoteFilledOpens(kCompositeCode);
   if (!source_.indexFromFile) ComposeIndex(composeFrom_, state_.index, day_.bars);
   for (std::size_t i = 0; i < frames_; ++i) {
@@ -172,6 +189,18 @@ std::vector<PriceRecord> DirectoryBuilder::CodeRecords(int code, std::size_t fra
   if (frame == 0) return DayRecords(plan, source_.days, day_);
   return PeriodRecords(kTimeFrames[frame], plan, source_.days,
                        OldRecords(kTimeFrames[frame], code, source_.old.present), day_, dayFolds);
+}
+
+// Keeps the factors of the code's days in the new daily window that their percentages state only
+// nearly, for the directory to hold.
+void DirectoryBuilder::NoteHeldFactors(int code) {
+  const std::vector<int32_t>& window = plans_[0].slotDates;
+  for (std::size_t i = 0; i < day_.bars.size(); ++i) {
+    int32_t date = source_.days.dates[i];
+    if (window.empty() || date < window.front()) continue;
+    double factor = Unstated(day_.factors[i]) ? day_.factors[i] : day_.held[i];
+    if (Unstated(factor)) factors_[code][date] = factor;
+  }
 }
 
 void DirectoryBuilder::CountOldTrades() {

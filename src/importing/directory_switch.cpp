@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "data/file_io.h"
@@ -50,6 +51,39 @@ void RemoveLeftovers(const std::string& dir) {
   }
 }
 
+// Copies a user's entry into the new directory as it is: a symbolic link as a link to the same place,
+// whether that exists or not; a folder entry by entry; a file by its bytes and time, so that the old
+// and the new directory share no file.
+Status CarryOver(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(from, ec);
+  if (fs::is_symlink(status)) {
+    fs::copy_symlink(from, to, ec);
+  } else if (fs::is_directory(status)) {
+    fs::create_directory(to, from, ec);
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+      if (Status carried = CarryOver(entry.path(), to / entry.path().filename()); !carried) return carried;
+    }
+  } else if (fs::copy_file(from, to, ec)) {
+    fs::last_write_time(to, fs::last_write_time(from, ec), ec);
+  }
+  if (ec) return Status::Fail("ファイルを引き継げません (" + ErrorReason(ec.value()) + "): " + from.string());
+  return Status::Ok();
+}
+
+// The first folder inside `folder`, links not followed, that another file system is mounted on.
+std::optional<fs::path> MountInside(const fs::path& folder, dev_t device) {
+  std::error_code ec;
+  for (auto entry = fs::recursive_directory_iterator(folder, ec); !ec && entry != fs::recursive_directory_iterator();
+       entry.increment(ec)) {
+    struct stat info {};
+    if (::lstat(entry->path().c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev != device) {
+      return entry->path();
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 DirectoryState InspectDataDirectory(const std::string& dir) {
@@ -90,6 +124,17 @@ Status CheckReplaceable(const std::string& dir, const std::string& shown) {
   return Status::Ok();
 }
 
+Status CheckNoMountInside(const std::string& dir, const std::string& shown) {
+  struct stat self {};
+  if (::stat(WithoutSlash(dir).c_str(), &self) != 0) return Status::Ok();
+  if (std::optional<fs::path> mount = MountInside(WithoutSlash(dir), self.st_dev)) {
+    return Status::Fail(shown + ": 中の " + mount->string() +
+                        " は別のファイルシステムのマウントポイントです。取り込みはフォルダを丸ごと置き換えるため、"
+                        "アンマウントするか DIR の外に移してください");
+  }
+  return Status::Ok();
+}
+
 StagingDirectory::StagingDirectory(std::string dir) : dir_(std::move(dir)) {
   fs::path target = WithoutSlash(dir_);
   staging_ = (target.parent_path() / (StagingPrefix(dir_) + std::to_string(::getpid()))).string() + "/";
@@ -112,13 +157,10 @@ Status StagingDirectory::Create() {
 Status StagingDirectory::CarryOverForeignEntries() {
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(WithoutSlash(dir_), ec)) {
-    std::string name = entry.path().filename().string();
-    if (ImportedEntries().count(name)) continue;
-    fs::path to = WithoutSlash(staging_) / name;
-    std::error_code linkError;
-    fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::create_hard_links, linkError);
-    if (linkError) fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    if (ec) return Status::Fail("ファイルを引き継げません (" + ErrorReason(ec.value()) + "): " + entry.path().string());
+    if (ImportedEntries().count(entry.path().filename().string())) continue;
+    if (Status status = CarryOver(entry.path(), WithoutSlash(staging_) / entry.path().filename()); !status) {
+      return status;
+    }
   }
   if (ec) return Status::Fail("フォルダを読めません (" + ErrorReason(ec.value()) + "): " + dir_);
   return Status::Ok();
@@ -127,18 +169,18 @@ Status StagingDirectory::CarryOverForeignEntries() {
 Status StagingDirectory::SwitchIn() {
   std::string target = WithoutSlash(dir_).string(), staging = WithoutSlash(staging_).string();
   std::error_code ec;
-  if (!fs::exists(target, ec)) {
-    if (std::rename(staging.c_str(), target.c_str()) != 0) {
-      return Status::Fail(dir_ + ": フォルダを置き換えられません (" + ErrorReason(errno) + ")");
-    }
-    switched_ = true;
-    return Status::Ok();
+  bool exchange = fs::exists(target, ec);
+  if (exchange) {
+    if (Status status = CarryOverForeignEntries(); !status) return status;
   }
-  if (Status status = CarryOverForeignEntries(); !status) return status;
-  if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-    return Status::Fail(dir_ + ": フォルダを置き換えられません (" + ErrorReason(errno) + ")");
-  }
-  // The staging name now holds the old directory; the destructor removes it.
+  if (!FlushFileSystem(staging))
+    return Status::Fail(dir_ + ": 書き込んだファイルをディスクに送れません (" + ErrorReason(errno) + ")");
+  int renamed = exchange ? ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE)
+                         : std::rename(staging.c_str(), target.c_str());
+  if (renamed != 0) return Status::Fail(dir_ + ": フォルダを置き換えられません (" + ErrorReason(errno) + ")");
+  // With an exchange, the staging name now holds the old directory; the destructor removes it.
+  switched_ = !exchange;
+  FlushFolder(WithoutSlash(dir_).parent_path().string());
   return Status::Ok();
 }
 

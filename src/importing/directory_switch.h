@@ -26,6 +26,10 @@ Status CheckTarget(const std::string& dir, DirectoryState state, bool force);
 // the directory as `shown`, as the user named it.
 Status CheckReplaceable(const std::string& dir, const std::string& shown);
 
+// Whether `dir` (ending in '/') holds no mount point of another file system, whose files the
+// replaced directory would take with it; the message names the directory as `shown` and the mount.
+Status CheckNoMountInside(const std::string& dir, const std::string& shown);
+
 class StagingDirectory {
  public:
   // A fresh folder beside `dir` (ending in '/'); leftovers of runs that were killed are removed. The
@@ -39,8 +43,9 @@ class StagingDirectory {
   Status Create();
   // The folder as a data-directory prefix, ending in '/'.
   const std::string& path() const { return staging_; }
-  // Takes over every file of the old directory that the import does not write (the result file,
-  // the user's own files), then exchanges the folder with the directory and removes the old one.
+  // Takes over every entry of the old directory that the import does not write (the result file,
+  // the user's own files, folders and links) as it is, flushes the new files to the disk, then
+  // exchanges the folder with the directory and removes the old one.
   Status SwitchIn();
 
  private:

@@ -49,7 +49,8 @@ std::vector<PriceRecord> PeriodRecords(int16_t timeFrame, const FramePlan& plan,
       folds.empty() ? AggregateBars(day.bars, plan.recomputed) : std::vector<PriceRecord>();
   bool split = std::any_of(source.begin(), source.end(), [](const PriceRecord& bar) { return bar.adjustPct != 0; });
   auto fold = folds.begin();
-  int slot = plan.firstSlot() + static_cast<int>(plan.kept.size());
+  const int keptEnd = plan.firstSlot() + static_cast<int>(plan.kept.size());
+  int slot = keptEnd;
   for (std::size_t i = 0; i < plan.recomputed.size(); ++i) {
     const Period& period = plan.recomputed[i];
     for (; fold != folds.end() && fold->bar <= period.lastDay; ++fold) {
@@ -58,8 +59,10 @@ std::vector<PriceRecord> PeriodRecords(int16_t timeFrame, const FramePlan& plan,
     }
     records[slot] = folds.empty() ? unchanged[i] : AggregateBars(days, {period}).front();
     double remainder = split ? PeriodRemainder(source, period, records[slot]) : 1;
-    if (remainder != 1 && !HeldBefore(timeFrame, plan, merged, oldRecords, records[slot], period)) {
-      ScalePrices(records, slot, remainder);
+    if (remainder != 1) {
+      // The records kept from the old file carry what the percentage leaves when it held the period.
+      bool held = HeldBefore(timeFrame, plan, merged, oldRecords, records[slot], period);
+      for (int earlier = held ? keptEnd : 0; earlier < slot; ++earlier) ScalePrices(records[earlier], remainder);
     }
     ++slot;
   }

@@ -1,7 +1,6 @@
 #include "importing/import_lock.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 namespace kestrova {
 
@@ -21,18 +20,24 @@ Status LockForImport(DirectoryLock& lock, const std::string& dir, bool noWait, c
   return lock.LockWriter(true) ? Status::Ok() : Status::Fail(dir + ": ロックできません: " + DirectoryLockPath(dir));
 }
 
-Status LockForExchange(DirectoryLock& lock, const std::string& dir, const WaitNotice& onWait) {
+Status LockForExchange(DirectoryLock& lock, const std::string& dir, bool noWait, std::chrono::milliseconds patience,
+                       const WaitNotice& onWait) {
   using namespace std::chrono_literals;
-  auto patience = std::chrono::steady_clock::now() + 1s;
-  while (!lock.LockReplacing(false)) {
-    if (std::chrono::steady_clock::now() >= patience) {
-      SayWaiting(onWait, dir + ": 検索などの読み込みが終わるのを待っています");
-      return lock.LockReplacing(true) ? Status::Ok()
-                                      : Status::Fail(dir + ": ロックできません: " + DirectoryLockPath(dir));
-    }
-    std::this_thread::sleep_for(20ms);
+  auto start = std::chrono::steady_clock::now();
+  if (lock.LockReplacingBy(noWait ? start : start + std::min<std::chrono::milliseconds>(1s, patience))) {
+    return Status::Ok();
   }
-  return Status::Ok();
+  if (!noWait) {
+    SayWaiting(onWait, dir + ": 検索などの読み込みが終わるのを待っています");
+    if (lock.LockReplacingBy(start + patience)) return Status::Ok();
+  }
+  std::string holders;
+  for (const std::string& holder : ReadLockHolders(dir)) holders += (holders.empty() ? "" : ", ") + holder;
+  if (holders.empty()) holders = "ロックファイル " + DirectoryLockPath(dir);
+  return Status::Fail(dir +
+                      (noWait ? ": 検索などの読み込み中のため置き換えられません: "
+                              : ": 検索などの読み込みが終わらないため置き換えられません: ") +
+                      holders);
 }
 
 }  // namespace kestrova

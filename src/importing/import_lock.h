@@ -2,6 +2,7 @@
 // The directory lock as an import takes it: the writer's side for the whole run, so that one import
 // of a directory runs at a time, and the readers' side alone while the directory is exchanged.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -17,7 +18,12 @@ using WaitNotice = std::function<void(const std::string&)>;
 // the user named it.
 Status LockForImport(DirectoryLock& lock, const std::string& dir, bool noWait, const WaitNotice& onWait);
 
-// Waits until no search or other reader is in the directory; says so when that takes a second.
-Status LockForExchange(DirectoryLock& lock, const std::string& dir, const WaitNotice& onWait);
+// How long an import waits for the searches and other readers in the directory before it gives up.
+constexpr std::chrono::minutes kReaderWait{10};
+
+// Waits until no search or other reader is in the directory, for `patience` at most and not at all
+// with `noWait`; says so when that takes a second. Fails naming the processes that read it.
+Status LockForExchange(DirectoryLock& lock, const std::string& dir, bool noWait, std::chrono::milliseconds patience,
+                       const WaitNotice& onWait);
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 
 #include "data/directory_lock.h"
 #include "data/file_io.h"
+#include "data/stop_signals.h"
 #include "data/workspace.h"
 #include "importing/build_plan.h"
 #include "importing/directory_builder.h"
@@ -30,8 +31,9 @@ Status InUserTerms(const Status& status, const std::string& staging, const std::
   return Status::Fail(message);
 }
 
-Status WriteImportMarker(const std::string& dir, bool indexFromFile, const std::set<int>& funds) {
-  if (WriteWholeFile(dir + kImportMarkerName, ImportMarkerText(indexFromFile, funds))) return Status::Ok();
+Status WriteImportMarker(const std::string& dir, bool indexFromFile, const std::set<int>& funds,
+                         const HeldFactors& factors) {
+  if (WriteWholeFile(dir + kImportMarkerName, ImportMarkerText(indexFromFile, funds, factors))) return Status::Ok();
   return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + dir + kImportMarkerName);
 }
 
@@ -47,6 +49,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   if (Status status = LockForImport(lock, dir, options.noWait, options.onWait); !status) return status;
   DirectoryState state = InspectDataDirectory(target);
   if (Status status = CheckTarget(dir, state, options.force); !status) return status;
+  if (Status status = CheckNoMountInside(target, dir); !status) return status;
 
   QuoteSet quotes;
   Listing listing;
@@ -62,7 +65,9 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   bool indexFromFile = !options.inputs.indexFile.empty() || old.indexFromFile;
   SummarizeQuotes(quotes, days, stocks, leftOut, summary);
   summary.indexFromStocks = !indexFromFile;
+  summary.repeatedNames = listing.repeated;
 
+  StopSignals stopSignals;  // outlives the staging folder: a signal ends the process once it is removed
   StagingDirectory staging(target);
   auto writeAndSwitch = [&]() -> Status {
     if (Status status = staging.Create(); !status) return status;
@@ -81,8 +86,10 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     if (!build) return build;
     summary.priceJumps = builder.jumps();
     summary.filledOpens = builder.filledOpens();
-    if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds); !status) return status;
-    if (Status status = LockForExchange(lock, dir, options.onWait); !status) return status;
+    if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds, builder.factors()); !status)
+      return status;
+    if (Status status = LockForExchange(lock, dir, options.noWait, options.readerWait, options.onWait); !status)
+      return status;
     Status switched = staging.SwitchIn();
     lock.UnlockReading();  // readers need not wait while the old files are removed
     return switched;

@@ -18,6 +18,7 @@
 // ImportQuotes below drives them for a directory; quote_history.h drives them for the walk-forward's
 // daily markets.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -33,7 +34,8 @@ struct ImportOptions {
   std::string dataDir;  // created when missing; a missing trailing '/' is added
   QuoteInputs inputs;
   bool force = false;   // allows writing into a directory the import did not write
-  bool noWait = false;  // fails at once while another import of the directory runs
+  bool noWait = false;  // fails at once while another import or a reader holds the directory
+  std::chrono::milliseconds readerWait = kReaderWait;  // how long to wait for readers before the exchange
   std::function<void(const QuoteProgress&)> onProgress;
   WaitNotice onWait;  // a line saying what the import waits for
 };

@@ -10,6 +10,7 @@
 
 #include "importing/build_plan.h"
 #include "importing/day_bars.h"
+#include "importing/name_file.h"
 #include "importing/quote_checks.h"
 #include "importing/quote_set.h"
 
@@ -25,12 +26,13 @@ struct ImportSummary {
   long oldRows = 0;                     // rows older than the directory's window, ignored
   int32_t windowStart = 0;              // the earliest date an update can still change
   bool indexFromStocks = false;
-  std::array<int, 3> frameBars{};       // bars in the daily, weekly and monthly calendars
-  int32_t firstSearchDate = 0;          // the first day a search can pass a stock; 0 for none yet
-  int fundsLeftOut = 0;                 // funds written but kept out of the table and the counts
-  std::vector<PartialDay> partialDays;  // imported as they are
-  std::vector<PriceJump> priceJumps;    // without a factor, by code and date
-  std::vector<FilledOpen> filledOpens;  // rows without their open, by code and date
+  std::array<int, 3> frameBars{};           // bars in the daily, weekly and monthly calendars
+  int32_t firstSearchDate = 0;              // the first day a search can pass a stock; 0 for none yet
+  int fundsLeftOut = 0;                     // funds written but kept out of the table and the counts
+  std::vector<PartialDay> partialDays;      // imported as they are
+  std::vector<PriceJump> priceJumps;        // without a factor, by code and date
+  std::vector<RepeatedCode> repeatedNames;  // codes the names file lists twice: the last row counts
+  std::vector<FilledOpen> filledOpens;      // rows without their open, by code and date
 };
 
 // The quotes read against the planned days, and the directory's stocks and those left out of it.

@@ -77,7 +77,8 @@ class NameDecoder {
 
 }  // namespace
 
-Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, std::set<int>& funds) {
+Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, std::set<int>& funds,
+                    std::vector<RepeatedCode>* repeated) {
   CsvReader csv;
   if (Status status = csv.Open(path); !status) return status;
   int codeColumn = -1, nameColumn = -1;
@@ -92,6 +93,7 @@ Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, 
   };
   if (Status status = findColumns(); !status) return status;
   NameDecoder decoder;
+  std::map<int, long> lines;  // by code: the line of its first row
   std::vector<std::string_view> fields;
   while (csv.NextRow(fields)) {
     if (IsHeaderRow(fields, "Code") && (IsHeaderRow(fields, "CoName") || IsHeaderRow(fields, "CompanyName"))) {
@@ -103,10 +105,16 @@ Status ReadNameFile(const std::string& path, std::map<int, std::string>& names, 
     std::optional<int> code = ParseStockCode(fields[codeColumn]);
     if (!code) return RowError(csv, codeColumn).Fail("銘柄コードではありません", fields[codeColumn]);
     if (*code == 0) continue;
-    if (fundColumns.IsFund(fields)) funds.insert(*code);
     std::optional<std::string> name = decoder.Decode(fields[nameColumn]);
     if (!name) return RowError(csv, nameColumn).Fail(decoder.Problem(), fields[nameColumn]);
+    auto [line, first] = lines.emplace(*code, csv.line());
+    if (!first && repeated) repeated->push_back({*code, line->second, csv.line()});
     names[*code] = *name;
+    if (fundColumns.IsFund(fields)) {
+      funds.insert(*code);
+    } else {
+      funds.erase(*code);
+    }
   }
   if (csv.failed()) return csv.Failure();
   return Status::Ok();

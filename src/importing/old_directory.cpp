@@ -3,8 +3,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/file_io.h"
+#include "data/formats.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
 #include "importing/directory_switch.h"
@@ -16,7 +18,8 @@ namespace {
 
 constexpr std::string_view kIndexFromFile = "index=file";
 constexpr std::string_view kIndexFromStocks = "index=stocks";
-constexpr std::string_view kFundsLine = "funds=";  // the marker's list of the funds' codes
+constexpr std::string_view kFundsLine = "funds=";      // the marker's list of the funds' codes
+constexpr std::string_view kFactorsLine = "factors=";  // code:yyyymmdd:factor of each factor held
 
 // The names the directory holds for its stocks, without their padding blanks.
 std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vector<int>& stocks) {
@@ -29,20 +32,44 @@ std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vecto
   return names;
 }
 
+// The words of the marker's line that starts with `key`.
+std::istringstream MarkerLine(const std::string& marker, std::string_view key) {
+  std::size_t start = marker.find(key);
+  if (start == std::string::npos) return std::istringstream();
+  return std::istringstream(marker.substr(start + key.size(), marker.find('\n', start) - start - key.size()));
+}
+
 // The codes of the marker's list of funds.
 std::set<int> ReadFundsLine(const std::string& marker) {
   std::set<int> funds;
-  std::size_t start = marker.find(kFundsLine);
-  if (start == std::string::npos) return funds;
-  std::istringstream codes(
-      marker.substr(start + kFundsLine.size(), marker.find('\n', start) - start - kFundsLine.size()));
+  std::istringstream codes = MarkerLine(marker, kFundsLine);
   for (int code; codes >> code;) funds.insert(code);
   return funds;
+}
+
+HeldFactors ReadFactorsLine(const std::string& marker) {
+  HeldFactors factors;
+  std::istringstream words = MarkerLine(marker, kFactorsLine);
+  int code = 0;
+  int32_t date = 0;
+  char colon = 0, other = 0;
+  for (double factor = 0; words >> code >> colon >> date >> other >> factor;) factors[code][date] = factor;
+  return factors;
 }
 
 std::string FundsLine(const std::set<int>& funds) {
   std::string line(kFundsLine);
   for (int code : funds) line += std::to_string(code) + " ";
+  return line + "\n";
+}
+
+std::string FactorsLine(const HeldFactors& factors) {
+  std::string line(kFactorsLine);
+  for (const auto& [code, days] : factors) {
+    for (const auto& [date, factor] : days) {
+      line += std::to_string(code) + ":" + std::to_string(date) + ":" + FormatShortestDouble(factor) + " ";
+    }
+  }
   return line + "\n";
 }
 
@@ -54,6 +81,7 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
   std::string marker = ReadWholeFile(dir + kImportMarkerName).value_or("");
   old.indexFromFile = marker.find(kIndexFromFile) != std::string::npos;
   old.funds = ReadFundsLine(marker);
+  old.factors = ReadFactorsLine(marker);
   for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
     Calendar calendar;
     LoadCalendar(dir, kTimeFrames[i], calendar);
@@ -68,14 +96,18 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
       if (code >= kFirstStockCode && code <= kMaxCode) old.stocks.push_back(static_cast<int>(code));
     }
   }
+  for (int fund : old.funds) {
+    if (ReadableFileSize(PriceFilePath(dir, kDaily, fund))) old.quotedFunds.push_back(fund);
+  }
   std::vector<int> named = old.stocks;
-  named.insert(named.end(), old.funds.begin(), old.funds.end());
+  named.insert(named.end(), old.quotedFunds.begin(), old.quotedFunds.end());
   old.names = ReadOldNames(dir, named);
   return old;
 }
 
-std::string ImportMarkerText(bool indexFromFile, const std::set<int>& funds) {
-  return std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds);
+std::string ImportMarkerText(bool indexFromFile, const std::set<int>& funds, const HeldFactors& factors) {
+  return std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds) +
+         (factors.empty() ? "" : FactorsLine(factors));
 }
 
 }  // namespace kestrova

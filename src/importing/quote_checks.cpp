@@ -30,11 +30,15 @@ int UsualCount(const std::vector<int>& counts, int at) {
 
 std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const std::vector<int>& stocks,
                                         const std::vector<bool>& imported) {
-  // Days of the index file before or after the stocks' are not days of the stocks.
-  auto first = std::find_if(stocks.begin(), stocks.end(), [](int count) { return count > 0; });
-  auto last = std::find_if(stocks.rbegin(), stocks.rend(), [](int count) { return count > 0; }).base();
-  std::vector<int> counts(first, std::max(first, last));
-  std::size_t offset = static_cast<std::size_t>(first - stocks.begin());
+  // Days of the index file before or after the stocks' are not days of the stocks; an imported day
+  // on which nothing traded is.
+  std::vector<bool> ofStocks(dates.size());
+  for (std::size_t day = 0; day < dates.size(); ++day) ofStocks[day] = stocks[day] > 0 || imported[day];
+  auto firstDay = std::find(ofStocks.begin(), ofStocks.end(), true);
+  auto lastDay = std::find(ofStocks.rbegin(), ofStocks.rend(), true).base();
+  std::size_t offset = static_cast<std::size_t>(firstDay - ofStocks.begin());
+  auto first = stocks.begin() + static_cast<std::ptrdiff_t>(offset);
+  std::vector<int> counts(first, std::max(first, stocks.begin() + (lastDay - ofStocks.begin())));
   std::vector<PartialDay> partial;
   for (int i = 0; i < static_cast<int>(counts.size()); ++i) {
     int usual = UsualCount(counts, i);

@@ -13,13 +13,13 @@ namespace kestrova {
 
 struct PartialDay {
   int32_t date = 0;
-  int stocks = 0;  // quoted that day
+  int stocks = 0;  // traded that day
   int usual = 0;   // the median of the days around it
 };
 
 // The imported days, between the first and the last day with stocks, on which fewer than half as
-// many stocks are quoted as the median of the ten days nearest to it. `stocks` and `imported` hold
-// the count and whether the quotes bring it for each of the `dates`.
+// many stocks traded as the median of the ten days nearest to it. `stocks` and `imported` hold the
+// count and whether the quotes bring the day's stocks for each of the `dates`.
 std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const std::vector<int>& stocks,
                                         const std::vector<bool>& imported);
 

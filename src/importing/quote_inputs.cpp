@@ -55,7 +55,8 @@ Status ReadQuoteInputs(const QuoteInputs& inputs, const std::function<void(const
   reader.progress.totalFiles = static_cast<int>(files.size());
   reader.rules.refuseMissingOpen = inputs.refuseMissingOpen;
   if (!inputs.namesFile.empty()) {
-    if (Status status = ReadNameFile(inputs.namesFile, listing.names, listing.funds); !status) return status;
+    if (Status status = ReadNameFile(inputs.namesFile, listing.names, listing.funds, &listing.repeated); !status)
+      return status;
   }
   if (!inputs.indexFile.empty()) {
     if (Status status = reader.ReadIndex(inputs.indexFile); !status) return status;

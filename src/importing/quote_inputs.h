@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/status.h"
+#include "importing/name_file.h"
 
 namespace kestrova {
 
@@ -29,6 +30,7 @@ struct QuoteInputs {
 struct Listing {
   std::map<int, std::string> names;
   std::set<int> funds;
+  std::vector<RepeatedCode> repeated;  // codes listed twice: the last row counts
 };
 
 // Reads the names file, the index file and the quote files, in that order, and sorts each stock's

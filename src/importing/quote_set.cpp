@@ -20,6 +20,7 @@ QuoteSet::QuoteSet()
       stocks_(kMaxCode + 1, QuoteRows(arenas_.front().get())),
       index_(arenas_.front().get()),
       rowsOnDay_(1 << 16),
+      tradedOnDay_(1 << 16),
       splitsOnDay_(1 << 16) {}
 
 PriceRecord QuoteSet::Bar(const DayQuote& quote) const {
@@ -58,6 +59,7 @@ void QuoteSet::Absorb(QuoteSet& later, uint32_t rowShift) {
   for (std::unique_ptr<RowArena>& arena : later.arenas_) arenas_.push_back(std::move(arena));
   for (std::size_t day = 0; day < rowsOnDay_.size(); ++day) {
     rowsOnDay_[day] += later.rowsOnDay_[day];
+    tradedOnDay_[day] += later.tradedOnDay_[day];
     splitsOnDay_[day] += later.splitsOnDay_[day];
   }
   skipped_.insert(later.skipped_.begin(), later.skipped_.end());

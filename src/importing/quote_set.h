@@ -34,6 +34,7 @@ class QuoteSet {
   void Add(int code, const DayQuote& quote, double factor) {
     stocks_[code].push_back(quote);
     ++rowsOnDay_[quote.day];
+    if (quote.traded()) ++tradedOnDay_[quote.day];
     if (factor != 1) {
       ++splitsOnDay_[quote.day];
       factors_[quote.row] = factor;
@@ -60,8 +61,9 @@ class QuoteSet {
   // Every date with a quote or an index bar, ascending.
   std::vector<int32_t> dates() const;
   const std::set<std::string>& skippedCodes() const { return skipped_; }
-  // By day number: the stock rows read, and those among them whose factor is not 1.
+  // By day number: the stock rows read, those among them with a trade, and those whose factor is not 1.
   const std::vector<uint32_t>& rowsOnDay() const { return rowsOnDay_; }
+  const std::vector<uint32_t>& tradedOnDay() const { return tradedOnDay_; }
   const std::vector<uint32_t>& splitsOnDay() const { return splitsOnDay_; }
   long rows() const { return rows_; }
   // Where a row was read: its file and line.
@@ -73,7 +75,7 @@ class QuoteSet {
   QuoteRows index_;
   std::vector<double> wideVolumes_;
   std::map<uint32_t, double> factors_;  // by row: the factors that are not 1
-  std::vector<uint32_t> rowsOnDay_, splitsOnDay_;
+  std::vector<uint32_t> rowsOnDay_, tradedOnDay_, splitsOnDay_;
   std::set<std::string> skipped_;
   std::vector<std::pair<uint32_t, std::string>> fileStarts_;  // first row id of each file
   uint32_t nextRow_ = 0;

@@ -53,14 +53,15 @@ double PeriodRemainder(const std::vector<PriceRecord>& dayBars, const Period& pe
   return FactorRemainder(1 / laterFactor, bar.adjustPct);
 }
 
+void ScalePrices(PriceRecord& record, double remainder) {
+  record.open = Scaled(record.open, remainder);
+  record.high = Scaled(record.high, remainder);
+  record.low = Scaled(record.low, remainder);
+  record.close = Scaled(record.close, remainder);
+}
+
 void ScalePrices(std::vector<PriceRecord>& records, int end, double remainder) {
-  for (int i = 0; i < end; ++i) {
-    PriceRecord& record = records[i];
-    record.open = Scaled(record.open, remainder);
-    record.high = Scaled(record.high, remainder);
-    record.low = Scaled(record.low, remainder);
-    record.close = Scaled(record.close, remainder);
-  }
+  for (int i = 0; i < end; ++i) ScalePrices(records[i], remainder);
 }
 
 }  // namespace kestrova

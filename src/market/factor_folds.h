@@ -35,6 +35,9 @@ std::vector<Fold> FoldDayFactors(std::vector<PriceRecord>& dayBars, const std::v
 // What the percentage of a period's bar leaves of the product of its days' percentages.
 double PeriodRemainder(const std::vector<PriceRecord>& dayBars, const Period& period, const PriceRecord& bar);
 
+// Multiplies the prices of a record by `remainder`, rounding each to single precision.
+void ScalePrices(PriceRecord& record, double remainder);
+
 // Multiplies the prices of records [0, end) by `remainder`, rounding each to single precision.
 void ScalePrices(std::vector<PriceRecord>& records, int end, double remainder);
 

@@ -86,7 +86,7 @@ bool IsBottomZone(const Workspace& ws, int a) {
 Status CheckMarketFiles(const std::string& dataDir, int16_t timeFrame) {
   for (float code : {kCompositeCode, kRisingCode, kFallingCode}) {
     std::string path = PriceFilePath(dataDir, timeFrame, static_cast<int>(code));
-    if (!ReadableFileSize(path)) return Status::Fail("市場系列の価格ファイルを開けません: " + path);
+    if (!ReadableFileSize(path)) return Status::Fail(CannotOpen("市場系列の価格ファイル", path));
   }
   return Status::Ok();
 }

@@ -109,8 +109,8 @@ TEST(CheckNameFile, WantsEachNeededFileWithAllItsRecords) {
     std::string message;
   };
   const Case cases[] = {{1, "銘柄名ファイルが途中で切れています: " + index1},
-                        {2, "銘柄名ファイルを開けません: " + index2},
-                        {3, "銘柄名ファイルを開けません: " + NameFilePath(dir.path(), 3)}};
+                        {2, "銘柄名ファイルを開けません: " + index2 + " (フォルダです)"},
+                        {3, "銘柄名ファイルを開けません: " + NameFilePath(dir.path(), 3) + " (ありません)"}};
   for (const Case& c : cases) EXPECT_EQ(CheckNameFile(dir.path(), c.group).message(), c.message);
   ASSERT_TRUE(WriteWholeFile(index1, std::string(1000 * 20, '\0')));
   EXPECT_TRUE(CheckNameFile(dir.path(), 1));

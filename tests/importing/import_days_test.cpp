@@ -51,7 +51,36 @@ TEST(ImportDays, APartialDayStopsTheImportUnlessAllowed) {
   EXPECT_NE(run.out.find("一部だけの日: 2024/01/23 4 銘柄 (前後の日は 10 銘柄)"), std::string::npos) << run.out;
 }
 
-TEST(ImportDays, AnEveningUpdateCutShortIsMeasuredAgainstTheDirectorysDays) {
+// An evening update cut short, or one whose every price is empty (volumes present, or a service that
+// renamed its price fields), is measured by the stocks that traded against the directory's days.
+TEST(ImportDays, AnEveningUpdateCutShortOrEmptyIsMeasuredAgainstTheDirectorysDays) {
+  struct Case {
+    const char* name;
+    std::string (*csv)(std::vector<QuoteRow> day);
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"three stocks",
+       [](std::vector<QuoteRow> day) {
+         day.resize(3);
+         return testing::QuotesCsv(day, QuoteForm::kVersion2);
+       },
+       "2024/02/13: この日の銘柄は 3 しかなく、前後の日は 10 銘柄です"},
+      {"every price empty, volumes present",
+       [](std::vector<QuoteRow> day) {
+         std::string csv = "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+         for (const QuoteRow& row : day) csv += "2024-02-13," + std::to_string(row.code) + "0,,,,,1200,1\r\n";
+         return csv;
+       },
+       "2024/02/13: この日の銘柄は 0 しかなく、前後の日は 10 銘柄です"},
+      {"prices under names the import does not read",
+       [](std::vector<QuoteRow> day) {
+         std::string csv = "Date,Code,O,H,L,C,Vo,AdjFactor,OpenPrice,ClosePrice\r\n";
+         for (const QuoteRow& row : day) csv += "2024-02-13," + std::to_string(row.code) + "0,,,,,,1,500,501\r\n";
+         return csv;
+       },
+       "2024/02/13: この日の銘柄は 0 しかなく、前後の日は 10 銘柄です"},
+  };
   TempDir temp;
   const std::string dir = temp.path() + "data/";
   const std::vector<int32_t> dates = testing::Weekdays(20240102, 31);
@@ -60,14 +89,14 @@ TEST(ImportDays, AnEveningUpdateCutShortIsMeasuredAgainstTheDirectorysDays) {
                      testing::QuotesCsv(testing::RowsBetween(rows, dates.front(), dates[29]), QuoteForm::kVersion2));
   ASSERT_EQ(testing::Import(dir, {temp.path() + "history.csv"}).code, 0);
   const auto before = testing::Snapshot(dir);
-  std::vector<QuoteRow> lastDay = testing::RowsBetween(rows, dates[30], dates[30]);
-  lastDay.resize(3);
-  testing::WriteText(temp.path() + "day.csv", testing::QuotesCsv(lastDay, QuoteForm::kVersion2));
-  testing::CliRun run = testing::Import(dir, {temp.path() + "day.csv"});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("2024/02/13: この日の銘柄は 3 しかなく、前後の日は 10 銘柄です"), std::string::npos)
-      << run.err;
-  EXPECT_EQ(testing::Snapshot(dir), before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteText(temp.path() + "day.csv", c.csv(testing::RowsBetween(rows, dates[30], dates[30])));
+    testing::CliRun run = testing::Import(dir, {temp.path() + "day.csv"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(testing::Snapshot(dir), before);
+  }
   EXPECT_EQ(testing::Import(dir, {temp.path() + "day.csv"}, {"--allow-partial-days"}).code, 0);
 }
 

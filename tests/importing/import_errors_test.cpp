@@ -3,8 +3,12 @@
 // does not write survive every import.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <tuple>
 
 #include "cli/cli.h"
@@ -157,7 +161,8 @@ TEST_F(ImportErrors, BadInputNamesFileLineAndColumnAndChangesNothing) {
   }
   testing::CliRun missing = testing::Import(dir(), {temp_.path() + "missing.csv"});
   EXPECT_EQ(missing.code, kExitFailure);
-  EXPECT_NE(missing.err.find(temp_.path() + "missing.csv: ファイルを開けません"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find(temp_.path() + "missing.csv: ファイルを開けません (ありません)"), std::string::npos)
+      << missing.err;
   testing::WriteText(temp_.path() + "names.csv", "Code,CoName\n13010,極洋\nABC,名前\n");
   testing::CliRun names = testing::Import(dir(), {temp_.path() + "good.csv"}, {"--names", temp_.path() + "names.csv"});
   EXPECT_NE(names.err.find(temp_.path() + "names.csv 3 行目 Code 列"), std::string::npos) << names.err;
@@ -356,6 +361,48 @@ TEST_F(ImportErrors, ALinkedDirectoryIsReplacedWhereItPoints) {
     EXPECT_EQ(run.code, kExitFailure);
     EXPECT_EQ(run.err.rfind("kestrova-cli import: " + message, 0), 0u) << run.err;
   }
+}
+
+// The user's own entries inside DIR are carried over as they are: links stay links, dangling or not,
+// a linked folder is not copied, and a file is copied rather than shared with the old directory. A file
+// system mounted inside DIR is refused, saying where, and nothing on it is touched.
+TEST_F(ImportErrors, TheUsersOwnEntriesAreCarriedOverAsTheyAre) {
+  namespace fs = std::filesystem;
+  testing::WriteText(dir() + "notes/a.txt", "my notes");
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {"dangling", "nowhere"}, {"up", ".."}, {"latest", "notes"}, {"result", "Kestrova.csv"}};
+  for (const auto& [name, target] : links) fs::create_symlink(target, dir() + name);
+  struct stat before {};
+  ASSERT_EQ(::stat((dir() + "notes/a.txt").c_str(), &before), 0);
+  testing::CliRun run = testing::RunCommand(NextDayUpdate());
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  for (const auto& [name, target] : links) {
+    EXPECT_TRUE(fs::is_symlink(dir() + name)) << name;
+    EXPECT_EQ(fs::read_symlink(dir() + name), target) << name;
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat((dir() + "notes/a.txt").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(testing::Snapshot(dir() + "notes/"), (std::map<std::string, std::string>{{"a.txt", "my notes"}}));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+
+  const std::string media = dir() + "notes/media";
+  testing::CliChild mounted([&](std::ostream& out, std::ostream& err) {
+    fs::create_directory(media);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", media.c_str(), "tmpfs", 0, nullptr) != 0) {
+      return 77;  // no mounting here
+    }
+    testing::WriteText(media + "/photo", "kept");
+    int code = RunCli(NextDayUpdate(), out, err);
+    return testing::Snapshot(media + "/") == std::map<std::string, std::string>{{"photo", "kept"}} ? code : 99;
+  });
+  testing::ChildRun refused = mounted.Finish();
+  if (refused.code == 77) GTEST_SKIP() << "this machine does not let the test mount a file system";
+  EXPECT_EQ(refused.code, kExitFailure);
+  EXPECT_NE(refused.err.find(dir() + ": 中の "), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("notes/media は別のファイルシステムのマウントポイントです"), std::string::npos)
+      << refused.err;
 }
 
 TEST_F(ImportErrors, ADirectoryTheImportDidNotWriteNeedsForce) {

@@ -15,6 +15,7 @@
 #include "data/bar_series.h"
 #include "data/calendar.h"
 #include "data/cp932.h"
+#include "data/file_io.h"
 #include "data/stock_table.h"
 #include "importing/quote_fixture.h"
 #include "importing/quote_rows.h"
@@ -391,14 +392,16 @@ std::vector<int> TableCodes(const std::string& dir) {
   return codes;
 }
 
-// 1306 is an ETF (market 0109), 8951 a REIT (sector 9999); every stock rises on the second day.
+// 1306 is an ETF (market 0109), 8951 a REIT (sector 9999); every stock rises on the second day. 1343,
+// an ETF never quoted, gets no price files.
 TEST(ImportFormats, FundsKeepTheirFilesButStayOutOfTheTableAndTheCounts) {
   const std::vector<std::pair<std::string, std::string>> listings = {
       {"Code,CompanyName,Sector33Code,MarketCode\n",
        "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n"
-       "89510,日本ビルファンド,9999,0109\n"},
+       "89510,日本ビルファンド,9999,0109\n13430,ＲＥＩＴ指数連動型,9999,0109\n"},
       {"Code,CoName,S33,Mkt\n",
-       "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n89510,日本ビルファンド,9999,0111\n"}};
+       "13010,極洋,0050,0111\n13060,ＴＯＰＩＸ連動型,9999,0109\n89510,日本ビルファンド,9999,0111\n"
+       "13430,ＲＥＩＴ指数連動型,9999,0109\n"}};
   for (const auto& [header, rows] : listings) {
     SCOPED_TRACE(header);
     TempDir temp;
@@ -426,7 +429,31 @@ TEST(ImportFormats, FundsKeepTheirFilesButStayOutOfTheTableAndTheCounts) {
     EXPECT_EQ(TableCodes(dir), std::vector<int>{1301});
     ASSERT_EQ(testing::Import(dir, {temp.path() + "day.csv"}, {"--include-funds"}).code, 0);
     EXPECT_EQ(TableCodes(dir), (std::vector<int>{1301, 1306, 8951}));
+    EXPECT_FALSE(ReadableFileSize(PriceFilePath(dir, kDaily, 1343)));
   }
+}
+
+// A names file that lists a code twice: the last row gives its name and whether it is a fund, and the
+// summary names both lines.
+TEST(ImportFormats, ACodeListedTwiceTakesItsLastRow) {
+  TempDir temp;
+  const std::string dir = temp.path() + "data/";
+  const std::vector<int32_t> dates = testing::Weekdays(20240104, 3);
+  testing::WriteText(temp.path() + "names.csv",
+                     "Code,CompanyName,Sector33Code,MarketCode\n13060,旧ファンド,9999,0109\n13010,極洋,0050,0111\n"
+                     "13060,新商事,0050,0111\n89510,ビル,0050,0111\n89510,ビルファンド,9999,0109\n");
+  testing::WriteText(temp.path() + "q.csv",
+                     testing::QuotesCsv(testing::SampleMarket({1301, 1306, 8951}, dates), QuoteForm::kVersion2));
+  testing::CliRun run = testing::Import(dir, {temp.path() + "q.csv"}, {"--names", temp.path() + "names.csv"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("銘柄名ファイルに 2 回以上あるコード 2 件は後の行の名前とファンドの別を使いました: 1306 (2 "
+                         "行目と 4 行目) 8951 (5 行目と 6 行目)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(TableCodes(dir), (std::vector<int>{1301, 1306}));
+  std::string name;
+  EXPECT_TRUE(LookupStockName(dir, 1306, name));
+  EXPECT_EQ(name, FitToChars("新商事", 16));
 }
 
 }  // namespace

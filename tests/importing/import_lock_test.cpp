@@ -2,10 +2,16 @@
 // other waits or is refused; a search sees the directory as it was before an import or after it,
 // never some files of each.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <sstream>
 
@@ -161,6 +167,119 @@ TEST_F(ImportLock, ASearchDuringImportsSeesTheOldOrTheNewDirectory) {
   EXPECT_EQ(last, before.out);
   EXPECT_GT(searches, kImports);
   EXPECT_EQ(answers.size(), 2u);
+}
+
+// A reader in another process that holds the directory until it is released.
+class HeldReader {
+ public:
+  explicit HeldReader(const std::string& dir) {
+    EXPECT_EQ(::pipe(ready_), 0);
+    EXPECT_EQ(::pipe(release_), 0);
+    child_.emplace([&](std::ostream&, std::ostream&) {
+      std::optional<DirectoryLock> reading;
+      LockForReading(dir, reading, [] {});
+      char byte = 0;
+      return ::write(ready_[1], "r", 1) == 1 && ::read(release_[0], &byte, 1) == 1 ? 0 : 1;
+    });
+    char byte = 0;
+    EXPECT_EQ(::read(ready_[0], &byte, 1), 1);
+  }
+  ~HeldReader() {
+    for (int end : {ready_[0], ready_[1], release_[0], release_[1]}) ::close(end);
+  }
+  void Release() {
+    EXPECT_EQ(::write(release_[1], "g", 1), 1);
+    EXPECT_EQ(child_->Finish().code, 0);
+  }
+
+ private:
+  int ready_[2] = {-1, -1}, release_[2] = {-1, -1};
+  std::optional<testing::CliChild> child_;
+};
+
+// The names in `folder`.
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// A search prints only after it has given the directory up, so one whose output nobody reads (a pager
+// left open) keeps no import waiting. A reader that does hold the directory makes `--no-wait` fail at
+// once and any import fail after `--wait-timeout`, naming the reader, the directory left as it was.
+TEST_F(ImportLock, AReaderNeverKeepsAnImportWaitingLongerThanAllowed) {
+  const std::string dir = Built("data", {});
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  ::fcntl(output[1], F_SETPIPE_SZ, 4096);
+  pid_t pager = ::fork();
+  if (pager == 0) {
+    ::close(output[0]);
+    ::dup2(output[1], STDOUT_FILENO);
+    std::ostringstream err;
+    ::_exit(RunCli({"series", "1301", "--data-dir", dir, "--indicators"}, std::cout, err) + (std::cout.flush(), 0));
+  }
+  ::close(output[1]);
+  char first = 0;
+  ASSERT_EQ(::read(output[0], &first, 1), 1);  // the search prints: it has stopped reading
+  testing::CliRun imported = testing::Import(dir, {file("next.csv")}, {"--no-wait"});
+  EXPECT_EQ(imported.code, kExitOk) << imported.err;
+  ::close(output[0]);
+  ::waitpid(pager, nullptr, 0);
+
+  HeldReader reader(dir);
+  const auto before = testing::Snapshot(dir);
+  const std::set<std::string> beside = Entries(temp_.path());
+  struct Case {
+    std::vector<std::string> options;
+    std::string says;
+  };
+  for (const Case& c :
+       std::vector<Case>{{{"--no-wait"}, ": 検索などの読み込み中のため置き換えられません: PID "},
+                         {{"--wait-timeout", "1s"}, ": 検索などの読み込みが終わらないため置き換えられません: PID "}}) {
+    SCOPED_TRACE(c.options.front());
+    testing::CliRun refused = testing::Import(dir, {file("moved.csv")}, c.options);
+    EXPECT_EQ(refused.code, kExitFailure);
+    EXPECT_NE(refused.err.find(dir + c.says), std::string::npos) << refused.err;
+    EXPECT_EQ(testing::Snapshot(dir), before);
+    EXPECT_EQ(Entries(temp_.path()), beside);
+  }
+  reader.Release();
+  EXPECT_EQ(testing::Import(dir, {file("moved.csv")}, {"--no-wait"}).code, kExitOk);
+}
+
+// SIGTERM (a `timeout`) or SIGINT in the middle of an import, here while it waits for a reader with the
+// new directory written beside the old one, ends it by that signal with the staging folder removed
+// and the directory as it was.
+TEST_F(ImportLock, AStopSignalMidImportLeavesNoStagingFolder) {
+  const std::string dir = Built("data", {});
+  const auto before = testing::Snapshot(dir);
+  const std::set<std::string> beside = Entries(temp_.path());
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    HeldReader reader(dir);
+    int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, temp_.path().c_str(), IN_CREATE), 0);
+    testing::CliChild import({"import", dir, "--quotes", file("moved.csv")});
+    // The staging folder appears beside the directory.
+    alignas(inotify_event) char events[4096];
+    bool staging = false;
+    while (!staging) {
+      ssize_t size = ::read(watch, events, sizeof events);
+      ASSERT_GT(size, 0);
+      for (char* at = events; at < events + size;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        staging = staging || std::string(event->name).rfind(".data.import-", 0) == 0;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    ::close(watch);
+    ::kill(import.pid(), signal);
+    EXPECT_EQ(import.Finish().code, -1);
+    reader.Release();
+    EXPECT_EQ(Entries(temp_.path()), beside);
+    EXPECT_EQ(testing::Snapshot(dir), before);
+  }
 }
 
 }  // namespace

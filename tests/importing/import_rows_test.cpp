@@ -30,11 +30,20 @@ const char* const kPerStockHistory =
     "1988-12-30,0,1000,980,990,990,100\n"         // the close before is that of the last trade
     "1989-01-28,1000,1000,1000,1000,1000,1\n";    // the last Saturday session
 
+// A second stock that traded on each of those days, so that no day is a partial one.
+const char* const kOtherStock =
+    "Date,Open,High,Low,Close,Adj Close,Volume\n"
+    "1988-12-23,500,500,500,500,500,100\n1988-12-24,500,500,500,500,500,100\n"
+    "1988-12-26,500,500,500,500,500,100\n1988-12-27,500,500,500,500,500,100\n"
+    "1988-12-28,500,500,500,500,500,100\n1988-12-29,500,500,500,500,500,100\n"
+    "1988-12-30,500,500,500,500,500,100\n1989-01-28,500,500,500,500,500,100\n";
+
 TEST(ImportRows, APerStockHistoryImportsItsSaturdaysMissingOpensAndDaysWithoutTrade) {
   TempDir temp;
   const std::string file = temp.path() + "in/7203.T.csv", dir = temp.path() + "data/";
   testing::WriteText(file, kPerStockHistory);
-  testing::CliRun run = testing::Import(dir, {file});
+  testing::WriteText(temp.path() + "in/6758.T.csv", kOtherStock);
+  testing::CliRun run = testing::Import(dir, {file, temp.path() + "in/6758.T.csv"});
   ASSERT_EQ(run.code, kExitOk) << run.err;
   EXPECT_NE(run.out.find("始値のない行 5 行: 前日の終値で補いました\n  7203 1988/12/23\n  7203 1988/12/26\n"
                          "  7203 1988/12/27\n  7203 1988/12/28\n  7203 1988/12/30\n"),
@@ -56,7 +65,7 @@ TEST(ImportRows, APerStockHistoryImportsItsSaturdaysMissingOpensAndDaysWithoutTr
   EXPECT_EQ(records[kSlots - 2].volume, 100);
 
   const std::string refused = temp.path() + "refused/";
-  run = testing::Import(refused, {file}, {"--refuse-missing-open"});
+  run = testing::Import(refused, {file, temp.path() + "in/6758.T.csv"}, {"--refuse-missing-open"});
   EXPECT_EQ(run.code, kExitFailure);
   EXPECT_EQ(run.err, "kestrova-cli import: " + file +
                          " 2 行目 Open 列: 0 ですが、ほかに値のある列があります (High, Low, Close, Volume): '0'\n");

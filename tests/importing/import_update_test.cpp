@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <set>
 
+#include "data/data_writer.h"
 #include "importing/quote_fixture.h"
+#include "market/codes.h"
 #include "support/temp_dir.h"
 
 namespace kestrova {
@@ -86,6 +90,77 @@ TEST(ImportUpdate, ADayPresentIsReplacedAndDaysBeforeTheWindowAreIgnored) {
   corrected.insert(corrected.end(), correction.begin(), correction.end());
   ImportOk(temp.path() + "expected", temp.path() + "corrected.csv", corrected);
   EXPECT_EQ(testing::DifferentFiles(dir, temp.path() + "expected"), std::vector<std::string>{});
+}
+
+// The prices of a code's weekly and monthly files and of 1004 in `dir` that lie further than single
+// precision's rounding from those of `once`: a week that a factor restates, or the index's ratios, may
+// round in another order when the days after a factor no percentage states are sent again.
+std::vector<std::string> FarPrices(const std::string& dir, const std::string& once, int16_t timeFrame, int code) {
+  std::vector<PriceRecord> got = ReadPriceRecords(dir, timeFrame, code), want = ReadPriceRecords(once, timeFrame, code);
+  std::vector<std::string> far;
+  for (std::size_t slot = 0; slot < want.size(); ++slot) {
+    const PriceRecord &a = got[slot], &b = want[slot];
+    auto near = [](float x, float y) { return std::abs(x - y) <= 4e-7 * std::abs(y); };
+    if (!near(a.open, b.open) || !near(a.high, b.high) || !near(a.low, b.low) || !near(a.close, b.close) ||
+        a.volume != b.volume || a.adjustPct != b.adjustPct) {
+      far.push_back(std::to_string(timeFrame) + "/" + std::to_string(code) + " slot " + std::to_string(slot + 1));
+    }
+  }
+  return far;
+}
+
+// Days sent again, whole or corrected, or as part of a folder that keeps growing, leave the directory
+// that one import of all the rows gives. 7203 splits 1:200 and consolidates 3:1 within the days sent
+// again, and 9984's factors that no percentage states lie before, inside and after them; weeks,
+// months and 1004 may differ in the last bit of a price.
+TEST(ImportUpdate, DaysSentAgainGiveTheDirectoryOfOneImport) {
+  struct Sending {
+    int first, last;  // days of the market
+    bool corrupted;   // sent with wrong closes, to be corrected by a later sending
+  };
+  struct Case {
+    const char* name;
+    std::vector<Sending> sendings;
+  };
+  const std::vector<Case> cases = {
+      {"the same evening twice", {{0, 419, false}, {415, 419, false}, {415, 419, false}}},
+      {"days before later factors", {{0, 419, false}, {400, 410, false}}},
+      {"a growing folder", {{0, 405, false}, {0, 409, false}, {0, 414, false}, {0, 419, false}}},
+      {"corrected rows", {{0, 419, true}, {404, 416, false}, {417, 419, false}}},
+      {"a tail sent again with new days", {{0, 411, false}, {402, 419, false}}},
+  };
+  TempDir temp;
+  const std::vector<int32_t> dates = testing::Weekdays(20230102, kDays);
+  std::vector<QuoteRow> rows = UpdateMarket(dates);
+  for (QuoteRow& row : rows) {
+    if (row.code == 7203 && row.date == dates[404]) row.factor = 0.005;
+    if (row.code == 7203 && row.date == dates[407]) row.factor = 3;
+  }
+  const std::string once = temp.path() + "once/";
+  ImportOk(once, temp.path() + "all.csv", rows);
+  const std::set<std::string> rounded = {"d/1/d1004", "w/1/w1004", "m/1/m1004", "w/7/w7203",
+                                         "m/7/m7203", "w/9/w9984", "m/9/m9984"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = temp.path() + c.name + "/";
+    for (const Sending& sending : c.sendings) {
+      std::vector<QuoteRow> sent = testing::RowsBetween(rows, dates[sending.first], dates[sending.last]);
+      for (QuoteRow& row : sent) {
+        if (sending.corrupted && row.date >= dates[404] && row.bar.open != 0) row.bar.close = row.bar.high;
+      }
+      ImportOk(dir, temp.path() + "sent.csv", sent);
+    }
+    std::vector<std::string> different;
+    for (const std::string& file : testing::DifferentFiles(dir, once)) {
+      if (!rounded.count(file)) different.push_back(file);
+    }
+    EXPECT_EQ(different, std::vector<std::string>{});
+    for (int code : {kCompositeCode, 7203, 9984}) {
+      for (int16_t timeFrame : {kWeekly, kMonthly})
+        EXPECT_EQ(FarPrices(dir, once, timeFrame, code), std::vector<std::string>{});
+    }
+    EXPECT_EQ(FarPrices(dir, once, kDaily, kCompositeCode), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

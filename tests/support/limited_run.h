@@ -13,7 +13,7 @@
 namespace kestrova::testing {
 
 struct ChildRun {
-  int code = -1;
+  int code = -1;  // -1 when a signal ended the child
   std::string err;
   std::string out;  // only from a CliChild
 };
@@ -39,6 +39,7 @@ class CliChild {
   bool AwaitErr(const std::string& text) { return Await(err_, text); }
   // Waits for the child's end: its exit code and what it printed.
   ChildRun Finish();
+  int pid() const { return pid_; }
 
  private:
   struct Stream {
