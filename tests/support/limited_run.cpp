@@ -87,7 +87,9 @@ ChildRun CliChild::Finish() {
   run.err = ReadAllFrom(err_);
   run.out = ReadAllFrom(out_);
   int status = 0;
-  if (::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+  rusage usage{};
+  if (::wait4(pid_, &status, 0, &usage) == pid_ && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+  run.peakKilobytes = usage.ru_maxrss;
   pid_ = -1;
   return run;
 }
