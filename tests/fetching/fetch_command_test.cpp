@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <sstream>
+#include <thread>
 
 #include "cli/cli.h"
 #include "data/formats.h"
@@ -278,13 +282,57 @@ TEST_F(FetchCommandTest, EndlessPagesOrAnEndlessBodyEndInBoundedMemory) {
   }
 }
 
-TEST_F(FetchCommandTest, ASecondFetchOfTheSameCacheWithNoWaitEndsAtOnce) {
+// What a command writes to its error stream, for a test to wait on while another thread writes it.
+class WatchedText : public std::streambuf {
+ public:
+  void WaitFor(const std::string& part) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    written_.wait(lock, [&] { return text_.find(part) != std::string::npos; });
+  }
+  std::string text() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+  }
+
+ protected:
+  int overflow(int c) override {
+    if (c != traits_type::eof()) {
+      char one = static_cast<char>(c);
+      xsputn(&one, 1);
+    }
+    return c;
+  }
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_.append(bytes, static_cast<std::size_t>(count));
+    written_.notify_all();
+    return count;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable written_;
+  std::string text_;
+};
+
+// While one fetch holds the cache, a second one waits for it, or with --no-wait ends at once.
+TEST_F(FetchCommandTest, ASecondFetchOfTheSameCacheWaitsOrWithNoWaitEndsAtOnce) {
   std::optional<DirectoryLock> first;
   ASSERT_TRUE(LockQuoteCache(dir.path() + "cache/", true, nullptr, first));
   CliRun run = Fetch({"--no-wait"});
   EXPECT_EQ(run.code, kExitFailure);
   EXPECT_NE(run.err.find("同じキャッシュを別の fetch が使っています"), std::string::npos) << run.err;
+
+  WatchedText errText;
+  std::ostream err(&errText);
+  std::ostringstream out;
+  int code = -1;
+  std::thread second([&] { code = RunCli(Args({}), out, err); });
+  errText.WaitFor("同じキャッシュを使う別の fetch が終わるのを待っています");
   EXPECT_EQ(server.requests().size(), 0u);
+  first.reset();
+  second.join();
+  EXPECT_EQ(code, kExitOk) << errText.text();
 }
 
 TEST_F(FetchCommandTest, BadArgumentsExitWithTwo) {
