@@ -1,5 +1,5 @@
 // Any bytes as a page of the data service's answer: read as daily bars into CSV lines, and as an
-// error answer's message.
+// error answer's message; neither ever holds the API key.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<std::string_view>& fields = DailyBarsEndpoint().fields;
   std::string csv = "kept\n";
   PageRows page;
-  Status status = AppendPageRows(body, fields, csv, page);
+  const std::string key = "kq-0123456789abcdefWXYZ";
+  const ServiceText text(key);
+  Status status = AppendPageRows(body, fields, text, csv, page);
+  fuzz::Require(csv.find(key) == std::string::npos, "no line holds the key");
   fuzz::Require(body == fuzz::InputBytes(data, size), "the page is given back unchanged");
   if (!status) {
     fuzz::Require(csv == "kept\n", "a page that fails adds no line");
@@ -37,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     fuzz::Require(lines == page.rows, "one line a row");
   }
-  for (char c : ServiceMessage(body))
-    fuzz::Require(static_cast<unsigned char>(c) >= ' ' && c != 0x7f, "a message prints");
+  std::string message = ServiceMessage(body, text);
+  fuzz::Require(message.find(key) == std::string::npos, "no message holds the key");
+  for (char c : message) fuzz::Require(static_cast<unsigned char>(c) >= ' ' && c != 0x7f, "a message prints");
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
+#include "cli/arguments.h"
 #include "cli/cli.h"
 #include "cli/import_command.h"
 #include "data/formats.h"
@@ -16,12 +18,16 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kDefaultPlan = "free";
+constexpr long kLongestMaxSeconds = 7 * 24 * 60 * 60;
+constexpr const char* kCommand = "kestrova-cli fetch: ";
+
+void SayLine(const std::string& line, std::ostream& err) { err << kCommand << line << "\n" << std::flush; }
 
 bool IsLoopbackBase(const std::string& base) { return base.rfind("http://", 0) == 0; }
 
 std::optional<FetchOptions> ReadFetchOptions(const CliArgs& args, std::ostream& err) {
   if (args.positional.size() != 1 || args.positional[0].empty()) {
-    err << "kestrova-cli fetch: 取得して取り込むデータディレクトリ DIR をひとつ指定してください\n";
+    err << kCommand << "取得して取り込むデータディレクトリ DIR をひとつ指定してください\n";
     return std::nullopt;
   }
   FetchOptions options;
@@ -29,35 +35,43 @@ std::optional<FetchOptions> ReadFetchOptions(const CliArgs& args, std::ostream& 
   std::string planName = args.Value("--plan").value_or(kDefaultPlan);
   std::optional<Plan> plan = FindPlan(planName);
   if (!plan) {
-    err << "kestrova-cli fetch: --plan は free, light, standard, premium のいずれかです: " << planName << "\n";
+    err << kCommand << "--plan は free, light, standard, premium のいずれかです: " << planName << "\n";
     return std::nullopt;
   }
   options.plan = *plan;
   if (std::optional<std::string> from = args.Value("--from")) {
     std::optional<int32_t> date = ParseDate(*from);
     if (!date) {
-      err << "kestrova-cli fetch: --from は YYYY-MM-DD の日付です: " << *from << "\n";
+      err << kCommand << "--from は YYYY-MM-DD の日付です: " << *from << "\n";
       return std::nullopt;
     }
     options.from = *date;
   }
   options.apiBase = args.Value("--api-base").value_or(kDefaultApiBase);
   if (Status status = CheckApiBase(options.apiBase); !status) {
-    err << "kestrova-cli fetch: " << status.message() << "\n";
+    SayLine(status.message(), err);
     return std::nullopt;
   }
   options.pace = !args.Has("--no-pacing");
   if (!options.pace && !IsLoopbackBase(options.apiBase)) {
-    err << "kestrova-cli fetch: --no-pacing はこの機械の試験用サーバ (http://127.0.0.1 など) にだけ使えます\n";
+    err << kCommand << "--no-pacing はこの機械の試験用サーバ (http://127.0.0.1 など) にだけ使えます\n";
     return std::nullopt;
   }
   options.cacheDir =
       args.Value("--cache").value_or(DefaultQuoteCache(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")));
   if (options.cacheDir.empty()) {
-    err << "kestrova-cli fetch: キャッシュのフォルダが決まりません: --cache FOLDER を指定してください\n";
+    err << kCommand << "キャッシュのフォルダが決まりません: --cache FOLDER を指定してください\n";
     return std::nullopt;
   }
   if (options.cacheDir.back() != '/') options.cacheDir += '/';
+  if (std::optional<std::string> text = args.Value("--max-time")) {
+    std::optional<long> seconds = ParseWholeNumber(*text, 1, kLongestMaxSeconds);
+    if (!seconds) {
+      err << kCommand << "--max-time は 1 から " << kLongestMaxSeconds << " までの秒数です: " << *text << "\n";
+      return std::nullopt;
+    }
+    options.limits.maxSeconds = *seconds;
+  }
   return options;
 }
 
@@ -82,17 +96,28 @@ void PrintFetchSummary(const FetchResult& result, std::ostream& out) {
   if (result.indexRefused) out << "TOPIX はご契約のプランでは取得できません\n";
 }
 
-int ImportFetchedDays(const FetchOptions& options, const FetchResult& result, std::ostream& out, std::ostream& err) {
+// A day that the import refuses is not taken from the cache again: it is moved aside, and the next
+// run asks the service for it anew.
+void MoveRefusedDaysAside(const FetchResult& result, const std::string& refusal, std::ostream& err) {
+  for (const std::string& aside : SetRefusedDaysAside(result.dayFiles, result.days, refusal)) {
+    SayLine("取り込めないキャッシュの日を脇へ移しました (次の実行で取得し直します): " + aside, err);
+  }
+}
+
+int ImportFetchedDays(const FetchOptions& options, bool noWait, const FetchResult& result, std::ostream& out,
+                      std::ostream& err) {
   ImportOptions request;
   request.dataDir = options.dataDir;
+  request.noWait = noWait;
   request.inputs.quoteFiles = result.dayFiles;
   request.inputs.namesFile = result.namesFile;
   request.inputs.indexFile = result.indexFile;
-  request.onWait = [&err](const std::string& line) { err << "kestrova-cli fetch: " << line << "\n" << std::flush; };
+  request.onWait = [&err](const std::string& line) { SayLine(line, err); };
   std::string driverDir = DriverDirectory(request.dataDir);
   ImportSummary summary;
   if (Status status = ImportQuotes(request, summary); !status) {
-    err << "kestrova-cli fetch: " << status.message() << "\n";
+    SayLine(status.message(), err);
+    MoveRefusedDaysAside(result, status.message(), err);
     return kExitFailure;
   }
   PrintImportSummary(summary, request.inputs.indexFile, driverDir, out);
@@ -104,9 +129,17 @@ int ImportFetchedDays(const FetchOptions& options, const FetchResult& result, st
 int RunFetchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<FetchOptions> options = ReadFetchOptions(args, err);
   if (!options) return kExitBadArguments;
+  CoreDumpsOff noCoreWithTheKey;
   std::string keyFile = ApiKeyFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (Status status = ReadApiKey(std::getenv(kApiKeyVariable), keyFile, options->key); !status) {
-    err << "kestrova-cli fetch: " << status.message() << "\n";
+    SayLine(status.message(), err);
+    return kExitFailure;
+  }
+  bool noWait = args.Has("--no-wait");
+  std::optional<DirectoryLock> cacheLock;
+  auto onWait = [&err](const std::string& line) { SayLine(line, err); };
+  if (Status status = LockQuoteCache(options->cacheDir, noWait, onWait, cacheLock); !status) {
+    SayLine(status.message(), err);
     return kExitFailure;
   }
   options->today = TodayInTokyo();
@@ -115,17 +148,18 @@ int RunFetchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   FetchResult result;
   FetchClock clock = SystemFetchClock();
   Status status = FetchQuotes(*options, clock, result);
+  ::explicit_bzero(options->key.data(), options->key.size());
   if (terminal) err << "\n";
   PrintFetchSummary(result, out);
   if (!status) {
-    err << "kestrova-cli fetch: " << status.message() << "\n";
+    SayLine(status.message(), err);
     return kExitFailure;
   }
   if (result.dayFiles.empty()) {
     out << "新しい取引日はありません\n";
     return kExitOk;
   }
-  return ImportFetchedDays(*options, result, out, err);
+  return ImportFetchedDays(*options, noWait, result, out, err);
 }
 
 }  // namespace kestrova

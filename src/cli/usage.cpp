@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "fetching/quote_fetch.h"
+
 namespace kestrova {
 
 namespace {
@@ -84,7 +86,8 @@ const std::map<std::string, Usage>& Usages() {
          {"--wait-timeout MINUTES",
           "検索などの読み込みが終わるのを待つ上限（分、30s のように秒でも。省略時 10 分）。過ぎたら終了コード 1"}}}},
       {"fetch",
-       {"fetch DIR [--from YYYY-MM-DD] [--plan free|light|standard|premium] [--cache FOLDER] [--api-base URL]",
+       {"fetch DIR [--from YYYY-MM-DD] [--plan free|light|standard|premium] [--cache FOLDER] [--api-base URL]\n"
+        "       [--max-time SECONDS] [--no-wait]",
         "J-Quants API から DIR に足りない取引日の株価・銘柄名・TOPIX を取得し、DIR に取り込む（毎晩の更新にも）",
         {{"DIR", "取り込むデータディレクトリ（最終日の翌日から取得する）"},
          {"--from YYYY-MM-DD", "この日から取得する（省略時は DIR の最終日の翌日、DIR がなければ週足300本分）"},
@@ -92,6 +95,9 @@ const std::map<std::string, Usage>& Usages() {
          {"--cache FOLDER", "株価 CSV を置くキャッシュ（省略時 $XDG_CACHE_HOME/kestrova/quotes/）"},
          {"--api-base URL", "API の URL（省略時 https://api.jquants.com/v2、http:// はこの機械の試験用サーバだけ）"},
          {"--no-pacing", "試験用サーバに間隔を空けずに問い合わせる（この機械のサーバだけ）"},
+         {"--max-time SECONDS", "取得にかける時間の上限（省略時 " + std::to_string(kDefaultMaxSeconds) +
+                                    " 秒、取得済みの日は次の実行に引き継ぐ）"},
+         {"--no-wait", "同じキャッシュの fetch や同じディレクトリの取り込みが実行中なら待たずに終了コード 1 で終わる"},
          {"API キー",
           "環境変数 JQUANTS_API_KEY、または持ち主だけが読める $XDG_CONFIG_HOME/kestrova/jquants-api-key"}}}},
       {"demo-data",

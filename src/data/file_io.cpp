@@ -1,6 +1,7 @@
 #include "data/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +68,13 @@ bool IsTemporarySuffix(const std::string& suffix) {
   return true;
 }
 
-// Removes the temporary files "path.XXXXXX" that an earlier write of `path` left when it was killed.
+// Whether no writer holds the lock of the temporary file `path`: its writer is gone.
+bool IsAbandoned(const std::string& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  return file.get() >= 0 && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// Removes the temporary files "path.XXXXXX" that a killed write of `path` left behind.
 void RemoveLeftoverTemporaries(const std::string& path) {
   namespace fs = std::filesystem;
   fs::path target(path);
@@ -78,8 +85,22 @@ void RemoveLeftoverTemporaries(const std::string& path) {
     std::string name = it->path().filename().string();
     if (name.rfind(prefix, 0) != 0 || !IsTemporarySuffix(name.substr(prefix.size()))) continue;
     std::error_code ignored;
-    if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    if (it->is_regular_file(ignored) && IsAbandoned(it->path().string())) fs::remove(it->path(), ignored);
   }
+}
+
+// Whether `fd` is the file that `path` names now.
+bool IsSameFile(int fd, const std::string& path) {
+  struct stat opened, named;
+  return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+// Flushes a folder's entries to the device.
+bool FlushFolder(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dir.get() >= 0 && ::fsync(dir.get()) == 0;
 }
 
 }  // namespace
@@ -115,14 +136,62 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  RemoveLeftoverTemporaries(path);
-  std::string temp = path + ".XXXXXX";
-  FileDescriptor file(::mkstemp(temp.data()));
-  if (file.get() < 0) return false;
-  bool written = ::fchmod(file.get(), 0644) == 0 && WriteAll(file.get(), bytes);
-  if (file.Close() && written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
+  StagedFile staged(path);
+  return staged.Write(bytes) && staged.Commit(false);
+}
+
+StagedFile::~StagedFile() {
+  if (temp_.empty()) return;
+  ::unlink(temp_.c_str());
+  Forget();
+}
+
+// A clean-up by another writer may take the new file for a leftover in the moment before it is
+// locked; the file is then made again under another name.
+bool StagedFile::CreateLockedTemporary() {
+  constexpr int kTries = 5;
+  for (int tried = 0; tried < kTries; ++tried) {
+    temp_ = path_ + ".XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0) {
+      temp_.clear();
+      return false;
+    }
+    lock_ = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) == 0 && IsSameFile(lock_, temp_)) return true;
+    // A file system without locks: the file is written unlocked, and no clean-up takes it.
+    if (lock_ >= 0 && errno != EWOULDBLOCK && IsSameFile(lock_, temp_)) return true;
+    Forget();
+  }
+  errno = EAGAIN;
   return false;
+}
+
+bool StagedFile::Write(const std::string& bytes) {
+  RemoveLeftoverTemporaries(path_);
+  return CreateLockedTemporary() && ::fchmod(fd_, 0644) == 0 && WriteAll(fd_, bytes);
+}
+
+bool StagedFile::Commit(bool durable) {
+  if (fd_ < 0 || (durable && ::fsync(fd_) != 0)) return false;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) return false;
+  Forget();
+  return !durable || FlushFolder(path_);
+}
+
+bool StagedFile::MoveAside(const std::string& aside) {
+  if (temp_.empty() || ::rename(temp_.c_str(), aside.c_str()) != 0) return false;
+  Forget();
+  return true;
+}
+
+void StagedFile::Forget() {
+  if (fd_ >= 0) ::close(fd_);
+  if (lock_ >= 0) ::close(lock_);
+  fd_ = lock_ = -1;
+  temp_.clear();
 }
 
 std::string ErrorReason(int error) {

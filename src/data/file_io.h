@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kestrova {
 
@@ -22,6 +23,38 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // of the same file left behind are removed first. There is no flush to the device: what is
 // written this way can be written again, and the flush would cost more than the rest of a search.
 bool ReplaceFile(const std::string& path, const std::string& bytes);
+
+// A new content for a file, written under a temporary name beside it ("path.XXXXXX") and renamed
+// over it only when the writer is content with it. The writer holds a lock on its temporary file
+// for as long as it lives, so that the clean-up of leftovers, which every writer of the same path
+// does first, removes only the temporary files of writers that are gone (killed), never one that
+// another writer is still filling.
+class StagedFile {
+ public:
+  explicit StagedFile(std::string path) : path_(std::move(path)) {}
+  // Removes the temporary file unless it was renamed.
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Writes the whole content to a new temporary file; false when it cannot be made or written
+  // completely, errno telling why.
+  bool Write(const std::string& bytes);
+  const std::string& temporaryPath() const { return temp_; }
+  // Renames the temporary file over the path. With `durable` the file is flushed to the device
+  // before and its folder after, so that a power loss leaves the old content or the new one.
+  bool Commit(bool durable);
+  // Renames the temporary file to `aside` instead, over whatever is there.
+  bool MoveAside(const std::string& aside);
+
+ private:
+  bool CreateLockedTemporary();
+  void Forget();
+
+  std::string path_, temp_;
+  int fd_ = -1;    // written through
+  int lock_ = -1;  // holds the writer's lock: a description of its own, so that it outlives fd_'s close
+};
 
 // Why a file operation failed, in words, from its error number (errno): "ディスクの空きがありません".
 // Flushes to the disk everything written on the file system that holds the folder `path`, its files

@@ -1,6 +1,8 @@
 #include "fetching/api_key.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +92,23 @@ Status ReadApiKey(const char* fromEnvironment, const std::string& keyFile, std::
     return Status::Fail("API キーが空か、使えない文字 (空白・制御文字・ASCII 以外) を含みます: " + source);
   }
   return Status::Ok();
+}
+
+CoreDumpsOff::CoreDumpsOff() : dumpable_(::prctl(PR_GET_DUMPABLE)) {
+  rlimit core{};
+  ::getrlimit(RLIMIT_CORE, &core);
+  coreLimit_ = core.rlim_cur;
+  core.rlim_cur = 0;
+  ::setrlimit(RLIMIT_CORE, &core);
+  ::prctl(PR_SET_DUMPABLE, 0);
+}
+
+CoreDumpsOff::~CoreDumpsOff() {
+  rlimit core{};
+  ::getrlimit(RLIMIT_CORE, &core);
+  core.rlim_cur = coreLimit_;
+  ::setrlimit(RLIMIT_CORE, &core);
+  if (dumpable_ > 0) ::prctl(PR_SET_DUMPABLE, dumpable_);
 }
 
 std::string KeyHint(const std::string& key) {

@@ -19,6 +19,20 @@ std::string ApiKeyFilePath(const char* xdgConfigHome, const char* home);
 // a key must be printable ASCII without blanks.
 Status ReadApiKey(const char* fromEnvironment, const std::string& keyFile, std::string& key);
 
+// While it lives, the process leaves no core file and no other process of the user can read its
+// memory: the key is in it. What was in force before comes back at its end.
+class CoreDumpsOff {
+ public:
+  CoreDumpsOff();
+  ~CoreDumpsOff();
+  CoreDumpsOff(const CoreDumpsOff&) = delete;
+  CoreDumpsOff& operator=(const CoreDumpsOff&) = delete;
+
+ private:
+  int dumpable_;
+  unsigned long coreLimit_;  // the soft limit of core files: lowering the hard one could not be undone
+};
+
 // What a message may show of a key: its last four characters after "…", or only "…" for a key of
 // eight characters or fewer.
 std::string KeyHint(const std::string& key);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -31,10 +32,24 @@ void InitialiseCurlOnce() {
   (void)initialised;
 }
 
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
+// The body as it arrives, up to a largest size.
+struct BodySink {
+  std::string* body;
+  std::size_t largest;
+  bool tooLong = false;
+};
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* sink) {
+  BodySink& to = *static_cast<BodySink*>(sink);
+  if (to.body->size() + size * count > to.largest) {
+    to.tooLong = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  to.body->append(data, size * count);
   return size * count;
 }
+
+std::string Megabytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 // Failures of the network or the server that a later try may not meet again.
 bool IsTransient(CURLcode code) {
@@ -85,8 +100,8 @@ std::string EscapeQueryValue(const std::string& text) {
   return escaped;
 }
 
-HttpClient::HttpClient(const std::string& base, const std::string& keyHeader, const HttpTimeouts& timeouts)
-    : base_(base) {
+HttpClient::HttpClient(const std::string& base, const std::string& keyHeader, const HttpLimits& limits)
+    : base_(base), largestBody_(limits.largestBody) {
   while (!base_.empty() && base_.back() == '/') base_.pop_back();
   InitialiseCurlOnce();
   CURL* curl = curl_easy_init();
@@ -99,9 +114,10 @@ HttpClient::HttpClient(const std::string& base, const std::string& keyHeader, co
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts.connectSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeouts.stallSeconds);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.slowestBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.slowWindowSeconds);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.largestBody));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
 }
 
@@ -110,7 +126,7 @@ HttpClient::~HttpClient() {
   curl_slist_free_all(headers_);
 }
 
-HttpReply HttpClient::Get(const std::string& pathAndQuery) {
+HttpReply HttpClient::Get(const std::string& pathAndQuery, std::chrono::milliseconds timeLeft) {
   HttpReply reply;
   CURL* curl = static_cast<CURL*>(curl_);
   if (curl == nullptr || headers_ == nullptr) {
@@ -120,10 +136,18 @@ HttpReply HttpClient::Get(const std::string& pathAndQuery) {
   std::string url = base_ + pathAndQuery;
   std::array<char, CURL_ERROR_SIZE> error{};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  BodySink sink{&reply.body, largestBody_};
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error.data());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(std::max<std::chrono::milliseconds::rep>(timeLeft.count(), 1)));
   CURLcode code = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  if (sink.tooLong || code == CURLE_FILESIZE_EXCEEDED) {
+    reply.failure = "応答が上限の " + Megabytes(largestBody_) + " を超えました";
+    reply.body.clear();
+    return reply;
+  }
   if (code != CURLE_OK) {
     reply.failure = error[0] ? error.data() : curl_easy_strerror(code);
     reply.transient = IsTransient(code);

@@ -11,7 +11,7 @@ namespace {
 namespace ondemand = simdjson::ondemand;
 
 void AppendCsvField(std::string_view text, std::string& csv) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (text.find_first_of(",\"") == std::string_view::npos) {
     csv += text;
     return;
   }
@@ -23,14 +23,14 @@ void AppendCsvField(std::string_view text, std::string& csv) {
   csv += '"';
 }
 
-simdjson::error_code ReadCell(ondemand::value value, std::string& cell) {
+simdjson::error_code ReadCell(ondemand::value value, const ServiceText& clean, std::string& cell) {
   ondemand::json_type type;
   if (auto error = value.type().get(type)) return error;
   if (type == ondemand::json_type::null) return simdjson::SUCCESS;
   if (type == ondemand::json_type::string) {
     std::string_view text;
     if (auto error = value.get_string().get(text)) return error;
-    AppendCsvField(text, cell);
+    AppendCsvField(clean.Clean(text), cell);
     return simdjson::SUCCESS;
   }
   if (type == ondemand::json_type::number) {
@@ -43,7 +43,7 @@ simdjson::error_code ReadCell(ondemand::value value, std::string& cell) {
 }
 
 simdjson::error_code ReadRow(ondemand::object row, const std::vector<std::string_view>& fields,
-                             std::vector<std::string>& cells) {
+                             const ServiceText& clean, std::vector<std::string>& cells) {
   for (std::string& cell : cells) cell.clear();
   for (auto field : row) {
     std::string_view key;
@@ -53,7 +53,7 @@ simdjson::error_code ReadRow(ondemand::object row, const std::vector<std::string
       ondemand::value value;
       if (auto error = field.value().get(value)) return error;
       cells[i].clear();
-      if (auto error = ReadCell(value, cells[i])) return error;
+      if (auto error = ReadCell(value, clean, cells[i])) return error;
       break;
     }
   }
@@ -68,15 +68,15 @@ void AppendLine(const std::vector<std::string>& cells, std::string& csv) {
   csv += '\n';
 }
 
-simdjson::error_code ReadData(ondemand::value data, const std::vector<std::string_view>& fields, std::string& csv,
-                              PageRows& page) {
+simdjson::error_code ReadData(ondemand::value data, const std::vector<std::string_view>& fields,
+                              const ServiceText& clean, std::string& csv, PageRows& page) {
   ondemand::array rows;
   if (auto error = data.get_array().get(rows)) return error;
   std::vector<std::string> cells(fields.size());
   for (auto element : rows) {
     ondemand::object row;
     if (auto error = element.get_object().get(row)) return error;
-    if (auto error = ReadRow(row, fields, cells)) return error;
+    if (auto error = ReadRow(row, fields, clean, cells)) return error;
     AppendLine(cells, csv);
     ++page.rows;
   }
@@ -95,7 +95,7 @@ simdjson::error_code ReadPaginationKey(ondemand::value value, std::string& key) 
 }
 
 simdjson::error_code ReadPage(ondemand::document& document, const std::vector<std::string_view>& fields,
-                              std::string& csv, PageRows& page) {
+                              const ServiceText& clean, std::string& csv, PageRows& page) {
   ondemand::object top;
   if (auto error = document.get_object().get(top)) return error;
   bool sawData = false;
@@ -105,7 +105,7 @@ simdjson::error_code ReadPage(ondemand::document& document, const std::vector<st
     if (key == "data") {
       ondemand::value data;
       if (auto error = field.value().get(data)) return error;
-      if (auto error = ReadData(data, fields, csv, page)) return error;
+      if (auto error = ReadData(data, fields, clean, csv, page)) return error;
       sawData = true;
     } else if (key == "pagination_key") {
       if (auto error = ReadPaginationKey(field.value(), page.paginationKey)) return error;
@@ -128,13 +128,7 @@ std::string CsvHeader(const std::vector<std::string_view>& fields) {
   return header + "\n";
 }
 
-std::string PrintableText(std::string_view text) {
-  std::string printable;
-  for (char c : text) printable += static_cast<unsigned char>(c) < ' ' || c == '\x7f' ? ' ' : c;
-  return printable;
-}
-
-std::string ServiceMessage(std::string body) {
+std::string ServiceMessage(std::string body, const ServiceText& text) {
   std::size_t length = body.size();
   body.resize(length + simdjson::SIMDJSON_PADDING);
   ondemand::parser parser;
@@ -144,11 +138,11 @@ std::string ServiceMessage(std::string body) {
       document["message"].get_string().get(message) != simdjson::SUCCESS) {
     return "";
   }
-  return PrintableText(message);
+  return text.Clean(message);
 }
 
-Status AppendPageRows(std::string& body, const std::vector<std::string_view>& fields, std::string& csv,
-                      PageRows& page) {
+Status AppendPageRows(std::string& body, const std::vector<std::string_view>& fields, const ServiceText& text,
+                      std::string& csv, PageRows& page) {
   page = PageRows();
   std::size_t length = body.size();
   body.resize(length + simdjson::SIMDJSON_PADDING);
@@ -156,7 +150,7 @@ Status AppendPageRows(std::string& body, const std::vector<std::string_view>& fi
   ondemand::document document;
   std::size_t kept = csv.size();
   simdjson::error_code error = parser.iterate(body.data(), length, body.size()).get(document);
-  if (!error) error = ReadPage(document, fields, csv, page);
+  if (!error) error = ReadPage(document, fields, text, csv, page);
   body.resize(length);
   if (!error) return Status::Ok();
   csv.resize(kept);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/status.h"
+#include "fetching/service_text.h"
 
 namespace kestrova {
 
@@ -19,16 +20,13 @@ struct PageRows {
 std::string CsvHeader(const std::vector<std::string_view>& fields);
 
 // Appends one CSV line per object of the page's "data" to `csv`, with the values of `fields` in
-// their order: text as it stands (in double quotes when it holds a comma, a quote or a line end),
-// a number in its shortest exact form, null or a missing field as an empty field. `body` gets room
+// their order: text as `text` cleans it (in double quotes when it holds a comma or a quote), a
+// number in its shortest exact form, null or a missing field as an empty field. `body` gets room
 // for the parser's padding. A page that is not such JSON fails with what is wrong and where.
-Status AppendPageRows(std::string& body, const std::vector<std::string_view>& fields, std::string& csv, PageRows& page);
+Status AppendPageRows(std::string& body, const std::vector<std::string_view>& fields, const ServiceText& text,
+                      std::string& csv, PageRows& page);
 
-// `text` with every control character a blank: what the service sends goes to a terminal, where
-// such characters could move the cursor or change its colours.
-std::string PrintableText(std::string_view text);
-
-// The "message" of an error answer such as {"message": "..."}, as printable text; "" when it has none.
-std::string ServiceMessage(std::string body);
+// The "message" of an error answer such as {"message": "..."}, as `text` cleans it; "" when it has none.
+std::string ServiceMessage(std::string body, const ServiceText& text);
 
 }  // namespace kestrova

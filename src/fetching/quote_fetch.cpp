@@ -9,8 +9,6 @@
 #include "data/calendar.h"
 #include "data/file_io.h"
 #include "data/text_fields.h"
-#include "data/user_folders.h"
-#include "fetching/api_key.h"
 #include "fetching/json_page.h"
 #include "fetching/service_client.h"
 #include "market/dates.h"
@@ -62,8 +60,7 @@ Status ReadTradingDays(const std::string& csv, int32_t first, int32_t last, std:
     std::optional<int32_t> date = fields.empty() ? std::nullopt : ParseDate(fields[0]);
     if (!date || fields.size() < 2) {
       return Status::Fail(std::string(CalendarEndpoint().path) +
-                          ": 取引カレンダーの行が日付と休日区分ではありません: " +
-                          PrintableText(std::string_view(csv).substr(begin, end - begin)));
+                          ": 取引カレンダーの行が日付と休日区分ではありません: " + csv.substr(begin, end - begin));
     }
     if (IsTradingDivision(fields[1]) && *date >= first && *date <= last) days.push_back(*date);
   }
@@ -77,19 +74,13 @@ bool IsCached(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Writes a whole answer as a quote file; a temporary file is renamed into place, so the cache never
-// holds a part of it.
-Status WriteCacheFile(const std::string& path, const Endpoint& endpoint, const std::string& rows) {
-  if (ReplaceFile(path, CsvHeader(endpoint.fields) + rows)) return Status::Ok();
-  return Status::Fail("キャッシュに書き込めません: " + path);
-}
-
 class DayFetcher {
  public:
   DayFetcher(const FetchOptions& options, FetchClock& clock, FetchResult& result)
       : options_(options),
-        http_(options.apiBase, std::string(kApiKeyHeader) + ": " + options.key, options.timeouts),
-        client_(http_, clock, options.pace ? options.plan.requestsPerMinute : 0, KeyHint(options.key),
+        text_(options.key),
+        http_(options.apiBase, std::string(kApiKeyHeader) + ": " + options.key, options.limits.http),
+        client_(http_, clock, options.pace ? options.plan.requestsPerMinute : 0, text_, AnswerLimitsOf(options, clock),
                 [this](Seconds wait) { Report(wait); }),
         result_(result) {}
 
@@ -98,7 +89,10 @@ class DayFetcher {
     if (Status status = FetchTradingDays(days); !status) return status;
     std::error_code error;
     std::filesystem::create_directories(options_.cacheDir, error);
-    if (error) return Status::Fail("キャッシュのフォルダを作成できません: " + options_.cacheDir);
+    if (error) {
+      return Status::Fail("キャッシュのフォルダを作成できません (" + ErrorReason(error.value()) +
+                          "): " + options_.cacheDir);
+    }
     left_ = static_cast<int>(days.size());
     for (int32_t day : days) {
       Status status = FetchDay(day);
@@ -154,7 +148,10 @@ class DayFetcher {
       result_.firstMissing = day;
       return Status::Ok();
     }
-    if (Status status = WriteCacheFile(path, DailyBarsEndpoint(), rows); !status) return status;
+    if (Status status = CacheDay(path, day, CsvHeader(DailyBarsEndpoint().fields) + rows); !status) {
+      return Status::Fail(std::string(DailyBarsEndpoint().path) + "?date=" + std::to_string(day) + ": " +
+                          status.message());
+    }
     ++result_.fetchedDays;
     Keep(day, path);
     return Status::Ok();
@@ -162,6 +159,7 @@ class DayFetcher {
 
   void Keep(int32_t day, const std::string& path) {
     result_.dayFiles.push_back(path);
+    result_.days.push_back(day);
     lastDay_ = day;
   }
 
@@ -169,14 +167,20 @@ class DayFetcher {
     std::string rows;
     long count = 0;
     if (Status status = client_.FetchRows(endpoint, query, rows, count); !status) return status;
-    return WriteCacheFile(path, endpoint, rows);
+    return CacheFile(path, CsvHeader(endpoint.fields) + rows);
   }
 
   void Report(Seconds wait) {
     if (options_.onProgress) options_.onProgress({done_, left_, wait});
   }
 
+  static AnswerLimits AnswerLimitsOf(const FetchOptions& options, FetchClock& clock) {
+    const FetchLimits& limits = options.limits;
+    return {limits.mostPages, limits.http.largestBody, clock.now() + Seconds(limits.maxSeconds), limits.maxSeconds};
+  }
+
   const FetchOptions& options_;
+  ServiceText text_;
   HttpClient http_;
   ServiceClient client_;
   FetchResult& result_;
@@ -185,15 +189,6 @@ class DayFetcher {
 };
 
 }  // namespace
-
-std::string DefaultQuoteCache(const char* xdgCacheHome, const char* home) {
-  std::string folder = UserFolder(xdgCacheHome, home, ".cache");
-  return folder.empty() ? "" : folder + "quotes/";
-}
-
-std::string DayQuoteFile(const std::string& cacheDir, int32_t date) {
-  return cacheDir + "daily_quotes_" + std::to_string(date) + ".csv";
-}
 
 Status FetchQuotes(const FetchOptions& options, FetchClock& clock, FetchResult& result) {
   result = FetchResult();

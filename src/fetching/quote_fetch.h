@@ -1,7 +1,8 @@
 #pragma once
 // Fetching the daily quotes that a data directory lacks: the trading days after its last day, each
-// written as one version-2 quote file into the quote cache once all its pages arrived, then the
-// listed issues' names and TOPIX for the import. Days already in the cache are not asked again.
+// written as one version-2 quote file into the quote cache once all its pages arrived and the import
+// would accept it, then the listed issues' names and TOPIX for the import. Days already in the cache
+// are not asked again. A run ends within its time limit whatever the service does.
 
 #include <cstdint>
 #include <functional>
@@ -11,12 +12,22 @@
 #include "data/status.h"
 #include "fetching/http_client.h"
 #include "fetching/pacing.h"
+#include "fetching/quote_cache.h"
 #include "fetching/service.h"
 
 namespace kestrova {
 
 // Days enough for 300 weekly bars.
 constexpr int kDefaultDaysBack = 300 * 7;
+
+// Long enough for the first run of the free plan, and ended long before the next evening's run.
+constexpr long kDefaultMaxSeconds = 2 * 60 * 60;
+
+struct FetchLimits {
+  HttpLimits http;
+  int mostPages = 100;                   // of one answer: a day of the whole market takes a few
+  long maxSeconds = kDefaultMaxSeconds;  // for the whole run, waits included
+};
 
 struct FetchProgress {
   int daysDone = 0, daysLeft = 0;
@@ -32,24 +43,19 @@ struct FetchOptions {
   std::string apiBase = kDefaultApiBase;
   std::string key;
   int32_t today = 0;  // yyyymmdd in Japan
-  HttpTimeouts timeouts;
+  FetchLimits limits;
   std::function<void(const FetchProgress&)> onProgress;
 };
 
 struct FetchResult {
   int32_t firstDate = 0, lastDate = 0;  // the days asked for, after the plan's limits
   std::vector<std::string> dayFiles;    // the cached quote file of every trading day to import, in order
+  std::vector<int32_t> days;            // the day of each of them
   std::string namesFile, indexFile;     // set when there are days to import
   bool indexRefused = false;            // the plan does not serve TOPIX: no index file
   int fetchedDays = 0, cachedDays = 0;
   int32_t firstMissing = 0;  // the first trading day the service did not have yet, or 0
 };
-
-// The cache folder: "$XDG_CACHE_HOME/kestrova/quotes/", or under "$HOME/.cache".
-std::string DefaultQuoteCache(const char* xdgCacheHome, const char* home);
-
-// The quote file of a day in the cache.
-std::string DayQuoteFile(const std::string& cacheDir, int32_t date);
 
 Status FetchQuotes(const FetchOptions& options, FetchClock& clock, FetchResult& result);
 

@@ -87,6 +87,20 @@ TEST_F(PreviousResult, TemporaryFileOfAKilledSearchIsRemovedByTheNextOne) {
   EXPECT_EQ(DirectoryEntries(market.dir()), entries);
 }
 
+// Two writers of one file at once: the clean-up of the second leaves the temporary file that the
+// first is still filling, which then becomes the file.
+TEST(FailedWrite, AWriterStillFillingItsTemporaryFileKeepsIt) {
+  testing::TempDir dir;
+  std::string path = dir.path() + "listed_issues.csv";
+  StagedFile first(path);
+  ASSERT_TRUE(first.Write("first"));
+  ASSERT_TRUE(ReplaceFile(path, "second"));
+  EXPECT_TRUE(std::filesystem::exists(first.temporaryPath()));
+  ASSERT_TRUE(first.Commit(true));
+  EXPECT_EQ(ReadWholeFile(path), "first");
+  EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"listed_issues.csv"});
+}
+
 TEST(FailedWrite, FundFileCutShortKeepsTheRecordsWrittenAndItsLength) {
   MarketFixture market;
   std::vector<ResultEntry> rows;

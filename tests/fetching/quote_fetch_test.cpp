@@ -56,7 +56,7 @@ class QuoteFetchTest : public ::testing::Test {
     options.apiBase = server->base() + testing::kServedBase;
     options.key = kKey;
     options.today = 20250301;
-    options.timeouts = timeouts;
+    options.limits = limits;
     options.onProgress = [this](const FetchProgress& progress) { reports.push_back(progress); };
     time = FakeTime();
     clock = time.Clock();
@@ -90,7 +90,7 @@ class QuoteFetchTest : public ::testing::Test {
   int32_t from = 20250101;
   testing::ServedMarket market;
   std::unique_ptr<HttpTestServer> server;
-  HttpTimeouts timeouts;
+  FetchLimits limits;
   std::vector<FetchProgress> reports;
   FakeTime time;
   FetchClock clock;
@@ -180,7 +180,7 @@ TEST_F(QuoteFetchTest, GivesUpAfterFiveTriesAndCachesNothingOfThatDay) {
 
 // An answer that stops coming is given up after the stall time and asked for again.
 TEST_F(QuoteFetchTest, AStalledAnswerIsGivenUpAndTriedAgain) {
-  timeouts.stallSeconds = 1;
+  limits.http.slowWindowSeconds = 1;
   bool stalled = false;
   Status status = Fetch([&](const HttpRequest& request) -> std::optional<HttpAnswer> {
     if (!stalled && request.query.count("date")) {
@@ -304,6 +304,140 @@ TEST_F(QuoteFetchTest, TheFreePlanAsksForTwoYearsUpToTwelveWeeksAgo) {
   EXPECT_EQ(result.firstDate, 20230309);
   EXPECT_TRUE(result.dayFiles.empty());
   EXPECT_EQ(server->requests().front().query.at("from"), "20230309");
+}
+
+// One bar of the service's answer for a day, as BarJson writes it with the fields the client keeps.
+std::string BarObject(const char* date, const char* code, const char* open) {
+  return std::string("{\"Date\":\"") + date + "\",\"Code\":\"" + code + "\",\"O\":" + open +
+         ",\"H\":510,\"L\":505,\"C\":507,\"Vo\":1000,\"AdjFactor\":1}";
+}
+
+// A day is cached only when the import would take it: an answer for another day, or one the import
+// refuses, stops the run and is kept aside under a name that neither the cache nor an import takes.
+TEST_F(QuoteFetchTest, AnAnswerTheImportWouldRefuseIsNotCached) {
+  struct Case {
+    std::string rows;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {BarObject("2025-01-06", "13010", "507") + "," + BarObject("2025-01-06", "13080", "507"),
+       "2025/01/07 を求めた応答に別の日 2025/01/06 の行があります"},
+      {BarObject("2025-01-07", "13010", "507") + "," + BarObject("2025-01-07", "13010", "508"), "にもあります"},
+      {BarObject("2025-01-07", "13010", "\"3,050.0\""), "O 列"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir.path() + "cache/");
+    Status status = Fetch([&](const HttpRequest& request) -> std::optional<HttpAnswer> {
+      if (request.query.count("date") && request.query.at("date") == "20250107")
+        return HttpAnswer{200, "{\"data\":[" + c.rows + "]}", {}, false};
+      return std::nullopt;
+    });
+    ASSERT_FALSE(status) << c.says;
+    EXPECT_NE(status.message().find(c.says), std::string::npos) << status.message();
+    EXPECT_NE(status.message().find("date=20250107: " + dir.path() + "cache/daily_quotes_20250107.csv.refused"),
+              std::string::npos)
+        << status.message();
+    EXPECT_EQ(CacheFiles(),
+              (std::vector<std::string>{"daily_quotes_20250106.csv", "daily_quotes_20250107.csv.refused"}))
+        << c.says;
+  }
+}
+
+// Whatever the service sends, an answer ends within bounds: a page count, a page size (declared or
+// not), a size of all its rows. It stops the run at once, naming the day, and caches nothing of it.
+TEST_F(QuoteFetchTest, AnAnswerWithoutEndStopsWithinItsBounds) {
+  const std::string row = BarObject("2025-01-06", "13010", "507");
+  struct Case {
+    const char* name;
+    std::function<HttpAnswer(int page)> answer;
+    const char* says;
+    int requests;
+  };
+  const std::vector<Case> cases = {
+      {"a new page key every time",
+       [&](int page) {
+         return HttpAnswer{200, "{\"data\":[" + row + "],\"pagination_key\":\"k" + std::to_string(page) + "\"}", {}};
+       },
+       "date=20250106 (5 ページ目): 応答が 4 ページを超えても終わりません", 4},
+      {"an endless body", [&](int) { return HttpAnswer::Endless("{\"data\":[", row + ","); },
+       "date=20250106: 応答を受け取れませんでした (応答が上限の 1 MB を超えました)", 1},
+      {"a length past the limit",
+       [&](int) {
+         return HttpAnswer{200, "{\"data\":[]}" + std::string(1 << 21, ' '), {}};
+       },
+       "date=20250106: 応答を受け取れませんでした (応答が上限の 1 MB を超えました)", 1},
+      {"pages whose rows grow past the limit",
+       [&](int page) {
+         std::string rows = row;
+         while (rows.size() < (900 << 10)) rows += "," + row;
+         return HttpAnswer{200, "{\"data\":[" + rows + "],\"pagination_key\":\"k" + std::to_string(page) + "\"}", {}};
+       },
+       "応答の行が上限の 1 MB を超えました", 0},
+  };
+  limits.mostPages = 4;
+  limits.http.largestBody = 1 << 20;
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir.path() + "cache/");
+    int pages = 0;
+    Status status = Fetch([&](const HttpRequest& request) -> std::optional<HttpAnswer> {
+      if (request.query.count("date")) return c.answer(++pages);
+      return std::nullopt;
+    });
+    ASSERT_FALSE(status) << c.name;
+    EXPECT_NE(status.message().find(c.says), std::string::npos) << c.name << ": " << status.message();
+    if (c.requests > 0) {
+      EXPECT_EQ(BarRequests().size(), static_cast<std::size_t>(c.requests)) << c.name;
+    }
+    EXPECT_TRUE(time.sleeps.empty()) << c.name;
+    EXPECT_EQ(CacheFiles(), std::vector<std::string>{}) << c.name;
+  }
+}
+
+// An answer that comes a byte at a time, below the slowest rate over the window, is given up and
+// asked for again.
+TEST_F(QuoteFetchTest, ADrippingAnswerIsGivenUpAndTriedAgain) {
+  limits.http.slowWindowSeconds = 1;
+  bool dripped = false;
+  Status status = Fetch([&](const HttpRequest& request) -> std::optional<HttpAnswer> {
+    if (dripped || !request.query.count("date")) return std::nullopt;
+    dripped = true;
+    return HttpAnswer::Endless("", " ", std::chrono::milliseconds(50));
+  });
+  ASSERT_TRUE(status) << status.message();
+  EXPECT_EQ(time.sleeps, std::vector<double>{1.5});
+  EXPECT_EQ(result.fetchedDays, 3);
+}
+
+// The run's time limit holds against the plan's pauses and the service's waits: no request starts
+// and no pause begins that would end past it.
+TEST_F(QuoteFetchTest, TheRunStopsAtItsTimeLimit) {
+  limits.maxSeconds = 30;
+  Status status = Fetch(nullptr, {"test", 5, 0, 0});
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.message().find("実行時間の上限 (--max-time 30 秒) に達したので止めました"), std::string::npos)
+      << status.message();
+  EXPECT_EQ(server->requests().size(), 3u);  // at 0, 12 and 24 seconds
+  EXPECT_EQ(time.sleeps, (std::vector<double>{12, 12}));
+
+  std::filesystem::remove_all(dir.path() + "cache/");
+  status = Fetch([](const HttpRequest& request) -> std::optional<HttpAnswer> {
+    if (request.query.count("date")) return HttpAnswer{429, "{}", {{"Retry-After", "40"}}, false};
+    return std::nullopt;
+  });
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.message().find("date=20250106: 実行時間の上限"), std::string::npos) << status.message();
+  EXPECT_TRUE(time.sleeps.empty());
+}
+
+// Names reach the names file without line ends or other control characters, and without the key
+// where the service echoes it.
+TEST_F(QuoteFetchTest, TextsFromTheServiceAreCleanedBeforeTheyAreWritten) {
+  market.names[1301] = std::string("鍵は") + kKey + "です";
+  market.names[1308] = "改行\\r\\nと\\u001b[31m色";
+  ASSERT_TRUE(Fetch());
+  std::vector<std::string> lines = testing::Split(ReadWholeFile(result.namesFile).value());
+  EXPECT_EQ(lines[1], "13010,鍵は…WXYZです,0111,0050");
+  EXPECT_EQ(lines[2], "13080,改行  と [31m色,0111,0050");
 }
 
 TEST(ApiBase, OnlyHttpsOrThisMachine) {

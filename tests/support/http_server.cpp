@@ -62,18 +62,20 @@ HttpRequest ParseHead(const std::string& head) {
   return request;
 }
 
-void SendAll(int connection, const std::string& bytes) {
+bool SendAll(int connection, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     ssize_t n = ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 std::string Reply(const HttpAnswer& answer) {
+  std::string length = answer.repeat.empty() ? "Content-Length: " + std::to_string(answer.body.size()) + "\r\n" : "";
   std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " Answer\r\nContent-Type: application/json\r\n" +
-                     "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n";
+                     length + "Connection: close\r\n";
   for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
   return head + (answer.cutMidway ? answer.body.substr(0, answer.body.size() / 2) : answer.body);
@@ -147,7 +149,11 @@ void HttpTestServer::Answer(int connection) {
     AwaitClosed(connection);
     return;
   }
-  SendAll(connection, Reply(answer));
+  bool open = SendAll(connection, Reply(answer));
+  while (open && !answer.repeat.empty() && !stopping_) {
+    std::this_thread::sleep_for(answer.pause);
+    open = SendAll(connection, answer.repeat);
+  }
   ::shutdown(connection, SHUT_WR);
 }
 

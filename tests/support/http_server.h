@@ -3,6 +3,7 @@
 // benchmarks of the data service's client. One request per connection; every request is kept.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -21,11 +22,27 @@ struct HttpRequest {
 };
 
 struct HttpAnswer {
+  HttpAnswer() = default;
+  HttpAnswer(int status, std::string body, std::vector<std::pair<std::string, std::string>> headers = {},
+             bool cutMidway = false)
+      : status(status), body(std::move(body)), headers(std::move(headers)), cutMidway(cutMidway) {}
+  // A 200 without a length that sends `start`, then `repeat` again and again, `pause` apart, until
+  // the client hangs up: an endless answer, or with a pause one that drips.
+  static HttpAnswer Endless(std::string start, std::string repeat,
+                            std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    HttpAnswer answer(200, std::move(start));
+    answer.repeat = std::move(repeat);
+    answer.pause = pause;
+    return answer;
+  }
+
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   bool cutMidway = false;  // sends the full Content-Length but only half the body, then closes
   bool stalled = false;    // sends nothing until the client gives up and closes the connection
+  std::string repeat;      // of an endless answer
+  std::chrono::milliseconds pause{0};
 };
 
 class HttpTestServer {

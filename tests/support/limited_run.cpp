@@ -137,7 +137,9 @@ ChildRun CliChild::Finish() {
   run.err = err_.text;
   run.out = out_.text;
   int status = 0;
-  if (::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+  rusage usage{};
+  if (::wait4(pid_, &status, 0, &usage) == pid_ && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+  run.peakKilobytes = usage.ru_maxrss;
   pid_ = -1;
   return run;
 }

@@ -15,7 +15,8 @@ namespace kestrova::testing {
 struct ChildRun {
   int code = -1;  // -1 when a signal ended the child
   std::string err;
-  std::string out;  // only from a CliChild
+  std::string out;         // only from a CliChild
+  long peakKilobytes = 0;  // the child's largest resident size, only from a CliChild
 };
 
 // The child's exit code and what it wrote to its error stream. With `killedAtLimit` the child is
