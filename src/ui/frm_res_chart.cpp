@@ -144,10 +144,13 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
     connect(Option1[Index], &QRadioButton::toggled, this, [this, Index](bool checked) {
       if (checked) Option1_Click(Index);
     });
+    ReturnFocusAfterClick(Option1[Index], Picture1);
   }
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
+    ReturnFocusAfterClick(Command1[Index], Picture1);
   }
+  ReturnFocusOnActivation(Picture1);
   Picture1->setMouseTracking(true);
   connect(Picture1, &PictureBox::MouseMove, this,
           [this](Qt::MouseButtons, double x, double y) { Picture1_MouseMove(x, y); });

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <thread>
 
+#include "data/calendar.h"
 #include "data/data_writer.h"
 #include "data/directory_lock.h"
 #include "data/file_io.h"
@@ -23,7 +25,9 @@
 #include "support/fixture.h"
 #include "support/limited_run.h"
 #include "support/temp_dir.h"
+#include "ui/breadth_chart.h"
 #include "ui/data_reading.h"
+#include "ui/frm_kensho.h"
 #include "ui/frm_result.h"
 #include "ui/frm_wait.h"
 #include "ui/platform/flex_grid.h"
@@ -187,6 +191,62 @@ TEST_F(MainWindowTest, ClickHomeEndAndF1) {
   ASSERT_EQ(dialogs.calls.size(), 1u);
   EXPECT_EQ(dialogs.calls[0].title, "キー操作");
   EXPECT_EQ(dialogs.calls[0].text, ShortcutListText());
+}
+
+// Real clicks and keys through the window system: whatever a button did (a box, a search, a list, the
+// study), the next arrow key moves the cursor that the label shows.
+TEST_F(MainWindowTest, KeysStayWithTheChartAfterEveryButton) {
+  struct Case {
+    const char* what;
+    int button;
+    float cursorX;
+    std::deque<bool> answers;
+  };
+  const Case cases[] = {
+      {"開始, refused", 0, 80, {}},  {"開始, cancelled", 0, 230, {false}},
+      {"開始, run", 0, 230, {true}}, {"結果, list open", 1, 200, {}},
+      {"検証", 2, 150, {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(testing::Activate(window.get()));
+    MovePointer(c.cursorX, Qt::LeftButton);
+    dialogs.messageAnswers = c.answers;
+    std::size_t boxes = dialogs.calls.size();
+    testing::ClickThroughWindow(window->Command1[c.button]);
+    EXPECT_EQ(dialogs.calls.size(), boxes + (c.button == 0 ? 1 : 0)) << c.what;
+    EXPECT_EQ(window->focusWidget(), Chart()) << c.what;
+    testing::PressKey(window.get(), Qt::Key_Right);
+    EXPECT_EQ(ws.CursorX, c.cursorX + 1) << c.what;
+    EXPECT_EQ(LabelText().toStdString(),
+              CursorLabelText(ws.calendar, ws.BreadthRatio, static_cast<int>(c.cursorX) + 1 + kCursorOffset))
+        << c.what;
+  }
+  EXPECT_NE(window->ResultWindow(), nullptr);
+  EXPECT_NE(window->StudyWindow(), nullptr);
+}
+
+// Tab still reaches every button and Space presses it; the chart takes the keys back after the press,
+// and whenever the window is activated again.
+TEST_F(MainWindowTest, TabReachesTheButtonsAndActivationGivesTheKeysBack) {
+  ASSERT_TRUE(testing::Activate(window.get()));
+  ASSERT_EQ(window->focusWidget(), Chart());
+  const QWidget* order[] = {window->Command1[0], window->Command1[1], window->Command1[2], Chart()};
+  for (const QWidget* next : order) {
+    testing::PressKey(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), next);
+  }
+  testing::PressKey(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(window->focusWidget(), window->Command1[2]);
+  testing::PressKey(window.get(), Qt::Key_Space);
+  ASSERT_NE(window->StudyWindow(), nullptr);
+  EXPECT_EQ(window->focusWidget(), Chart());
+
+  window->Command1[1]->setFocus();
+  ASSERT_TRUE(testing::Activate(window->StudyWindow()));
+  ASSERT_TRUE(testing::Activate(window.get()));
+  EXPECT_EQ(window->focusWidget(), Chart());
+  testing::PressKey(window.get(), Qt::Key_Home);
+  EXPECT_EQ(ws.CursorX, FirstSearchableCursorX());
 }
 
 // The generated demo says so in grey inside the chart, in the lower left where the line (at 100 there)

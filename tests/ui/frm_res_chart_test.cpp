@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -205,6 +206,41 @@ TEST_F(ChartWindowTest, KeysStepThroughTheListChooseTheTimeFrameAndClose) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(open.isNull());
   chart = nullptr;
+}
+
+// Real clicks through the window system: after 前銘柄, 次銘柄 and the time frames the picture has the
+// keys, so ↑ leaves the time frame alone and → steps to the next stock; Tab and Space still press them.
+TEST_F(ChartWindowTest, KeysStayWithThePictureAfterEveryButton) {
+  DoubleClickRow(1);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(testing::Activate(chart));
+  struct Case {
+    QAbstractButton* button;
+    int row;  // after the click; the → after it steps one further
+    int16_t timeFrame;
+  };
+  const Case cases[] = {{chart->Command1[1], 2, kDaily},   {chart->Option1[1], 2, kWeekly},
+                        {chart->Command1[1], 3, kWeekly},  {chart->Option1[2], 3, kMonthly},
+                        {chart->Command1[0], 2, kMonthly}, {chart->Option1[0], 2, kDaily}};
+  for (const Case& c : cases) {
+    testing::ClickThroughWindow(c.button);
+    EXPECT_EQ(chart->ChartRow, c.row) << c.button->text().toStdString();
+    EXPECT_EQ(ws.TimeFrame, c.timeFrame);
+    EXPECT_EQ(chart->focusWidget(), chart->Picture1) << c.button->text().toStdString();
+    testing::PressKey(chart, Qt::Key_Up);
+    EXPECT_EQ(ws.TimeFrame, c.timeFrame);
+    testing::PressKey(chart, c.row < 3 ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_EQ(chart->ChartRow, c.row < 3 ? c.row + 1 : c.row - 1);
+    testing::PressKey(chart, c.row < 3 ? Qt::Key_Left : Qt::Key_Right);
+  }
+  testing::PressKey(chart, Qt::Key_Tab);
+  ASSERT_NE(chart->focusWidget(), chart->Picture1);
+  for (int tabs = 0; tabs < 8 && chart->focusWidget() != chart->Command1[0]; ++tabs)
+    testing::PressKey(chart, Qt::Key_Tab);
+  ASSERT_EQ(chart->focusWidget(), chart->Command1[0]);
+  testing::PressKey(chart, Qt::Key_Space);
+  EXPECT_EQ(chart->ChartRow, 1);
+  EXPECT_EQ(chart->focusWidget(), chart->Picture1);
 }
 
 // The readout of the bar under the pointer, and Shift with the arrows from there; the drawing under
