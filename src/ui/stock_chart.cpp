@@ -104,10 +104,13 @@ std::vector<Candle> ChartCandles(const BarSeries& bars, int first, int lastBar) 
 std::vector<DateDivider> DateAxisDividers(int16_t timeFrame, const Calendar& calendar, int first, int last) {
   std::vector<DateDivider> dividers;
   first = std::max(first, 1);
-  int previousYear = YearOf(calendar.CalendarDate[first]);
-  int previousMonth = MonthOf(calendar.CalendarDate[first]);
-  for (int slot = first; slot <= std::min(last, kSlots); ++slot) {
-    if (calendar.CalendarRaw[slot] == 0) break;
+  last = std::min(last, kSlots);
+  int dated = FirstDatedSlot(calendar, first, last);
+  if (dated > last) return dividers;
+  int previousYear = YearOf(calendar.CalendarDate[dated]);
+  int previousMonth = MonthOf(calendar.CalendarDate[dated]);
+  for (int slot = dated; slot <= last; ++slot) {
+    if (!SlotHoldsDate(calendar, slot)) break;
     int32_t date = calendar.CalendarDate[slot];
     float x = ChartSlotX(slot, first), xm = x + kChartSlotWidth / 2;
     if (MonthOf(date) != previousMonth && MarksMonth(timeFrame, MonthOf(date))) {

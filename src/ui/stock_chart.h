@@ -79,7 +79,8 @@ struct DateDivider {
   bool yearLabel = false;  // grey on the bottom edge; a month label is black at the top edge
 };
 
-// The dividers of slots first..last up to the first slot without a date: every change of month
+// The dividers of the dated slots of first..last, from the first date up to the next slot without one
+// (a calendar shorter than 300 periods has its empty slots first): every change of month
 // (daily), every change to month 3, 6, 9 or 12 (weekly, grey), none (monthly); and every change of
 // year, in grey, in every time frame.
 std::vector<DateDivider> DateAxisDividers(int16_t timeFrame, const Calendar& calendar, int first, int last);

@@ -379,6 +379,45 @@ TEST_F(MainWindowTest, ShowingTheOpenListOnlyRaisesItAndClosingDiscardsIt) {
   EXPECT_EQ(window->ResultWindow()->MSFlexGrid1->TextMatrix(1, 3), "750");
 }
 
+// Seven imported years in monthly bars, as the chart window's 月足 leaves the time frame: the months
+// are marked from the first one after the calendar's 216 empty slots on, and none among those.
+TEST(MainWindowSevenYears, MonthlyAxisPassesOverTheEmptySlots) {
+  TempDir dir;
+  ScopedCurrentDir cwd(dir.path());
+  testing::ImportSevenYearMarket(dir.path());
+  Workspace ws;
+  ScriptedDialogs dialogs;
+  frmKestrova window(ws, dialogs);
+  ASSERT_TRUE(window.Load());
+  window.show();
+  ws.TimeFrame = kMonthly;
+  ASSERT_TRUE(LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar));
+  window.resize(1500, 600);
+  PictureBox* chart = window.Picture1[0];
+  const int firstMonth = 217;  // April 2019
+  ASSERT_FALSE(SlotHoldsDate(ws.calendar, firstMonth - 1));
+  ASSERT_EQ(ws.calendar.CalendarDate[firstMonth] / 100, 201904);
+  int scaleLeft = chart->PixelPoint(kChartWidth - chart->TextWidth("300"), 0).toPoint().x();
+  std::vector<QRect> digits;  // along the top edge, left of the scale's values
+  for (const QRect& place : chart->PrintedRects()) {
+    if (place.top() == 0 && place.right() < scaleLeft) digits.push_back(place);
+  }
+  // The months May 2019 to the one before the last bar, each from its own x on.
+  ASSERT_EQ(digits.size(), static_cast<std::size_t>(300 - 1 - firstMonth));
+  EXPECT_EQ(digits.front().left(), chart->PixelPoint(firstMonth + 1 - kCursorOffset, 0).toPoint().x());
+  // A mark's line runs from the bottom to the top one unit left of its digits; none left of April 2019.
+  const QImage& image = chart->Image();
+  auto blackColumn = [&](double x) {
+    int column = chart->PixelPoint(x, 0).toPoint().x();
+    for (int y = 0; y < image.height(); ++y) {
+      if (image.pixelColor(column, y) != QColor(Qt::black)) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(blackColumn(firstMonth - kCursorOffset));
+  for (double x = 0; x < firstMonth - kCursorOffset; ++x) EXPECT_FALSE(blackColumn(x)) << x;
+}
+
 TEST(MainWindowLoad, NamesTheMissingFile) {
   struct Case {
     const char* removed;
