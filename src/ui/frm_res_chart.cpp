@@ -10,6 +10,7 @@
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
+#include "data/data_writer.h"
 #include "ui/chart_colors.h"
 #include "ui/data_reading.h"
 #include "ui/frm_result.h"
@@ -225,7 +226,8 @@ void frmResChart::StepReadout(int step) {
 void frmResChart::ShowReadout(int slot, double y) {
   readoutSlot_ = slot;
   double x = ChartSlotX(slot, ChartFirstSlot(ws_.bars.LastBar)) + kChartSlotWidth / 2;
-  Readout->Show(x, y, QString::fromStdString(ChartReadoutText(ws_.calendar, ws_.bars, slot, ChartSearchClose)));
+  bool traded = !StoredWithoutTrade(stored_, slot);
+  Readout->Show(x, y, QString::fromStdString(ChartReadoutText(ws_.calendar, ws_.bars, slot, ChartSearchClose, traded)));
 }
 
 void frmResChart::resizeEvent(QResizeEvent*) { Redraw(); }
@@ -286,6 +288,7 @@ void frmResChart::DrawCurrentStock() {
   ws_.bars.CurrentCode = ChartCode;
   LoadBarSeries(ws_.DataDir, ws_.TimeFrame, ws_.bars);
   AdjustBarSeries(ws_.bars);
+  stored_ = ReadPriceRecords(ws_.DataDir, ws_.TimeFrame, ChartCode);
   Picture1->Cls();
   DrawStockChart(*Picture1, ws_, searchSlot_);
   Readout->hide();

@@ -153,12 +153,22 @@ int ChartReadoutStep(const BarSeries& bars, int slot, int step, int first, int l
   return slot > last ? 0 : slot;
 }
 
-std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose) {
+bool StoredWithoutTrade(const std::vector<PriceRecord>& stored, int slot) {
+  return slot >= 1 && slot <= static_cast<int>(stored.size()) && stored[slot - 1].open == 0;
+}
+
+std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose,
+                             bool traded) {
   std::string text = FormatDateSlashes(CalendarDateAt(calendar, slot));
   if (slot < 1 || slot > kSlots || !SlotHasPrices(bars, slot)) return text;
-  text += " 始 " + FormatShortestFloat(bars.AdjOpen[slot]) + " 高 " + FormatShortestFloat(bars.AdjHigh[slot]) + " 安 " +
-          FormatShortestFloat(bars.AdjLow[slot]) + " 終 " + FormatShortestFloat(bars.AdjClose[slot]) + " 出来高 " +
-          FormatShortestDouble(bars.Volume[slot]);
+  std::string close = " 終 " + FormatShortestFloat(bars.AdjClose[slot]);
+  if (traded) {
+    text += " 始 " + FormatShortestFloat(bars.AdjOpen[slot]) + " 高 " + FormatShortestFloat(bars.AdjHigh[slot]) +
+            " 安 " + FormatShortestFloat(bars.AdjLow[slot]) + close + " 出来高 " +
+            FormatShortestDouble(bars.Volume[slot]);
+  } else {
+    text += " 売買なし" + close;
+  }
   if (searchClose > 0) {
     double change = (static_cast<double>(bars.AdjClose[slot]) - searchClose) / searchClose * 100;
     text += " 検索日終値比 " + FormatFixed(change, 2, true) + "%";

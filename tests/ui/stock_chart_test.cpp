@@ -95,13 +95,15 @@ TEST_F(ChartBarsTest, ReadoutTellsTheBarAndItsChangeFromTheSearchClose) {
   calendar.CalendarDate[10] = 20051230;
   SetBar(10, 1000, 1230.5f, 970, 1100);
   bars.Volume[10] = 123400;
-  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1000),
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1000, true),
             "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 +10.00%");
-  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1200),
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1200, true),
             "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 -8.33%");
-  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 0), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400");
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 0, true), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400");
+  // Filled from the bar before: the close it carries, no volume.
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1000, false), "2005/12/30 売買なし 終 1100 検索日終値比 +10.00%");
   calendar.CalendarDate[11] = 20060104;
-  EXPECT_EQ(ChartReadoutText(calendar, bars, 11, 1000), "2006/01/04");  // no prices on that day
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 11, 1000, true), "2006/01/04");  // no prices on that day
 }
 
 TEST_F(ChartBarsTest, ReadoutFindsTheSlotUnderThePointerAndStepsOverSlotsWithoutPrices) {
