@@ -45,8 +45,9 @@ std::vector<RatioSegment> BreadthSegments(const Series& breadth, int lastBar) {
 
 std::vector<MonthMark> MonthMarks(const Calendar& calendar, int lastBar) {
   std::vector<MonthMark> marks;
-  int32_t previous = calendar.CalendarDate[kCursorOffset];
-  for (int v = kCursorOffset; v <= LastSegmentSlot(lastBar); ++v) {
+  int dated = FirstDatedSlot(calendar, kCursorOffset, LastSegmentSlot(lastBar));
+  int32_t previous = CalendarDateAt(calendar, dated);
+  for (int v = dated; v <= LastSegmentSlot(lastBar) && SlotHoldsDate(calendar, v); ++v) {
     int32_t date = calendar.CalendarDate[v];
     if (MonthOf(date) == MonthOf(previous)) continue;
     marks.push_back({static_cast<float>(v - kCursorOffset), TwoDigits(MonthOf(date))});

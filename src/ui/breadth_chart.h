@@ -36,7 +36,8 @@ struct RatioSegment {
 };
 std::vector<RatioSegment> BreadthSegments(const Series& breadth, int lastBar);
 
-// The two month digits written at x where the month changes; the mark's line stands at x - 1.
+// The two month digits written at x where the month changes; the mark's line stands at x - 1. Empty
+// slots before the calendar's first date are passed over, and the marks end at an empty slot after it.
 struct MonthMark {
   float x = 0;
   std::string digits;

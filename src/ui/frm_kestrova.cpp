@@ -67,7 +67,9 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
   setMinimumWidth(Command1[2]->geometry().right() + 2 * Twips(kMarginTwips) + Label1->width());
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
+    ReturnFocusAfterClick(Command1[Index], Picture1[0]);
   }
+  ReturnFocusOnActivation(Picture1[0]);
   connect(Picture1[0], &PictureBox::MouseMove, this,
           [this](Qt::MouseButtons buttons, double x, double) { Picture1_MouseMove(buttons, x); });
   connect(Picture1[0], &PictureBox::MouseDown, this,
@@ -251,10 +253,7 @@ bool frmKestrova::StartSearch() {
     dialogs_.MessageBox(decision.text, decision.title, MessageButtons::kOk);
     return false;
   }
-  if (!dialogs_.MessageBox(decision.text, decision.title, MessageButtons::kOkCancel)) {
-    Picture1[0]->setFocus();
-    return false;
-  }
+  if (!dialogs_.MessageBox(decision.text, decision.title, MessageButtons::kOkCancel)) return false;
   ScreeningOutcome outcome;
   {
     frmKensakuExe progress(ws_, this);

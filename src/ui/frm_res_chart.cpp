@@ -10,6 +10,7 @@
 
 #include "data/bar_series.h"
 #include "data/calendar.h"
+#include "data/data_writer.h"
 #include "ui/chart_colors.h"
 #include "ui/data_reading.h"
 #include "ui/frm_result.h"
@@ -144,10 +145,13 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
     connect(Option1[Index], &QRadioButton::toggled, this, [this, Index](bool checked) {
       if (checked) Option1_Click(Index);
     });
+    ReturnFocusAfterClick(Option1[Index], Picture1);
   }
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
+    ReturnFocusAfterClick(Command1[Index], Picture1);
   }
+  ReturnFocusOnActivation(Picture1);
   Picture1->setMouseTracking(true);
   connect(Picture1, &PictureBox::MouseMove, this,
           [this](Qt::MouseButtons, double x, double y) { Picture1_MouseMove(x, y); });
@@ -222,7 +226,8 @@ void frmResChart::StepReadout(int step) {
 void frmResChart::ShowReadout(int slot, double y) {
   readoutSlot_ = slot;
   double x = ChartSlotX(slot, ChartFirstSlot(ws_.bars.LastBar)) + kChartSlotWidth / 2;
-  Readout->Show(x, y, QString::fromStdString(ChartReadoutText(ws_.calendar, ws_.bars, slot, ChartSearchClose)));
+  bool traded = !StoredWithoutTrade(stored_, slot);
+  Readout->Show(x, y, QString::fromStdString(ChartReadoutText(ws_.calendar, ws_.bars, slot, ChartSearchClose, traded)));
 }
 
 void frmResChart::resizeEvent(QResizeEvent*) { Redraw(); }
@@ -283,6 +288,7 @@ void frmResChart::DrawCurrentStock() {
   ws_.bars.CurrentCode = ChartCode;
   LoadBarSeries(ws_.DataDir, ws_.TimeFrame, ws_.bars);
   AdjustBarSeries(ws_.bars);
+  stored_ = ReadPriceRecords(ws_.DataDir, ws_.TimeFrame, ChartCode);
   Picture1->Cls();
   DrawStockChart(*Picture1, ws_, searchSlot_);
   Readout->hide();

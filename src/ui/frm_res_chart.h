@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "data/data_writer.h"
 #include "data/workspace.h"
 
 class QFrame;
@@ -90,6 +92,7 @@ class frmResChart : public QWidget {
   QPointer<QWidget> list_;
   int16_t searchSlot_ = -1;  // the list's search day, kept while the list is closed
   int readoutSlot_ = 0;
+  std::vector<PriceRecord> stored_;  // the price file of the stock drawn, as stored: its days without trade
 };
 
 }  // namespace kestrova

@@ -104,10 +104,13 @@ std::vector<Candle> ChartCandles(const BarSeries& bars, int first, int lastBar) 
 std::vector<DateDivider> DateAxisDividers(int16_t timeFrame, const Calendar& calendar, int first, int last) {
   std::vector<DateDivider> dividers;
   first = std::max(first, 1);
-  int previousYear = YearOf(calendar.CalendarDate[first]);
-  int previousMonth = MonthOf(calendar.CalendarDate[first]);
-  for (int slot = first; slot <= std::min(last, kSlots); ++slot) {
-    if (calendar.CalendarRaw[slot] == 0) break;
+  last = std::min(last, kSlots);
+  int dated = FirstDatedSlot(calendar, first, last);
+  if (dated > last) return dividers;
+  int previousYear = YearOf(calendar.CalendarDate[dated]);
+  int previousMonth = MonthOf(calendar.CalendarDate[dated]);
+  for (int slot = dated; slot <= last; ++slot) {
+    if (!SlotHoldsDate(calendar, slot)) break;
     int32_t date = calendar.CalendarDate[slot];
     float x = ChartSlotX(slot, first), xm = x + kChartSlotWidth / 2;
     if (MonthOf(date) != previousMonth && MarksMonth(timeFrame, MonthOf(date))) {
@@ -150,12 +153,22 @@ int ChartReadoutStep(const BarSeries& bars, int slot, int step, int first, int l
   return slot > last ? 0 : slot;
 }
 
-std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose) {
+bool StoredWithoutTrade(const std::vector<PriceRecord>& stored, int slot) {
+  return slot >= 1 && slot <= static_cast<int>(stored.size()) && stored[slot - 1].open == 0;
+}
+
+std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose,
+                             bool traded) {
   std::string text = FormatDateSlashes(CalendarDateAt(calendar, slot));
   if (slot < 1 || slot > kSlots || !SlotHasPrices(bars, slot)) return text;
-  text += " 始 " + FormatShortestFloat(bars.AdjOpen[slot]) + " 高 " + FormatShortestFloat(bars.AdjHigh[slot]) + " 安 " +
-          FormatShortestFloat(bars.AdjLow[slot]) + " 終 " + FormatShortestFloat(bars.AdjClose[slot]) + " 出来高 " +
-          FormatShortestDouble(bars.Volume[slot]);
+  std::string close = " 終 " + FormatShortestFloat(bars.AdjClose[slot]);
+  if (traded) {
+    text += " 始 " + FormatShortestFloat(bars.AdjOpen[slot]) + " 高 " + FormatShortestFloat(bars.AdjHigh[slot]) +
+            " 安 " + FormatShortestFloat(bars.AdjLow[slot]) + close + " 出来高 " +
+            FormatShortestDouble(bars.Volume[slot]);
+  } else {
+    text += " 売買なし" + close;
+  }
   if (searchClose > 0) {
     double change = (static_cast<double>(bars.AdjClose[slot]) - searchClose) / searchClose * 100;
     text += " 検索日終値比 " + FormatFixed(change, 2, true) + "%";

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/data_writer.h"
 #include "data/workspace.h"
 
 namespace kestrova {
@@ -79,7 +80,8 @@ struct DateDivider {
   bool yearLabel = false;  // grey on the bottom edge; a month label is black at the top edge
 };
 
-// The dividers of slots first..last up to the first slot without a date: every change of month
+// The dividers of the dated slots of first..last, from the first date up to the next slot without one
+// (a calendar shorter than 300 periods has its empty slots first): every change of month
 // (daily), every change to month 3, 6, 9 or 12 (weekly, grey), none (monthly); and every change of
 // year, in grey, in every time frame.
 std::vector<DateDivider> DateAxisDividers(int16_t timeFrame, const Calendar& calendar, int first, int last);
@@ -99,10 +101,14 @@ std::optional<int> ChartSlotAt(double x, int first, int lastBar);
 // The slot the readout steps to from `slot` (step -1 or 1): the nearest slot with prices that way
 // within first..lastBar; `slot` itself when there is none. From no slot (0) it starts at the last one.
 int ChartReadoutStep(const BarSeries& bars, int slot, int step, int first, int lastBar);
+// Whether the price file stores the slot without an open, so that the loader filled it from the bar
+// before: a day (week, month) without trade.
+bool StoredWithoutTrade(const std::vector<PriceRecord>& stored, int slot);
 // What the readout tells of a slot: its date, the adjusted open, high, low and close, the volume, and
 // the close's change from the search-day close when that is known (above 0):
-// "2005/12/30 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +10.00%". A slot without prices
-// tells its date alone.
-std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose);
+// "2005/12/30 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +10.00%". A slot without trade
+// says so and tells only the close it carries from the last trade, without a volume:
+// "2005/12/30 売買なし 終 1100 検索日終値比 +10.00%". A slot without prices tells its date alone.
+std::string ChartReadoutText(const Calendar& calendar, const BarSeries& bars, int slot, float searchClose, bool traded);
 
 }  // namespace kestrova

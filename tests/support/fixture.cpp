@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "data/calendar.h"
 #include "market/dates.h"
 #include "market/trading_calendar.h"
 
@@ -30,6 +31,15 @@ std::string DatelessCalendarText() {
   std::string text;
   for (int slot = 1; slot <= 300; ++slot) text += "0\r\n";
   return text;
+}
+
+Calendar CalendarOf(const std::vector<float>& stored, int firstSlot) {
+  Calendar calendar;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    calendar.CalendarRaw[firstSlot + i] = stored[i];
+    calendar.CalendarDate[firstSlot + i] = DecodeCalendarDate(stored[i]);
+  }
+  return calendar;
 }
 
 PriceRecord FlatBar(float price, double volume) { return {price, price, price, price, volume, 0}; }

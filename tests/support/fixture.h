@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/data_writer.h"
+#include "data/workspace.h"
 
 namespace kestrova::testing {
 
@@ -17,6 +18,10 @@ std::vector<float> WeekdayCalendar(int32_t firstYyyymmdd, int count = 300);
 std::string CalendarFileText(int count, int at = 0, const std::string& item = "");
 // A calendar file of 300 items that are all 0: not one date.
 std::string DatelessCalendarText();
+
+// A calendar whose slots from `firstSlot` on hold the stored dates (yymmdd; 0 for a slot without a
+// date), as LoadCalendar fills it.
+Calendar CalendarOf(const std::vector<float>& stored, int firstSlot = 1);
 
 // A bar with the same open, high, low and close.
 PriceRecord FlatBar(float price, double volume = 1000);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixture.h"
+
 namespace kestrova {
 namespace {
 
@@ -62,19 +64,22 @@ TEST(BreadthSegments, NoneWhenLastBarIsBelow21) {
 }
 
 TEST(MonthMarks, MarkEachMonthChangeWithItsTwoDigits) {
-  Calendar calendar;
-  calendar.CalendarDate[20] = 20051228;
-  calendar.CalendarDate[21] = 20051229;
-  calendar.CalendarDate[22] = 20060104;
-  calendar.CalendarDate[23] = 20060105;
-  calendar.CalendarDate[24] = 20060201;
-  calendar.CalendarDate[25] = 20060202;
+  Calendar calendar = testing::CalendarOf({51228, 51229, 60104, 60105, 60201, 60202}, 20);
   std::vector<MonthMark> marks = MonthMarks(calendar, 25);
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_EQ(marks[0].x, 2);
   EXPECT_EQ(marks[0].digits, "01");
   EXPECT_EQ(marks[1].x, 4);
   EXPECT_EQ(marks[1].digits, "02");
+}
+
+// Empty slots before the first date are passed over; an empty slot after it ends the marks.
+TEST(MonthMarks, PassOverTheEmptySlotsBeforeTheFirstDate) {
+  Calendar calendar = testing::CalendarOf({0, 0, 51228, 60104, 0, 60201, 60302}, 20);
+  std::vector<MonthMark> marks = MonthMarks(calendar, 27);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].x, 3);
+  EXPECT_EQ(marks[0].digits, "01");
 }
 
 TEST(CursorMoves, PointerRoundsHalvesToEvenAndKeysStepFromTheLine) {

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
+#include "data/calendar.h"
 #include "data/data_writer.h"
 #include "data/directory_lock.h"
 #include "data/file_io.h"
@@ -21,7 +23,9 @@
 #include "support/fixture.h"
 #include "support/limited_run.h"
 #include "support/temp_dir.h"
+#include "ui/breadth_chart.h"
 #include "ui/data_reading.h"
+#include "ui/frm_kensho.h"
 #include "ui/frm_result.h"
 #include "ui/frm_wait.h"
 #include "ui/platform/flex_grid.h"
@@ -193,6 +197,62 @@ TEST_F(MainWindowTest, ClickHomeEndAndF1) {
   EXPECT_EQ(dialogs.calls[0].text, ShortcutListText());
 }
 
+// Real clicks and keys through the window system: whatever a button did (a box, a search, a list, the
+// study), the next arrow key moves the cursor that the label shows.
+TEST_F(MainWindowTest, KeysStayWithTheChartAfterEveryButton) {
+  struct Case {
+    const char* what;
+    int button;
+    float cursorX;
+    std::deque<bool> answers;
+  };
+  const Case cases[] = {
+      {"開始, refused", 0, 80, {}},  {"開始, cancelled", 0, 230, {false}},
+      {"開始, run", 0, 230, {true}}, {"結果, list open", 1, 200, {}},
+      {"検証", 2, 150, {}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(testing::Activate(window.get()));
+    MovePointer(c.cursorX, Qt::LeftButton);
+    dialogs.messageAnswers = c.answers;
+    std::size_t boxes = dialogs.calls.size();
+    testing::ClickThroughWindow(window->Command1[c.button]);
+    EXPECT_EQ(dialogs.calls.size(), boxes + (c.button == 0 ? 1 : 0)) << c.what;
+    EXPECT_EQ(window->focusWidget(), Chart()) << c.what;
+    testing::PressKey(window.get(), Qt::Key_Right);
+    EXPECT_EQ(ws.CursorX, c.cursorX + 1) << c.what;
+    EXPECT_EQ(LabelText().toStdString(),
+              CursorLabelText(ws.calendar, ws.BreadthRatio, static_cast<int>(c.cursorX) + 1 + kCursorOffset))
+        << c.what;
+  }
+  EXPECT_NE(window->ResultWindow(), nullptr);
+  EXPECT_NE(window->StudyWindow(), nullptr);
+}
+
+// Tab still reaches every button and Space presses it; the chart takes the keys back after the press,
+// and whenever the window is activated again.
+TEST_F(MainWindowTest, TabReachesTheButtonsAndActivationGivesTheKeysBack) {
+  ASSERT_TRUE(testing::Activate(window.get()));
+  ASSERT_EQ(window->focusWidget(), Chart());
+  const QWidget* order[] = {window->Command1[0], window->Command1[1], window->Command1[2], Chart()};
+  for (const QWidget* next : order) {
+    testing::PressKey(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), next);
+  }
+  testing::PressKey(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(window->focusWidget(), window->Command1[2]);
+  testing::PressKey(window.get(), Qt::Key_Space);
+  ASSERT_NE(window->StudyWindow(), nullptr);
+  EXPECT_EQ(window->focusWidget(), Chart());
+
+  window->Command1[1]->setFocus();
+  ASSERT_TRUE(testing::Activate(window->StudyWindow()));
+  ASSERT_TRUE(testing::Activate(window.get()));
+  EXPECT_EQ(window->focusWidget(), Chart());
+  testing::PressKey(window.get(), Qt::Key_Home);
+  EXPECT_EQ(ws.CursorX, FirstSearchableCursorX());
+}
+
 // The generated demo says so in grey inside the chart, in the lower left where the line (at 100 there)
 // leaves room; the caption stays.
 TEST_F(MainWindowTest, TheDemoMarketSaysSoInACornerTheLineLeavesFree) {
@@ -321,6 +381,45 @@ TEST_F(MainWindowTest, ShowingTheOpenListOnlyRaisesItAndClosingDiscardsIt) {
   EXPECT_EQ(window->ResultWindow(), nullptr);
   window->Command1[1]->click();
   EXPECT_EQ(window->ResultWindow()->MSFlexGrid1->TextMatrix(1, 3), "750");
+}
+
+// Seven imported years in monthly bars, as the chart window's 月足 leaves the time frame: the months
+// are marked from the first one after the calendar's 216 empty slots on, and none among those.
+TEST(MainWindowSevenYears, MonthlyAxisPassesOverTheEmptySlots) {
+  TempDir dir;
+  ScopedCurrentDir cwd(dir.path());
+  testing::ImportSevenYearMarket(dir.path());
+  Workspace ws;
+  ScriptedDialogs dialogs;
+  frmKestrova window(ws, dialogs);
+  ASSERT_TRUE(window.Load());
+  window.show();
+  ws.TimeFrame = kMonthly;
+  ASSERT_TRUE(LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar));
+  window.resize(1500, 600);
+  PictureBox* chart = window.Picture1[0];
+  const int firstMonth = 217;  // April 2019
+  ASSERT_FALSE(SlotHoldsDate(ws.calendar, firstMonth - 1));
+  ASSERT_EQ(ws.calendar.CalendarDate[firstMonth] / 100, 201904);
+  int scaleLeft = chart->PixelPoint(kChartWidth - chart->TextWidth("300"), 0).toPoint().x();
+  std::vector<QRect> digits;  // along the top edge, left of the scale's values
+  for (const QRect& place : chart->PrintedRects()) {
+    if (place.top() == 0 && place.right() < scaleLeft) digits.push_back(place);
+  }
+  // The months May 2019 to the one before the last bar, each from its own x on.
+  ASSERT_EQ(digits.size(), static_cast<std::size_t>(300 - 1 - firstMonth));
+  EXPECT_EQ(digits.front().left(), chart->PixelPoint(firstMonth + 1 - kCursorOffset, 0).toPoint().x());
+  // A mark's line runs from the bottom to the top one unit left of its digits; none left of April 2019.
+  const QImage& image = chart->Image();
+  auto blackColumn = [&](double x) {
+    int column = chart->PixelPoint(x, 0).toPoint().x();
+    for (int y = 0; y < image.height(); ++y) {
+      if (image.pixelColor(column, y) != QColor(Qt::black)) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(blackColumn(firstMonth - kCursorOffset));
+  for (double x = 0; x < firstMonth - kCursorOffset; ++x) EXPECT_FALSE(blackColumn(x)) << x;
 }
 
 TEST(MainWindowLoad, NamesTheMissingFile) {

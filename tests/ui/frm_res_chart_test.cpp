@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -10,11 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
+#include "data/calendar.h"
 #include "data/data_writer.h"
 #include "data/formats.h"
 #include "data/result_file.h"
+#include "picture_text.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
 #include "ui/frm_result.h"
@@ -23,6 +27,7 @@
 #include "ui/platform/picture_box.h"
 #include "ui/stock_chart.h"
 #include "ui_events.h"
+#include "ui_market.h"
 
 namespace kestrova {
 namespace {
@@ -64,6 +69,15 @@ int MonthChangeSlot(const std::vector<float>& calendar, int from, int month) {
   }
 }
 
+// A double click on a cell of the row, made current first, as the user's first click would.
+frmResChart* DoubleClickRow(frmResult* list, int row) {
+  FlexGrid* grid = list->MSFlexGrid1;
+  grid->SetSelection(row, 1, row, 1);
+  SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, grid->CellRect(row, 1).center(), Qt::LeftButton,
+            Qt::LeftButton);
+  return list->ChartWindow();
+}
+
 // Up candles (1000 to 1100) on even slots and down candles (1100 to 1000) on odd slots, high 1200 and
 // low 900, from slot `first` to slot `last`.
 std::vector<PriceRecord> AlternatingCandles(int first, int last) {
@@ -102,13 +116,7 @@ class ChartWindowTest : public ::testing::Test {
     delete list;
   }
 
-  // A double click on a cell of the row, made current first, as the user's first click would.
-  void DoubleClickRow(int row) {
-    grid->SetSelection(row, 1, row, 1);
-    SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, grid->CellRect(row, 1).center(), Qt::LeftButton,
-              Qt::LeftButton);
-    chart = list->ChartWindow();
-  }
+  void DoubleClickRow(int row) { chart = kestrova::DoubleClickRow(list, row); }
   // A big picture: 2 pixels per chart unit across.
   void OpenLarge(int row) {
     DoubleClickRow(row);
@@ -205,6 +213,41 @@ TEST_F(ChartWindowTest, KeysStepThroughTheListChooseTheTimeFrameAndClose) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(open.isNull());
   chart = nullptr;
+}
+
+// Real clicks through the window system: after 前銘柄, 次銘柄 and the time frames the picture has the
+// keys, so ↑ leaves the time frame alone and → steps to the next stock; Tab and Space still press them.
+TEST_F(ChartWindowTest, KeysStayWithThePictureAfterEveryButton) {
+  DoubleClickRow(1);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(testing::Activate(chart));
+  struct Case {
+    QAbstractButton* button;
+    int row;  // after the click; the → after it steps one further
+    int16_t timeFrame;
+  };
+  const Case cases[] = {{chart->Command1[1], 2, kDaily},   {chart->Option1[1], 2, kWeekly},
+                        {chart->Command1[1], 3, kWeekly},  {chart->Option1[2], 3, kMonthly},
+                        {chart->Command1[0], 2, kMonthly}, {chart->Option1[0], 2, kDaily}};
+  for (const Case& c : cases) {
+    testing::ClickThroughWindow(c.button);
+    EXPECT_EQ(chart->ChartRow, c.row) << c.button->text().toStdString();
+    EXPECT_EQ(ws.TimeFrame, c.timeFrame);
+    EXPECT_EQ(chart->focusWidget(), chart->Picture1) << c.button->text().toStdString();
+    testing::PressKey(chart, Qt::Key_Up);
+    EXPECT_EQ(ws.TimeFrame, c.timeFrame);
+    testing::PressKey(chart, c.row < 3 ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_EQ(chart->ChartRow, c.row < 3 ? c.row + 1 : c.row - 1);
+    testing::PressKey(chart, c.row < 3 ? Qt::Key_Left : Qt::Key_Right);
+  }
+  testing::PressKey(chart, Qt::Key_Tab);
+  ASSERT_NE(chart->focusWidget(), chart->Picture1);
+  for (int tabs = 0; tabs < 8 && chart->focusWidget() != chart->Command1[0]; ++tabs)
+    testing::PressKey(chart, Qt::Key_Tab);
+  ASSERT_EQ(chart->focusWidget(), chart->Command1[0]);
+  testing::PressKey(chart, Qt::Key_Space);
+  EXPECT_EQ(chart->ChartRow, 1);
+  EXPECT_EQ(chart->focusWidget(), chart->Picture1);
 }
 
 // The readout of the bar under the pointer, and Shift with the arrows from there; the drawing under
@@ -453,6 +496,77 @@ TEST_F(ChartWindowTest, AStepAfterDeletionsBeyondTheChartRowLandsOnTheLastRow) {
   EXPECT_EQ(chart->ChartRow, 1);
   EXPECT_EQ(chart->ChartCode, 1301);
   EXPECT_EQ(grid->Row(), 1);
+}
+
+// Seven years imported as a user imports them (ui_market.h), and the chart of 1301 opened from a list
+// of one search on 2026/03/02.
+class SevenYearChartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ImportSevenYearMarket(dir.path());
+    Check(ReadDataDir(ws.DataDir, dir.path() + "driver"));
+    Check(WriteResultFile(ws.DataDir, 20260302, {{1, 1301, "極洋", 0}}));
+    list = std::make_unique<frmResult>(ws);
+    list->Load();
+    chart = DoubleClickRow(list.get(), 1);
+    ASSERT_NE(chart, nullptr);
+    chart->resize(1600, 700);
+  }
+  void TearDown() override { delete chart; }
+
+  // The two-digit years standing on the bottom edge, read off the picture from left to right.
+  std::vector<std::string> YearLabels() const {
+    const PictureBox& picture = *chart->Picture1;
+    std::vector<QRect> places;
+    for (const QRect& place : picture.PrintedRects()) {
+      if (place.bottom() >= picture.height() - 2) places.push_back(place);
+    }
+    std::sort(places.begin(), places.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    std::vector<std::string> years;
+    for (const QRect& place : places)
+      years.push_back(testing::ReadPrintedText(picture, place, kGrey, testing::TwoDigitTexts()));
+    return years;
+  }
+
+  static constexpr int kFirst = 115;  // LastBar 300 in every time frame
+  TempDir dir;
+  Workspace ws;
+  std::unique_ptr<frmResult> list;
+  frmResChart* chart = nullptr;
+};
+
+// The monthly calendar of seven years holds its months after 216 empty slots: the axis passes over them.
+TEST_F(SevenYearChartTest, EveryTimeFrameShowsTheYearsItSpans) {
+  struct Case {
+    int option;
+    std::vector<std::string> years;
+  };
+  const Case cases[] = {{2, {"20", "21", "22", "23", "24", "25", "26"}}, {1, {"23", "24", "25", "26"}}, {0, {"26"}}};
+  for (const Case& c : cases) {
+    testing::ClickThroughWindow(chart->Option1[c.option]);
+    ASSERT_EQ(ws.TimeFrame, kDaily + c.option);
+    EXPECT_EQ(YearLabels(), c.years) << c.option;
+  }
+  EXPECT_EQ(ws.bars.LastBar, 300);
+}
+
+// The loader fills the day 1301 did not trade from the day before, with volume 1; the readout says that
+// no trade took place and tells no volume, the pointer over it as the Shift+arrow onto it.
+TEST_F(SevenYearChartTest, ADayWithoutTradeSaysSoAndShowsNoVolume) {
+  int slot = FindCalendarSlot(ws.calendar, testing::kNoTradeDay);
+  ASSERT_GT(slot, kFirst);
+  ASSERT_EQ(ws.bars.Volume[slot], 1);
+  std::string expected =
+      FormatDateSlashes(testing::kNoTradeDay) + " 売買なし 終 " + FormatShortestFloat(ws.bars.AdjClose[slot - 1]);
+  QPoint over = chart->Picture1->PixelPoint(ChartSlotX(slot, kFirst) + 2.5, ws.bars.AdjClose[slot]).toPoint();
+  SendMouse(chart->Picture1, QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+  ASSERT_EQ(chart->ReadoutSlot(), slot);
+  EXPECT_EQ(chart->Readout->Text().toStdString(), expected);
+  ASSERT_TRUE(testing::Activate(chart));
+  testing::PressKey(chart, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_NE(chart->Readout->Text().indexOf(" 出来高 "), -1);
+  testing::PressKey(chart, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(chart->Readout->Text().toStdString(), expected);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "support/fixture.h"
+
 namespace kestrova {
 namespace {
 
@@ -93,13 +95,15 @@ TEST_F(ChartBarsTest, ReadoutTellsTheBarAndItsChangeFromTheSearchClose) {
   calendar.CalendarDate[10] = 20051230;
   SetBar(10, 1000, 1230.5f, 970, 1100);
   bars.Volume[10] = 123400;
-  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1000),
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1000, true),
             "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 +10.00%");
-  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1200),
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1200, true),
             "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400 検索日終値比 -8.33%");
-  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 0), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400");
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 0, true), "2005/12/30 始 1000 高 1230.5 安 970 終 1100 出来高 123400");
+  // Filled from the bar before: the close it carries, no volume.
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 10, 1000, false), "2005/12/30 売買なし 終 1100 検索日終値比 +10.00%");
   calendar.CalendarDate[11] = 20060104;
-  EXPECT_EQ(ChartReadoutText(calendar, bars, 11, 1000), "2006/01/04");  // no prices on that day
+  EXPECT_EQ(ChartReadoutText(calendar, bars, 11, 1000, true), "2006/01/04");  // no prices on that day
 }
 
 TEST_F(ChartBarsTest, ReadoutFindsTheSlotUnderThePointerAndStepsOverSlotsWithoutPrices) {
@@ -164,16 +168,6 @@ TEST_F(ChartBarsTest, SearchMarkerOnlyOnADrawnDailyCandle) {
 }
 
 // A calendar from stored yymmdd values, slot 1 first.
-Calendar CalendarOf(const std::vector<float>& stored) {
-  Calendar calendar;
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    calendar.CalendarRaw[i + 1] = stored[i];
-    calendar.CalendarDate[i + 1] =
-        stored[i] > 700000 ? static_cast<int32_t>(stored[i]) + 19000000 : static_cast<int32_t>(stored[i]) + 20000000;
-  }
-  return calendar;
-}
-
 struct Divider {
   float x;
   bool grey;
@@ -193,7 +187,7 @@ std::vector<Divider> Dividers(int16_t timeFrame, const Calendar& calendar, int f
 
 TEST(DateAxisTest, EachTimeFrameMarksItsMonthsAndEveryYearUpToTheFirstSlotWithoutADate) {
   // Slots 1..7: Nov, Dec, Dec, Jan (new year), Feb, Mar, Jun; slot 8 has no date, slot 9 would be July.
-  Calendar calendar = CalendarOf({991130, 991201, 991215, 103, 207, 306, 605, 0, 705});
+  Calendar calendar = testing::CalendarOf({991130, 991201, 991215, 103, 207, 306, 605, 0, 705});
   EXPECT_EQ(Dividers(kDaily, calendar, 1), (std::vector<Divider>{{7.5f, false, "12", 7.5f, false},
                                                                  {17.5f, false, "1", 17.5f, false},
                                                                  {17.5f, true, "00", 15, true},
@@ -209,6 +203,17 @@ TEST(DateAxisTest, EachTimeFrameMarksItsMonthsAndEveryYearUpToTheFirstSlotWithou
   EXPECT_EQ(Dividers(kMonthly, calendar, 3), (std::vector<Divider>{{7.5f, true, "00", 5, true}}));
   EXPECT_EQ(Dividers(kDaily, calendar, 3).front(), (Divider{7.5f, false, "1", 7.5f, false}));
   EXPECT_TRUE(Dividers(kDaily, Calendar{}, 1).empty());
+}
+
+// A history shorter than the calendar leaves its first slots empty: the axis passes over them, takes
+// the first date as the month and year in force, and still ends at an empty slot after the dates.
+TEST(DateAxisTest, PassesOverTheEmptySlotsBeforeTheFirstDate) {
+  Calendar calendar = testing::CalendarOf({0, 0, 191130, 191231, 200131, 0, 200331});
+  EXPECT_EQ(Dividers(kMonthly, calendar, 1), (std::vector<Divider>{{22.5f, true, "20", 20, true}}));
+  EXPECT_EQ(Dividers(kDaily, calendar, 2),
+            (std::vector<Divider>{
+                {12.5f, false, "12", 12.5f, false}, {17.5f, false, "1", 17.5f, false}, {17.5f, true, "20", 15, true}}));
+  EXPECT_TRUE(Dividers(kMonthly, testing::CalendarOf({0, 0, 0}), 1).empty());
 }
 
 TEST(StockChartTest, ChartCodeOfAGridCell) {

@@ -1,5 +1,6 @@
 #include "ui_events.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,10 +29,25 @@ void SendKey(QWidget* widget, int key) {
   QCoreApplication::sendEvent(widget, &release);
 }
 
-void TypeKey(QWidget* focus, int key, Qt::KeyboardModifiers modifiers) {
-  QWidget* window = focus->window();
+void ClickThroughWindow(QWidget* widget) {
+  QWidget* window = widget->window();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    widget->mapTo(window, widget->rect().center()));
+}
+
+void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(window->windowHandle(), static_cast<Qt::Key>(key), modifiers);
+}
+
+// The window system's word that the window is active is not enough: it says so too while a window
+// the window owns is active.
+bool Activate(QWidget* window) {
   window->activateWindow();
-  if (!QTest::qWaitForWindowActive(window)) return;
+  return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+void TypeKey(QWidget* focus, int key, Qt::KeyboardModifiers modifiers) {
+  if (!Activate(focus->window())) return;
   focus->setFocus();
   QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
 }

@@ -18,6 +18,14 @@ void SendKey(QWidget* widget, int key);
 // A key typed as the window system delivers it to the focus widget of an active window: the window's
 // shortcuts see it first. `focus` takes the focus and its window is activated.
 void TypeKey(QWidget* focus, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A left click in the middle of a widget as the window system delivers it, through the widget's window.
+void ClickThroughWindow(QWidget* widget);
+// A key as the window system delivers it to a window, active or not: its shortcuts first (those of an
+// active window only), then the window's focus widget.
+void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Activates the window and waits until the application makes it its active window; false when it never
+// does.
+bool Activate(QWidget* window);
 // A left click in the middle of a header cell of the grid, column numbered from 1.
 void ClickHeader(FlexGrid* grid, int col);
 QPoint HeaderPoint(const FlexGrid* grid, int col);

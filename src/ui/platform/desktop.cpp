@@ -1,5 +1,6 @@
 #include "ui/platform/desktop.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLibraryInfo>
@@ -38,6 +39,20 @@ bool IsExposed(QWidget* window) {
   QWindow* handle = window->windowHandle();
   return handle && handle->isExposed();
 }
+
+// Gives `home` the focus each time the window it watches is activated.
+class FocusOnActivation : public QObject {
+ public:
+  explicit FocusOnActivation(QWidget* home) : QObject(home), home_(home) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) home_->setFocus(Qt::ActiveWindowFocusReason);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* home_;
+};
 
 }  // namespace
 
@@ -90,6 +105,13 @@ void CentreOnScreen(QWidget* window) {
   if (!screen) return;
   QRect area = screen->availableGeometry();
   window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void ReturnFocusOnActivation(QWidget* home) { home->window()->installEventFilter(new FocusOnActivation(home)); }
+
+void ReturnFocusAfterClick(QAbstractButton* button, QWidget* home) {
+  button->setFocusPolicy(Qt::TabFocus);
+  QObject::connect(button, &QAbstractButton::clicked, home, [home] { home->setFocus(Qt::OtherFocusReason); });
 }
 
 bool IsMinimisedOrFlat(const QWidget* window) { return window->isMinimized() || window->height() <= 0; }

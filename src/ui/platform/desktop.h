@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 
+class QAbstractButton;
 class QApplication;
 class QEvent;
 class QPushButton;
@@ -34,6 +35,12 @@ void PrepareApplication(QApplication& app);
 void CentreOnScreen(QWidget* window);
 // Shows a window and paints it before returning, handling no user input meanwhile.
 void ShowNow(QWidget* window);
+
+// The keys stay with `home`: it takes the keyboard focus whenever its window is activated again.
+void ReturnFocusOnActivation(QWidget* home);
+// The keys stay with `home` after the button's click has done its work: a click leaves the focus where it
+// was, and a button reached by Tab gives it back to `home` once it was pressed.
+void ReturnFocusAfterClick(QAbstractButton* button, QWidget* home);
 
 // A minimised window has no client area to lay out or draw into.
 bool IsMinimisedOrFlat(const QWidget* window);
