@@ -96,13 +96,6 @@ bool IsSameFile(int fd, const std::string& path) {
          opened.st_ino == named.st_ino;
 }
 
-// Flushes a folder's entries to the device.
-bool FlushFolder(const std::string& path) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return dir.get() >= 0 && ::fsync(dir.get()) == 0;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -178,7 +171,9 @@ bool StagedFile::Commit(bool durable) {
   fd_ = -1;
   if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) return false;
   Forget();
-  return !durable || FlushFolder(path_);
+  if (!durable) return true;
+  std::string folder = std::filesystem::path(path_).parent_path().string();
+  return FlushFolder(folder.empty() ? "." : folder);
 }
 
 bool StagedFile::MoveAside(const std::string& aside) {
