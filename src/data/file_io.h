@@ -56,12 +56,12 @@ class StagedFile {
   int lock_ = -1;  // holds the writer's lock: a description of its own, so that it outlives fd_'s close
 };
 
-// Why a file operation failed, in words, from its error number (errno): "ディスクの空きがありません".
 // Flushes to the disk everything written on the file system that holds the folder `path`, its files
 // and folders alike, so that a rename made after it never brings in files that a power loss empties.
 bool FlushFileSystem(const std::string& path);
 // Flushes the entries of the folder `path` (names added, renamed or removed) to the disk.
 bool FlushFolder(const std::string& path);
+// Why a file operation failed, in words, from its error number (errno): "ディスクの空きがありません".
 std::string ErrorReason(int error);
 // "WHAT を開けません: PATH (why)", the reason taken from errno as the failed open left it.
 std::string CannotOpen(const std::string& what, const std::string& path);

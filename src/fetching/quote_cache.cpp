@@ -69,13 +69,8 @@ Status LockQuoteCache(const std::string& cacheDir, bool noWait, const WaitNotice
   if (error)
     return Status::Fail("キャッシュのフォルダを作成できません (" + ErrorReason(error.value()) + "): " + cacheDir);
   lock.emplace(cacheDir, true);
-  if (!lock->opened())
-    return Status::Fail(cacheDir + ": ロックファイルを作成できません: " + DirectoryLockPath(cacheDir));
-  if (lock->LockWriter(false)) return Status::Ok();
-  if (noWait) return Status::Fail(cacheDir + ": 同じキャッシュを別の fetch が使っています");
-  if (onWait) onWait(cacheDir + ": 同じキャッシュを使う別の fetch が終わるのを待っています");
-  if (lock->LockWriter(true)) return Status::Ok();
-  return Status::Fail(cacheDir + ": ロックできません: " + DirectoryLockPath(cacheDir));
+  return LockWriterOrWait(*lock, cacheDir, noWait, onWait, "同じキャッシュを別の fetch が使っています",
+                          "同じキャッシュを使う別の fetch が終わるのを待っています");
 }
 
 Status CacheDay(const std::string& path, int32_t date, const std::string& text) {

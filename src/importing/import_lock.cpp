@@ -12,12 +12,18 @@ void SayWaiting(const WaitNotice& onWait, const std::string& line) {
 
 }  // namespace
 
-Status LockForImport(DirectoryLock& lock, const std::string& dir, bool noWait, const WaitNotice& onWait) {
+Status LockWriterOrWait(DirectoryLock& lock, const std::string& dir, bool noWait, const WaitNotice& onWait,
+                        const std::string& busy, const std::string& waiting) {
   if (!lock.opened()) return Status::Fail(dir + ": ロックファイルを作成できません: " + DirectoryLockPath(dir));
   if (lock.LockWriter(false)) return Status::Ok();
-  if (noWait) return Status::Fail(dir + ": 別の取り込みが実行中です");
-  SayWaiting(onWait, dir + ": 別の取り込みが終わるのを待っています");
+  if (noWait) return Status::Fail(dir + ": " + busy);
+  SayWaiting(onWait, dir + ": " + waiting);
   return lock.LockWriter(true) ? Status::Ok() : Status::Fail(dir + ": ロックできません: " + DirectoryLockPath(dir));
+}
+
+Status LockForImport(DirectoryLock& lock, const std::string& dir, bool noWait, const WaitNotice& onWait) {
+  return LockWriterOrWait(lock, dir, noWait, onWait, "別の取り込みが実行中です",
+                          "別の取り込みが終わるのを待っています");
 }
 
 Status LockForExchange(DirectoryLock& lock, const std::string& dir, bool noWait, std::chrono::milliseconds patience,

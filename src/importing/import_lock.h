@@ -14,6 +14,11 @@ namespace kestrova {
 // A line saying what the import waits for.
 using WaitNotice = std::function<void(const std::string&)>;
 
+// The writer's side of `lock` (the lock of `dir`, as the user named it): taken at once, or, unless
+// `noWait` (then failing with `busy`), after saying `waiting` through `onWait`.
+Status LockWriterOrWait(DirectoryLock& lock, const std::string& dir, bool noWait, const WaitNotice& onWait,
+                        const std::string& busy, const std::string& waiting);
+
 // A second import waits for the first, or fails at once with `noWait`. `dir` is the directory as
 // the user named it.
 Status LockForImport(DirectoryLock& lock, const std::string& dir, bool noWait, const WaitNotice& onWait);
