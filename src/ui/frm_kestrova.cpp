@@ -19,11 +19,13 @@
 #include "ui/frm_kensaku_exe.h"
 #include "ui/frm_kensho.h"
 #include "ui/frm_result.h"
+#include "ui/frm_rireki.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/picture_box.h"
 #include "ui/program_help.h"
 #include "ui/result_rules.h"
+#include "ui/stock_opener.h"
 
 namespace kestrova {
 
@@ -47,11 +49,13 @@ QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& place
 frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
     : Command1{MakeButton(this, "開始", TwipRect(120, 120, 1095, 495), QColor(255, 224, 192)),
                MakeButton(this, "結果", TwipRect(1440, 120, 1095, 495), QColor(255, 192, 192)),
-               MakeButton(this, "検証", TwipRect(2760, 120, 1095, 495), QColor(192, 224, 255))},
+               MakeButton(this, "検証", TwipRect(2760, 120, 1095, 495), QColor(192, 224, 255)),
+               MakeButton(this, "履歴", TwipRect(4080, 120, 1095, 495), QColor(224, 224, 160))},
       Picture1{new PictureBox(this)},
       Line1(new LineControl(Picture1[0], kDayLineColor)),
       Label1(new QLabel("0000/00/00 000.00", this)),
       KeyHelpAction(new QAction("キー操作", this)),
+      OpenByCodeAction(new QAction("銘柄コードで開く", this)),
       ws_(ws),
       dialogs_(dialogs) {
   setWindowTitle(kProgramTitle);
@@ -64,7 +68,7 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
   SetBackColor(Label1, Qt::white);
   Label1->adjustSize();
   // Narrowed, the window keeps the buttons and the whole date label side by side.
-  setMinimumWidth(Command1[2]->geometry().right() + 2 * Twips(kMarginTwips) + Label1->width());
+  setMinimumWidth(Command1.back()->geometry().right() + 2 * Twips(kMarginTwips) + Label1->width());
   for (int Index = 0; Index < static_cast<int>(Command1.size()); ++Index) {
     connect(Command1[Index], &QPushButton::clicked, this, [this, Index] { Command1_Click(Index); });
     ReturnFocusAfterClick(Command1[Index], Picture1[0]);
@@ -80,6 +84,9 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
   KeyHelpAction->setShortcutContext(Qt::ApplicationShortcut);  // F1 in every window of the program
   addAction(KeyHelpAction);
   connect(KeyHelpAction, &QAction::triggered, this, &frmKestrova::ShowKeyHelp);
+  OpenByCodeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  addAction(OpenByCodeAction);
+  connect(OpenByCodeAction, &QAction::triggered, this, [this] { OpenStockChart(ws_, dialogs_, this, result_); });
 }
 
 Status frmKestrova::Load() {
@@ -180,7 +187,7 @@ void frmKestrova::ShowLabel(int slot) {
 
 void frmKestrova::PlaceLabel() {
   int left = DateLabelLeft(Twips(kLabelLeftTwips), Label1->width(), width() - Twips(kMarginTwips),
-                           Command1[2]->geometry().right() + Twips(kMarginTwips));
+                           Command1.back()->geometry().right() + Twips(kMarginTwips));
   Label1->move(left, Label1->y());
 }
 
@@ -189,6 +196,8 @@ frmResult* frmKestrova::ResultWindow() const { return result_; }
 frmKensho* frmKestrova::StudyWindow() const { return study_; }
 
 frmResult* frmKestrova::StudyDayWindow() const { return studyDay_; }
+
+frmRireki* frmKestrova::HistoryWindow() const { return history_; }
 
 void frmKestrova::resizeEvent(QResizeEvent*) {
   PlaceLabel();
@@ -204,6 +213,7 @@ void frmKestrova::closeEvent(QCloseEvent* event) {
   if (result_) result_->close();
   if (study_) study_->close();
   if (studyDay_) studyDay_->close();
+  if (history_) history_->close();
   event->accept();
   QCoreApplication::quit();
 }
@@ -243,6 +253,7 @@ void frmKestrova::ShowKeyHelp() { dialogs_.MessageBox(ShortcutListText(), "キ�
 void frmKestrova::Command1_Click(int Index) {
   DataDirReading reading(ws_.DataDir, this);
   if (Index == 2) return ShowStudy();
+  if (Index == 3) return ShowHistory();
   if (Index == 0 && !StartSearch()) return;
   ShowResult();
 }
@@ -263,6 +274,7 @@ bool frmKestrova::StartSearch() {
     dialogs_.MessageBox(outcome.status.message(), kProgramTitle, MessageButtons::kOk);
     return false;
   }
+  RecordSearch(dialogs_, ws_.DataDir, decision.phase, outcome.searchDate, outcome.passes);
   return true;
 }
 
@@ -275,6 +287,16 @@ void frmKestrova::ShowResult() {
   }
   result_ = new frmResult(ws_, this, &dialogs_);
   result_->Load();
+}
+
+void frmKestrova::ShowHistory() {
+  if (history_ && history_->isVisible()) {
+    history_->raise();
+    history_->activateWindow();
+    return;
+  }
+  history_ = new frmRireki(ws_, this, dialogs_);
+  history_->Load();
 }
 
 void frmKestrova::ShowStudy() {

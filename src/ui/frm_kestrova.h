@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the market breadth ratio over the calendar with the magenta date cursor, moved by
 // the mouse (left button) or the arrow keys, the cursor day's date and ratio, and the two buttons that
-// start a search on that day and show the result list. Closing it ends the program.
+// start a search on that day and show the result list, the study and the history of searches; Ctrl+G
+// opens the chart of any stock. Closing it ends the program.
 
 #include <QPointer>
 #include <QWidget>
@@ -25,6 +26,7 @@ class LineControl;
 class PictureBox;
 class frmKensho;
 class frmResult;
+class frmRireki;
 
 class frmKestrova : public QWidget {
   Q_OBJECT
@@ -48,11 +50,15 @@ class frmKestrova : public QWidget {
   // The list of a day chosen in the study while it is open.
   frmResult* StudyDayWindow() const;
 
-  std::array<QPushButton*, 3> Command1;
+  // The history of searches while it is open.
+  frmRireki* HistoryWindow() const;
+
+  std::array<QPushButton*, 4> Command1;
   std::array<PictureBox*, 1> Picture1;
   LineControl* Line1;
   QLabel* Label1;
-  QAction* KeyHelpAction;  // F1: the list of every key
+  QAction* KeyHelpAction;     // F1: the list of every key
+  QAction* OpenByCodeAction;  // Ctrl+G: 銘柄コードで開く
   float ChartTop = 0;
   float ChartBottom = 170;
 
@@ -79,6 +85,8 @@ class frmKestrova : public QWidget {
   void ShowStudy();
   // The result list of one studied day, from its own file.
   void ShowStudyDay(int slot);
+  // The history of searches; an open one only comes to the front.
+  void ShowHistory();
 
   Workspace& ws_;
   Dialogs& dialogs_;
@@ -88,6 +96,7 @@ class frmKestrova : public QWidget {
   // Where every study keeps its lists, so that the next study window finds the pages of the last one.
   std::shared_ptr<StudyMemory> studyMemory_ = std::make_shared<StudyMemory>();
   QPointer<frmResult> studyDay_;  // the list of the day last chosen in the study
+  QPointer<frmRireki> history_;
 };
 
 }  // namespace kestrova

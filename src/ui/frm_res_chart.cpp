@@ -12,6 +12,7 @@
 #include "data/calendar.h"
 #include "data/data_writer.h"
 #include "ui/chart_colors.h"
+#include "ui/chart_settings.h"
 #include "ui/data_reading.h"
 #include "ui/frm_result.h"
 #include "ui/platform/desktop.h"
@@ -19,6 +20,7 @@
 #include "ui/platform/picture_box.h"
 #include "ui/result_rules.h"
 #include "ui/stock_chart.h"
+#include "ui/stock_opener.h"
 
 namespace kestrova {
 
@@ -30,6 +32,9 @@ const QColor kYearColor(128, 128, 128);
 const QColor kTextColor(0, 0, 0);
 const QColor kControlColor(192, 255, 192);
 const char* const kNoPricesNote = "株価データがありません。";
+// The 5-, 25- and 75-bar averages: orange, green and purple, clear of the candles' red and blue.
+const std::array<QColor, kAverageBars.size()> kAverageColors = {QColor(255, 128, 0), QColor(0, 160, 0),
+                                                                QColor(128, 0, 192)};
 
 QRadioButton* MakeOption(QFrame* frame, const char* caption, int left) {
   auto* option = new QRadioButton(caption, frame);
@@ -70,6 +75,38 @@ void DrawSearchMarker(PictureBox& picture, const SearchMarker& marker, const Pri
   picture.Line(x, scale.top, x, scale.bottom, kDayLineColor);
 }
 
+// The pane's upper edge in grey, the bars in the colour of their candles, and the highest volume at the
+// right edge, centred on the height of the highest bar.
+void DrawVolumePane(PictureBox& picture, const BarSeries& bars, const std::vector<PriceRecord>& stored, int first,
+                    const VolumeLayout& pane) {
+  int lastBar = static_cast<int>(bars.LastBar);
+  picture.Line(0, pane.paneTop, kChartPictureWidth, pane.paneTop, kYearColor);
+  std::vector<VolumeBar> volumeBars = VolumeBars(bars, stored, first, lastBar, pane);
+  for (const VolumeBar& bar : volumeBars) {
+    QColor color = bar.up ? kRisingColor : kFallingColor;
+    picture.Box(bar.x, pane.paneBase, bar.x + kVolumeBarWidth, bar.top, color, true);
+  }
+  if (volumeBars.empty()) return;
+  float highestTop = std::max_element(volumeBars.begin(), volumeBars.end(), [](const VolumeBar& a, const VolumeBar& b) {
+                       return a.top < b.top;
+                     })->top;
+  QString label = QString::fromStdString(TickLabel(HighestVolume(bars, stored, first, lastBar)));
+  picture.SetCurrentPosition(kChartPictureWidth - picture.TextWidth(label), highestTop - picture.TextHeight(label) / 2);
+  picture.KeepTextInside(label);
+  picture.Print(label);
+}
+
+// Each average as a line through the middle of the slots where it has a value.
+void DrawAverages(PictureBox& picture, const BarSeries& bars, int first) {
+  for (std::size_t i = 0; i < kAverageBars.size(); ++i) {
+    std::vector<LinePoint> line =
+        AverageLine(MovingAverage(kAverageBars[i], bars), first, static_cast<int>(bars.LastBar));
+    for (std::size_t p = 1; p < line.size(); ++p) {
+      picture.Line(line[p - 1].x, line[p - 1].y, line[p].x, line[p].y, kAverageColors[i]);
+    }
+  }
+}
+
 // A scale from 0 to 1 keeps the date axis where it always stands; the note sits in the middle.
 void DrawEmptyChart(PictureBox& picture, const Workspace& ws, int first) {
   PriceScale unit{1, 0};
@@ -82,7 +119,8 @@ void DrawEmptyChart(PictureBox& picture, const Workspace& ws, int first) {
 
 }  // namespace
 
-void DrawStockChart(PictureBox& picture, const Workspace& ws, int searchSlot) {
+void DrawStockChart(PictureBox& picture, const Workspace& ws, int searchSlot, const ChartOptions& options,
+                    const std::vector<PriceRecord>& stored) {
   const BarSeries& bars = ws.bars;
   int first = ChartFirstSlot(bars.LastBar);
   int lastBar = static_cast<int>(bars.LastBar);
@@ -91,14 +129,21 @@ void DrawStockChart(PictureBox& picture, const Workspace& ws, int searchSlot) {
     DrawEmptyChart(picture, ws, first);
     return;
   }
+  double lineShare = QFontMetricsF(picture.font()).height() / std::max(picture.height(), 1);
   float bottomEdge = scale.bottom;
-  if (ws.TimeFrame == kMonthly) {  // a band for the year labels below the lowest candle
-    bottomEdge = ChartBottomEdge(scale, QFontMetricsF(picture.font()).height() / std::max(picture.height(), 1));
+  std::optional<VolumeLayout> pane;
+  if (options.volume) {  // the pane under the candles, the year labels in a band of their own below it
+    pane = VolumePaneLayout(scale, lineShare);
+    bottomEdge = pane->bottomEdge;
+  } else if (ws.TimeFrame == kMonthly) {  // a band for the year labels below the lowest candle
+    bottomEdge = ChartBottomEdge(scale, lineShare);
   }
   picture.Scale(0, scale.top, kChartPictureWidth, bottomEdge);
   DrawTicks(picture, scale);
   DrawDateAxis(ws.TimeFrame, picture, ws.calendar, scale.top, bottomEdge, first, kSlots);
+  if (pane) DrawVolumePane(picture, bars, stored, first, *pane);
   DrawCandles(picture, ChartCandles(bars, first, lastBar));
+  if (options.averages) DrawAverages(picture, bars, first);
   if (std::optional<SearchMarker> marker = ChartSearchMarker(ws.TimeFrame, ws.calendar, bars, searchSlot, first)) {
     DrawSearchMarker(picture, *marker, scale);
   }
@@ -119,7 +164,7 @@ void DrawDateAxis(int16_t timeFrame, PictureBox& picture, const Calendar& calend
   picture.SetDrawStyle(PictureBox::DrawStyle::kSolid);
 }
 
-frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
+frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent, Dialogs* dialogs)
     : QWidget(parent, Qt::Window),
       Label1(new QLabel(this)),
       Frame1(new QFrame(this)),
@@ -128,7 +173,10 @@ frmResChart::frmResChart(Workspace& ws, frmResult* list, QWidget* parent)
                ColoredButton(this, "次銘柄", TwipRect(9120, 120, 1215, 375), kControlColor)},
       Picture1(new PictureBox(this)),
       Readout(new Crosshair(Picture1, kTopLabelLines)),
-      ws_(ws) {
+      ws_(ws),
+      options_(ReadChartOptions()),
+      dialogs_(dialogs ? *dialogs : qtDialogs_) {
+  qtDialogs_.SetParent(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("チャート");
   setFont(GothicFont(9.75));
@@ -171,6 +219,37 @@ void frmResChart::AddShortcuts() {
   AddShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Left), [this] { StepReadout(-1); });
   AddShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Right), [this] { StepReadout(1); });
   AddShortcut(QKeySequence(Qt::Key_Escape), [this] { close(); });
+  AddShortcut(QKeySequence(Qt::Key_V), [this] { ToggleVolume(); });
+  AddShortcut(QKeySequence(Qt::Key_A), [this] { ToggleAverages(); });
+  AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { OpenStockByCode(); });
+}
+
+void frmResChart::ToggleVolume() {
+  options_.volume = !options_.volume;
+  SaveChartOptions(options_);
+  DrawCurrentStock();
+}
+
+void frmResChart::ToggleAverages() {
+  options_.averages = !options_.averages;
+  SaveChartOptions(options_);
+  DrawCurrentStock();
+}
+
+void frmResChart::OpenStockByCode() {
+  if (std::optional<StockChoice> stock = AskForStock(ws_.DataDir, dialogs_, this)) OpenStock(*stock);
+}
+
+void frmResChart::OpenStock(const StockChoice& stock) {
+  ChartCode = stock.code;
+  ChartName = QString::fromStdString(stock.name);
+  ChartSearchClose = 0;
+  ownStock_ = true;
+  shown_ = true;
+  if (!isVisible()) return Open();
+  DrawCurrentStock();
+  raise();
+  activateWindow();
 }
 
 void frmResChart::AddShortcut(const QKeySequence& keys, const std::function<void()>& action) {
@@ -187,6 +266,7 @@ void frmResChart::Open() {
 void frmResChart::SetList(frmResult* list) {
   bool adopted = list && list != list_.data();
   list_ = list;
+  if (list) ownStock_ = false;
   if (list) searchSlot_ = list->SearchSlot();
   if (adopted) {
     // Sorting and deleting rebuild the rows: the ends of the list may have moved.
@@ -206,7 +286,7 @@ void frmResChart::EnableSteps() {
 }
 
 void frmResChart::Picture1_MouseMove(double x, double y) {
-  if (ChartRow == 0) return;
+  if (!shown_) return;
   std::optional<int> slot = ChartSlotAt(x, ChartFirstSlot(ws_.bars.LastBar), static_cast<int>(ws_.bars.LastBar));
   if (!slot) {
     Readout->hide();
@@ -217,7 +297,7 @@ void frmResChart::Picture1_MouseMove(double x, double y) {
 }
 
 void frmResChart::StepReadout(int step) {
-  if (ChartRow == 0) return;
+  if (!shown_) return;
   int lastBar = static_cast<int>(ws_.bars.LastBar);
   int slot = ChartReadoutStep(ws_.bars, readoutSlot_, step, ChartFirstSlot(ws_.bars.LastBar), lastBar);
   if (slot > 0) ShowReadout(slot, ws_.bars.AdjClose[slot]);
@@ -227,7 +307,13 @@ void frmResChart::ShowReadout(int slot, double y) {
   readoutSlot_ = slot;
   double x = ChartSlotX(slot, ChartFirstSlot(ws_.bars.LastBar)) + kChartSlotWidth / 2;
   bool traded = !StoredWithoutTrade(stored_, slot);
-  Readout->Show(x, y, QString::fromStdString(ChartReadoutText(ws_.calendar, ws_.bars, slot, ChartSearchClose, traded)));
+  std::string text = ChartReadoutText(ws_.calendar, ws_.bars, slot, ChartSearchClose, traded);
+  if (options_.averages) {
+    std::array<Series, kAverageBars.size()> averages;
+    for (std::size_t i = 0; i < kAverageBars.size(); ++i) averages[i] = MovingAverage(kAverageBars[i], ws_.bars);
+    text += AverageReadoutText(averages, slot);
+  }
+  Readout->Show(x, y, QString::fromStdString(text));
 }
 
 void frmResChart::resizeEvent(QResizeEvent*) { Redraw(); }
@@ -264,7 +350,7 @@ void frmResChart::Redraw() {
   if (IsMinimisedOrFlat(this)) return;
   int top = Twips(kPictureTopTwips);
   Picture1->setGeometry(0, top, width(), std::max(height() - top, 1));
-  if (FlexGrid* grid = Grid()) TakeStock(grid->Row());
+  if (FlexGrid* grid = Grid(); grid && !ownStock_) TakeStock(grid->Row());
   DrawCurrentStock();
 }
 
@@ -274,6 +360,8 @@ bool frmResChart::TakeStock(int row) {
   std::optional<int16_t> code = ChartCodeOf(grid->TextMatrix(row, 1).toStdString());
   if (!code) return false;
   ChartRow = static_cast<int16_t>(row);
+  ownStock_ = false;
+  shown_ = true;
   ChartCode = *code;
   ChartName = grid->TextMatrix(row, 2);
   ChartSearchClose = static_cast<float>(CellNumber(grid->TextMatrix(row, 3).toStdString()).value_or(0));
@@ -281,7 +369,7 @@ bool frmResChart::TakeStock(int row) {
 }
 
 void frmResChart::DrawCurrentStock() {
-  if (ChartRow == 0) return;
+  if (!shown_) return;
   DataDirReading reading(ws_.DataDir, this);
   Label1->setText(QString::number(ChartCode) + ChartName);
   Label1->adjustSize();
@@ -290,7 +378,7 @@ void frmResChart::DrawCurrentStock() {
   AdjustBarSeries(ws_.bars);
   stored_ = ReadPriceRecords(ws_.DataDir, ws_.TimeFrame, ChartCode);
   Picture1->Cls();
-  DrawStockChart(*Picture1, ws_, searchSlot_);
+  DrawStockChart(*Picture1, ws_, searchSlot_, options_, stored_);
   Readout->hide();
   readoutSlot_ = 0;
   EnableSteps();

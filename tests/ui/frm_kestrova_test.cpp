@@ -26,6 +26,7 @@
 #include "ui/breadth_chart.h"
 #include "ui/data_reading.h"
 #include "ui/frm_kensho.h"
+#include "ui/frm_res_chart.h"
 #include "ui/frm_result.h"
 #include "ui/frm_wait.h"
 #include "ui/platform/flex_grid.h"
@@ -209,7 +210,7 @@ TEST_F(MainWindowTest, KeysStayWithTheChartAfterEveryButton) {
   const Case cases[] = {
       {"開始, refused", 0, 80, {}},  {"開始, cancelled", 0, 230, {false}},
       {"開始, run", 0, 230, {true}}, {"結果, list open", 1, 200, {}},
-      {"検証", 2, 150, {}},
+      {"検証", 2, 150, {}},          {"履歴", 3, 120, {}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(testing::Activate(window.get()));
@@ -227,6 +228,7 @@ TEST_F(MainWindowTest, KeysStayWithTheChartAfterEveryButton) {
   }
   EXPECT_NE(window->ResultWindow(), nullptr);
   EXPECT_NE(window->StudyWindow(), nullptr);
+  EXPECT_NE(window->HistoryWindow(), nullptr);
 }
 
 // Tab still reaches every button and Space presses it; the chart takes the keys back after the press,
@@ -234,11 +236,13 @@ TEST_F(MainWindowTest, KeysStayWithTheChartAfterEveryButton) {
 TEST_F(MainWindowTest, TabReachesTheButtonsAndActivationGivesTheKeysBack) {
   ASSERT_TRUE(testing::Activate(window.get()));
   ASSERT_EQ(window->focusWidget(), Chart());
-  const QWidget* order[] = {window->Command1[0], window->Command1[1], window->Command1[2], Chart()};
+  const QWidget* order[] = {window->Command1[0], window->Command1[1], window->Command1[2], window->Command1[3],
+                            Chart()};
   for (const QWidget* next : order) {
     testing::PressKey(window.get(), Qt::Key_Tab);
     EXPECT_EQ(window->focusWidget(), next);
   }
+  testing::PressKey(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
   testing::PressKey(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
   ASSERT_EQ(window->focusWidget(), window->Command1[2]);
   testing::PressKey(window.get(), Qt::Key_Space);
@@ -281,6 +285,42 @@ TEST_F(MainWindowTest, TheDemoMarketSaysSoInACornerTheLineLeavesFree) {
   ASSERT_TRUE(WritePriceFile(dir.path(), kDaily, 1015, testing::FlatSeries(100, 1, 300, 999)));  // real quotes
   window->DrawBreadthChart();
   EXPECT_EQ(Chart()->PrintedRects().size(), texts);
+}
+
+// Ctrl+G in the main window opens the chart on a code typed in full-width digits; in the chart it
+// opens the start of a name, chosen among the names that start so. A resize keeps the stock.
+TEST_F(MainWindowTest, CtrlGOpensAnyStockByItsCodeOrTheStartOfItsName) {
+  ASSERT_TRUE(testing::Activate(window.get()));
+  dialogs.inputAnswers = {"１３３２"};
+  testing::PressKey(window.get(), Qt::Key_G, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].title, "銘柄コードで開く");
+  auto* chart = window->findChild<frmResChart*>();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->isVisible());
+  EXPECT_EQ(chart->ChartCode, 1332);
+  EXPECT_EQ(chart->Label1->text().toStdString().substr(0, 4), "1332");
+  EXPECT_EQ(ws.bars.CurrentCode, 1332);
+  EXPECT_EQ(ws.TimeFrame, kDaily);
+
+  ASSERT_TRUE(WriteNameFiles(dir.path(), {{1301, "極洋"}, {1332, "日本水産"}, {1333, "日本ハム"}}));
+  dialogs.inputAnswers = {"日本"};
+  dialogs.choiceAnswers = {1};
+  ASSERT_TRUE(testing::Activate(chart));
+  testing::PressKey(chart, Qt::Key_G, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.choices.size(), 1u);
+  EXPECT_EQ(dialogs.choices[0], (std::vector<std::string>{"1332 日本水産", "1333 日本ハム"}));
+  EXPECT_EQ(chart->ChartCode, 1333);
+  EXPECT_EQ(ws.bars.CurrentCode, 1333);
+  chart->resize(900, 500);
+  EXPECT_EQ(chart->ChartCode, 1333);
+
+  dialogs.inputAnswers = {"9999"};
+  testing::PressKey(chart, Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.calls.back().text, "「9999」に当たる銘柄は銘柄表にありません。");
+  testing::PressKey(chart, Qt::Key_G, Qt::ControlModifier);  // cancelled
+  EXPECT_EQ(chart->ChartCode, 1333);
+  EXPECT_EQ(window->findChildren<frmResChart*>().size(), 1);
 }
 
 TEST_F(MainWindowTest, ResizePutsTheCursorBackOnTheLastBar) {

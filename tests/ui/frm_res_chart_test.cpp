@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -21,6 +23,7 @@
 #include "picture_text.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
+#include "ui/chart_settings.h"
 #include "ui/frm_result.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
@@ -69,6 +72,18 @@ int MonthChangeSlot(const std::vector<float>& calendar, int from, int month) {
   }
 }
 
+// The volume pane of the chart as drawn: where the picture's scale puts it.
+VolumeLayout PaneOf(const frmResChart& chart, const BarSeries& bars) {
+  PriceScale scale = ChartPriceRange(bars, ChartFirstSlot(bars.LastBar), static_cast<int>(bars.LastBar));
+  return VolumePaneLayout(scale, QFontMetricsF(chart.Picture1->font()).height() / chart.Picture1->height());
+}
+
+// Every chart starts from the choices of a user who has made none.
+void ForgetChartOptions() {
+  std::error_code error;
+  std::filesystem::remove(SettingsFilePath(), error);
+}
+
 // A double click on a cell of the row, made current first, as the user's first click would.
 frmResChart* DoubleClickRow(frmResult* list, int row) {
   FlexGrid* grid = list->MSFlexGrid1;
@@ -95,6 +110,7 @@ std::vector<PriceRecord> AlternatingCandles(int first, int last) {
 class ChartWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ForgetChartOptions();
     ws.DataDir = dir.path();
     daily = testing::WeekdayCalendar(20050301);
     Check(WriteCalendar(ws.DataDir, kDaily, daily));
@@ -114,6 +130,7 @@ class ChartWindowTest : public ::testing::Test {
   void TearDown() override {
     delete chart;
     delete list;
+    ForgetChartOptions();
   }
 
   void DoubleClickRow(int row) { chart = kestrova::DoubleClickRow(list, row); }
@@ -498,11 +515,88 @@ TEST_F(ChartWindowTest, AStepAfterDeletionsBeyondTheChartRowLandsOnTheLastRow) {
   EXPECT_EQ(grid->Row(), 1);
 }
 
+// V adds a pane of equal volume bars (every traded day of 1301 has 5000) under the candles, in their
+// colours, clear of the year labels; V again gives back the drawing as it was.
+TEST_F(ChartWindowTest, VTogglesTheVolumePaneUnderTheCandles) {
+  OpenLarge(1);
+  QImage plain = Image();
+  testing::TypeKey(chart->Picture1, Qt::Key_V);
+  ASSERT_TRUE(chart->Options().volume);
+  VolumeLayout pane = PaneOf(*chart, ws.bars);
+  double span = pane.paneTop - pane.paneBase;
+  float x = ChartSlotX(UpSlotInMidMonth(200), kFirst);
+  EXPECT_EQ(PixelAt(x + 2.5, pane.paneBase + 0.45 * span), kRed);
+  EXPECT_EQ(PixelAt(x + 7.5, pane.paneBase + 0.45 * span), kBlue);
+  EXPECT_EQ(PixelAt(x + 2.5, pane.paneBase + 0.95 * span), chart->Picture1->BackColor());  // above the highest bar
+  EXPECT_EQ(PixelAt(x + 2.5, pane.paneTop), kGrey);                                        // the pane's upper edge
+  EXPECT_EQ(PixelAt(ChartSlotX(130, kFirst) + 2.5, pane.paneBase + 0.45 * span), chart->Picture1->BackColor());
+  EXPECT_EQ(PixelAt(x, 1050), kRed);       // the candles stay
+  EXPECT_GT(Row(pane.paneTop), Row(900));  // below the lowest low
+  for (const QRect& text : chart->Picture1->PrintedRects()) {
+    if (text.bottom() < chart->Picture1->height() - 2) continue;  // a year label on the bottom edge
+    EXPECT_GT(text.top(), Row(pane.paneBase) - 1);
+  }
+  testing::TypeKey(chart->Picture1, Qt::Key_V);
+  EXPECT_FALSE(chart->Options().volume);
+  EXPECT_EQ(Image(), plain);
+}
+
+// 1301 closes at 1100 on even slots and 1000 on odd ones from slot 150 on. By hand, on an even slot the
+// 5-bar average is (3 x 1100 + 2 x 1000) / 5 = 1060, the 25-bar one (13 x 1100 + 12 x 1000) / 25 =
+// 1052 and the 75-bar one (38 x 1100 + 37 x 1000) / 75 = 1050.666..., 1050.6666 in single precision;
+// on an odd slot the 5-bar average is 1040.
+TEST_F(ChartWindowTest, ATogglesTheMovingAveragesAsComputedByHand) {
+  OpenLarge(1);
+  testing::TypeKey(chart->Picture1, Qt::Key_A);
+  ASSERT_TRUE(chart->Options().averages);
+  const QColor orange(255, 128, 0);
+  auto orangeNear = [&](double x, double price) {
+    QPoint at = chart->Picture1->PixelPoint(x, price).toPoint();
+    for (int dy = -2; dy <= 2; ++dy) {
+      if (Image().pixelColor(at.x(), at.y() + dy) == orange) return true;
+    }
+    return false;
+  };
+  int even = UpSlotInMidMonth(200);
+  EXPECT_TRUE(orangeNear(ChartSlotX(even, kFirst) + 2.5, 1060));
+  EXPECT_TRUE(orangeNear(ChartSlotX(even + 1, kFirst) + 2.5, 1040));
+  EXPECT_FALSE(orangeNear(ChartSlotX(even, kFirst) + 2.5, 1040));
+  const QColor green(0, 160, 0), purple(128, 0, 192);
+  EXPECT_GT(CountPixels(green), 0);
+  EXPECT_GT(CountPixels(purple), 0);
+  // No average before it has its bars: the 75-bar line starts at slot 224.
+  EXPECT_NE(PixelAt(ChartSlotX(200, kFirst) + 2.5, 1050.67), purple);
+
+  QPoint over = chart->Picture1->PixelPoint(ChartSlotX(kSearchSlot, kFirst) + 1, 1000).toPoint();
+  SendMouse(chart->Picture1, QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(chart->Readout->Text().toStdString(),
+            FormatDateSlashes(ws.calendar.CalendarDate[kSearchSlot]) +
+                " 始 1000 高 1200 安 900 終 1100 出来高 5000 検索日終値比 +0.00% 平均5 1060 25 1052 75 1050.6666");
+}
+
+// The choices outlast the window: the next chart opens with them, and they are in the settings file.
+TEST_F(ChartWindowTest, TheChoicesAreKeptForTheNextChart) {
+  OpenLarge(1);
+  testing::TypeKey(chart->Picture1, Qt::Key_A);
+  testing::TypeKey(chart->Picture1, Qt::Key_V);
+  chart->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(std::filesystem::exists(SettingsFilePath()));
+  DoubleClickRow(2);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->Options().volume);
+  EXPECT_TRUE(chart->Options().averages);
+  testing::TypeKey(chart->Picture1, Qt::Key_V);
+  EXPECT_FALSE(ReadChartOptions().volume);
+  EXPECT_TRUE(ReadChartOptions().averages);
+}
+
 // Seven years imported as a user imports them (ui_market.h), and the chart of 1301 opened from a list
 // of one search on 2026/03/02.
 class SevenYearChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ForgetChartOptions();
     testing::ImportSevenYearMarket(dir.path());
     Check(ReadDataDir(ws.DataDir, dir.path() + "driver"));
     Check(WriteResultFile(ws.DataDir, 20260302, {{1, 1301, "極洋", 0}}));
@@ -512,7 +606,10 @@ class SevenYearChartTest : public ::testing::Test {
     ASSERT_NE(chart, nullptr);
     chart->resize(1600, 700);
   }
-  void TearDown() override { delete chart; }
+  void TearDown() override {
+    delete chart;
+    ForgetChartOptions();
+  }
 
   // The two-digit years standing on the bottom edge, read off the picture from left to right.
   std::vector<std::string> YearLabels() const {
@@ -567,6 +664,21 @@ TEST_F(SevenYearChartTest, ADayWithoutTradeSaysSoAndShowsNoVolume) {
   EXPECT_NE(chart->Readout->Text().indexOf(" 出来高 "), -1);
   testing::PressKey(chart, Qt::Key_Right, Qt::ShiftModifier);
   EXPECT_EQ(chart->Readout->Text().toStdString(), expected);
+
+  // The volume pane has no bar on that day; the day before has one.
+  testing::PressKey(chart, Qt::Key_V);
+  VolumeLayout pane = PaneOf(*chart, ws.bars);
+  auto barPixels = [&](int barSlot) {
+    int pixels = 0, x = chart->Picture1->PixelPoint(ChartSlotX(barSlot, kFirst) + 2.5, 0).toPoint().x();
+    for (int y = chart->Picture1->PixelPoint(0, pane.paneTop).toPoint().y() + 1;
+         y < chart->Picture1->PixelPoint(0, pane.paneBase).toPoint().y(); ++y) {
+      QColor pixel = chart->Picture1->Image().pixelColor(x, y);
+      pixels += pixel == kRed || pixel == kBlue ? 1 : 0;
+    }
+    return pixels;
+  };
+  EXPECT_EQ(barPixels(slot), 0);
+  EXPECT_GT(barPixels(slot - 1), 0);
 }
 
 }  // namespace

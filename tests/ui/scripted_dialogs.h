@@ -25,7 +25,9 @@ class ScriptedDialogs : public Dialogs {
   std::deque<bool> messageAnswers;
   std::deque<std::string> inputAnswers;
   std::deque<std::string> fileAnswers;
+  std::deque<int> choiceAnswers;
   std::vector<DialogCall> calls;
+  std::vector<std::vector<std::string>> choices;  // the items of every list offered
 
   bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) override {
     calls.push_back({text, title, buttons, false, {}});
@@ -43,6 +45,16 @@ class ScriptedDialogs : public Dialogs {
   std::string SaveFileName(const std::string& title, const std::string& suggested, const std::string& filter) override {
     calls.push_back({filter, title, MessageButtons::kOk, false, suggested, true});
     return Next(fileAnswers);
+  }
+
+  // Answered with the first item unless an answer was prepared.
+  int ChooseItem(const std::string& prompt, const std::string& title, const std::vector<std::string>& items) override {
+    calls.push_back({prompt, title, MessageButtons::kOk, true, {}});
+    choices.push_back(items);
+    if (choiceAnswers.empty()) return 0;
+    int answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
   }
 
  private:

@@ -6,8 +6,9 @@
 // is the user's: the main window, the cursor moved, the announcement answered OK, the progress
 // window, the result list before and after sorting, the chart of the top row in daily, weekly and
 // monthly bars and with the readout under the pointer, the box of a print without a printer, the key
-// list, the wait boxes, the study with the list of one of its days, and the refusal box. The generated
-// demo market shows its mark in the main window.
+// list, the wait boxes, the study with the list of one of its days, the history of searches with a
+// past search reopened, and the refusal box. The generated demo market shows its mark in the main
+// window.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "data/data_writer.h"
+#include "data/file_io.h"
 #include "demo/demo_market.h"
 #include "support/temp_dir.h"
 #include "ui/frm_kensaku_exe.h"
@@ -29,6 +31,7 @@
 #include "ui/frm_kestrova.h"
 #include "ui/frm_res_chart.h"
 #include "ui/frm_result.h"
+#include "ui/frm_rireki.h"
 #include "ui/frm_wait.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/dialogs.h"
@@ -83,6 +86,7 @@ class ScreenshotDialogs : public Dialogs {
   }
   std::string InputBox(const std::string&, const std::string&, const std::string& preset) override { return preset; }
   std::string SaveFileName(const std::string&, const std::string&, const std::string&) override { return {}; }
+  int ChooseItem(const std::string&, const std::string&, const std::vector<std::string>&) override { return 0; }
 
  private:
   std::string dir_;
@@ -107,7 +111,22 @@ void SaveCharts(frmResult* result, const std::string& out) {
   QPoint over(static_cast<int>(chart->Picture1->PixelPoint(800, 0).x()), chart->Picture1->height() / 2);
   testing::SendMouse(chart->Picture1, QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
   Save(chart, out + "/frmResChart-readout.png");
+  chart->ToggleVolume();
+  chart->ToggleAverages();
+  testing::SendMouse(chart->Picture1, QEvent::MouseMove, over, Qt::NoButton, Qt::NoButton);
+  Save(chart, out + "/frmResChart-volume-averages.png");
+  chart->ToggleVolume();
+  chart->ToggleAverages();
   chart->close();
+}
+
+// The history as the search left it, but with a fixed time of the search, so that the pictures stay
+// the same from run to run.
+void FixSearchTimes() {
+  std::string path = SearchHistoryFile();
+  SearchHistory history = ReadSearchHistory(path);
+  for (PastSearch& search : history.searches) search.ranAt = "2005-12-30 18:00:00";
+  WriteWholeFile(path, FormatSearchHistory(history.searches));
 }
 
 int Run(const std::string& out, const std::string& dataDir, const std::string& workDir) {
@@ -155,6 +174,13 @@ int Run(const std::string& out, const std::string& dataDir, const std::string& w
   QPoint dayPoint = study->Picture1->PixelPoint(day.slot - 20, 50).toPoint();
   testing::ClickAt(study->Picture1, dayPoint);
   if (window.StudyDayWindow()) Save(window.StudyDayWindow(), out + "/frmResult-studied-day.png");
+  FixSearchTimes();
+  window.Command1[3]->click();
+  if (frmRireki* history = window.HistoryWindow()) {
+    Save(history, out + "/frmRireki.png");
+    history->OpenSearch(1);
+    if (history->ListWindow()) Save(history->ListWindow(), out + "/frmResult-history.png");
+  }
   window.PlaceCursor(kRefusedCursorX);
   window.Command1[0]->click();
   return 0;
@@ -177,6 +203,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   kestrova::PrepareApplication(app);
   kestrova::testing::TempDir work;
+  // The settings and the history of this run only.
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(work.path() + "config"));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(work.path() + "data"));
   std::string dataDir = args.size() == 2 ? std::filesystem::absolute(args[1]).string() + "/" : work.path() + "demo/";
   if (args.size() == 1) {
     kestrova::DemoOptions options;

@@ -33,4 +33,13 @@ std::string QtDialogs::SaveFileName(const std::string& title, const std::string&
       .toStdString();
 }
 
+int QtDialogs::ChooseItem(const std::string& prompt, const std::string& title, const std::vector<std::string>& items) {
+  QStringList texts;
+  for (const std::string& item : items) texts << QString::fromStdString(item);
+  bool ok = false;
+  QString chosen = QInputDialog::getItem(parent_, QString::fromStdString(title), QString::fromStdString(prompt), texts,
+                                         0, false, &ok);
+  return ok ? static_cast<int>(texts.indexOf(chosen)) : -1;
+}
+
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMessageBox;
 class QWidget;
@@ -23,6 +24,9 @@ class Dialogs {
   // `filter` names ("CSV (*.csv)"); an empty text when the dialog was cancelled.
   virtual std::string SaveFileName(const std::string& title, const std::string& suggested,
                                    const std::string& filter) = 0;
+  // The index of the item chosen from a list, the first one offered; -1 when the box was cancelled.
+  virtual int ChooseItem(const std::string& prompt, const std::string& title,
+                         const std::vector<std::string>& items) = 0;
 };
 
 // The message box as QtDialogs shows it, not yet shown (a screenshot can render it).
@@ -37,6 +41,7 @@ class QtDialogs : public Dialogs {
   bool MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) override;
   std::string InputBox(const std::string& prompt, const std::string& title, const std::string& preset) override;
   std::string SaveFileName(const std::string& title, const std::string& suggested, const std::string& filter) override;
+  int ChooseItem(const std::string& prompt, const std::string& title, const std::vector<std::string>& items) override;
 
  private:
   QWidget* parent_ = nullptr;
