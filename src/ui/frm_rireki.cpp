@@ -92,6 +92,7 @@ void frmRireki::Load() {
   std::vector<QStringList> texts;
   for (const HistoryRow& row : rows_) texts.push_back(Texts(row.cells));
   MSFlexGrid1->SetDataRows(texts);
+  MSFlexGrid1->resizeColumnsToContents();  // the dates, the phase and the time whole
   if (!rows_.empty()) MSFlexGrid1->SetSelection(1, 1, 1, kHistoryColumns - 1);
   show();
   if (path.empty()) dialogs_.MessageBox(kNoFolder, kTitle, MessageButtons::kOk);
