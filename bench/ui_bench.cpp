@@ -37,6 +37,7 @@ class ConfirmingDialogs : public Dialogs {
   bool MessageBox(const std::string&, const std::string&, MessageButtons) override { return true; }
   std::string InputBox(const std::string&, const std::string&, const std::string& preset) override { return preset; }
   std::string SaveFileName(const std::string&, const std::string&, const std::string&) override { return {}; }
+  int ChooseItem(const std::string&, const std::string&, const std::vector<std::string>&) override { return 0; }
 };
 
 QApplication& Application() {
@@ -55,6 +56,9 @@ QApplication& Application() {
 struct Market {
   Market() {
     Application();
+    // The history of the searches measured, and any settings, stay with the benchmark's market.
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(files.dir() + "user-data"));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(files.dir() + "user-config"));
     ws.DataDir = files.dir();
     if (!LoadCalendar(ws.DataDir, ws.TimeFrame, ws.calendar)) std::abort();
     window = std::make_unique<frmKestrova>(ws, dialogs);
