@@ -4,15 +4,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "data/data_writer.h"
 #include "data/stock_table.h"
 #include "demo/demo_market.h"
+#include "importing/quote_export.h"
+#include "market/trading_calendar.h"
 
 namespace kestrova {
 
 namespace {
 
+constexpr int32_t kLastDay = 20261211;
 constexpr double kWaveDepth = 0.12;
 constexpr double kWaveBars = 26;
 
@@ -40,11 +44,31 @@ BenchMarket::BenchMarket(const std::string& name, int stocks, PassDensity densit
     : dir_((std::filesystem::temp_directory_path() / ("kestrova-bench-" + name)).string() + "/") {
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
-  if (!GenerateDemoMarket(dir_, {stocks, 1, 20261211})) std::abort();
+  if (!GenerateDemoMarket(dir_, {stocks, 1, kLastDay})) std::abort();
   if (density == PassDensity::kDense) RideWaves(dir_);
 }
 
 BenchMarket::~BenchMarket() { std::filesystem::remove_all(dir_); }
+
+QuoteHistoryFile::QuoteHistoryFile(int years)
+    : market_("history-" + std::to_string(years), 4000),
+      dir_((std::filesystem::temp_directory_path() / ("kestrova-bench-history-files-" + std::to_string(years)))
+               .string() +
+           "/") {
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+  std::vector<std::pair<int, std::vector<PriceRecord>>> stocks = NamedStockBars(market_.dir());
+  std::vector<int32_t> days = TradingDaysBetween(kLastDay - years * 10000, kLastDay);
+  std::ofstream out(quotes_ = dir_ + "quotes.csv", std::ios::binary);
+  out << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    for (const auto& [code, bars] : stocks) out << QuoteCsvRow(days[i], code, bars[i % kSlots]);
+  }
+  rows_ = static_cast<long>(days.size() * stocks.size());
+  days_ = static_cast<int>(days.size());
+}
+
+QuoteHistoryFile::~QuoteHistoryFile() { std::filesystem::remove_all(dir_); }
 
 std::vector<std::pair<int, std::vector<PriceRecord>>> NamedStockBars(const std::string& dir) {
   std::vector<std::pair<int, std::vector<PriceRecord>>> stocks;

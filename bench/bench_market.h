@@ -30,6 +30,29 @@ class BenchMarket {
   std::string dir_;
 };
 
+// A quote history of the 4000-stock demo market over the trading days of `years` years up to the
+// market's last day (about 0.98 million rows a year), in one file in date order: its 300 daily bars
+// repeated, so that where a repetition starts over the prices jump. Removed with the object.
+class QuoteHistoryFile {
+ public:
+  explicit QuoteHistoryFile(int years);
+  ~QuoteHistoryFile();
+  QuoteHistoryFile(const QuoteHistoryFile&) = delete;
+  QuoteHistoryFile& operator=(const QuoteHistoryFile&) = delete;
+
+  const std::string& quotes() const { return quotes_; }
+  // A directory to import into, not created.
+  std::string out() const { return dir_ + "data"; }
+  long rows() const { return rows_; }
+  int days() const { return days_; }
+
+ private:
+  BenchMarket market_;
+  std::string dir_, quotes_;
+  long rows_ = 0;
+  int days_ = 0;
+};
+
 // The 300 daily records of every stock of the market's table that has a name record, by code.
 std::vector<std::pair<int, std::vector<PriceRecord>>> NamedStockBars(const std::string& dir);
 

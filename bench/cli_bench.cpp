@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,9 +18,7 @@
 #include "cli/cli.h"
 #include "data/calendar.h"
 #include "data/data_writer.h"
-#include "importing/quote_export.h"
 #include "indicators/breadth.h"
-#include "market/trading_calendar.h"
 #include "process_runs.h"
 #include "screen_floor.h"
 #include "screening/market_phase.h"
@@ -103,6 +100,18 @@ void BM_ScreenProcessRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenProcessRatio)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// `kestrova-cli --version` as a process against a program that links only the core: what the
+// dynamic loader costs every command beyond the C and C++ runtime (difference_ms).
+void BM_VersionProcessDifference(benchmark::State& state) {
+  MeasureRatio(
+      state,
+      [] {
+        return AsProcess({KESTROVA_CLI_PROGRAM, "--version"});
+      },
+      [] { return AsProcess({CORE_ONLY_PROGRAM}); });
+}
+BENCHMARK(BM_VersionProcessDifference)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The whole `kestrova-cli study` (every day 101..299 at five oversold levels, with the summaries) as
 // a process against the read floor of one search, on the demo market and on a market whose stocks
 // pass about three times as often.
@@ -117,37 +126,10 @@ BENCHMARK_CAPTURE(BM_StudyProcessRatio, pass_dense, &PassDenseMarket)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A seven-year quote history of the 4000-stock demo market (about 6.8 million rows): its 300 daily
-// bars repeated over the trading days of seven years; where a repetition starts over the prices jump.
-class QuoteHistoryFile {
- public:
-  QuoteHistoryFile()
-      : market_("history", 4000),
-        dir_((std::filesystem::temp_directory_path() / "kestrova-bench-history-files").string() + "/") {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::vector<std::pair<int, std::vector<PriceRecord>>> stocks = NamedStockBars(market_.dir());
-    std::vector<int32_t> days = TradingDaysBetween(20191211, 20261211);
-    std::ofstream out(quotes_ = dir_ + "quotes.csv", std::ios::binary);
-    out << "Date,Code,O,H,L,C,Vo,AdjFactor\r\n";
-    for (std::size_t i = 0; i < days.size(); ++i) {
-      for (const auto& [code, bars] : stocks) out << QuoteCsvRow(days[i], code, bars[i % kSlots]);
-    }
-  }
-  ~QuoteHistoryFile() { std::filesystem::remove_all(dir_); }
-
-  const std::string& quotes() const { return quotes_; }
-  std::string out() const { return dir_ + "data"; }
-
- private:
-  BenchMarket market_;
-  std::string dir_, quotes_;
-};
-
 // The walk-forward study over the seven years (`study --history`) against importing the same file
 // into a fresh directory, both as processes; with the peak memory of each.
 void BM_HistoryStudyToImportRatio(benchmark::State& state) {
-  static QuoteHistoryFile history;
+  static QuoteHistoryFile history(7);
   MeasureRatio(
       state,
       [] {

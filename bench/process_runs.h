@@ -32,10 +32,12 @@ Cost InThisProcess(Road road) {
 // Runs a program with its output to /dev/null and waits for it; aborts unless it exits with 0.
 Cost AsProcess(std::vector<std::string> words);
 
-// Takes the command and its floor in turns and reports their medians and the medians of the ratios.
+// Takes the command and its floor in turns and reports their medians and the medians of the ratios
+// (and of the differences in wall-clock time).
 template <typename Command, typename Floor>
 void MeasureRatio(benchmark::State& state, Command command, Floor floor) {
-  std::vector<double> commandWall, floorWall, wallRatios, commandCpu, floorCpu, cpuRatios, commandPeak, floorPeak;
+  std::vector<double> commandWall, floorWall, wallRatios, wallDifferences, commandCpu, floorCpu, cpuRatios, commandPeak,
+      floorPeak;
   for (auto _ : state) {
     Cost base = floor();
     Cost cost = command();
@@ -44,6 +46,7 @@ void MeasureRatio(benchmark::State& state, Command command, Floor floor) {
     floorWall.push_back(base.wallMs);
     commandWall.push_back(cost.wallMs);
     wallRatios.push_back(cost.wallMs / base.wallMs);
+    wallDifferences.push_back(cost.wallMs - base.wallMs);
     floorCpu.push_back(base.cpuMs);
     commandCpu.push_back(cost.cpuMs);
     cpuRatios.push_back(cost.cpuMs / base.cpuMs);
@@ -51,6 +54,7 @@ void MeasureRatio(benchmark::State& state, Command command, Floor floor) {
   state.counters["command_ms"] = Median(commandWall);
   state.counters["floor_ms"] = Median(floorWall);
   state.counters["ratio"] = Median(wallRatios);
+  state.counters["difference_ms"] = Median(wallDifferences);
   state.counters["command_cpu_ms"] = Median(commandCpu);
   state.counters["floor_cpu_ms"] = Median(floorCpu);
   state.counters["cpu_ratio"] = Median(cpuRatios);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every source folder includes only from itself and the folders below it, and that no
 # folder below the windows includes Qt. The layers, lowest first:
-#   data ← market ← (indicators, importing, demo) ← screening ← fetching ← (cli, ui)
+#   data ← market ← (indicators, importing, demo) ← screening ← fetching ← (cli ← fetcher, ui)
 # cli/ reaches the simulator in two places only: the demo-data command, and the first start without
 # data, which writes the demo market.
 set -euo pipefail
@@ -17,6 +17,7 @@ declare -A allowed=(
   [fetching]="data market indicators importing screening fetching"
   [cli]="data market indicators importing screening fetching cli"
   [ui]="data market indicators importing demo screening ui"
+  [fetcher]="data market indicators importing screening fetching cli fetcher"
 )
 declare -A exceptions=([cli/demo_command.cpp]="demo" [cli/session.cpp]="demo")
 

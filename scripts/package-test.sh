@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it as a user's machine would see it: its dependencies and
 # files, lintian's verdict, the desktop entry, and the unpacked kestrova-cli run from a temporary root
-# (its version, a demo market and a search, and a first start without any `driver`).
+# (its version, a demo market and a search, a first start without any `driver`, and a fetch handed
+# over to the fetch program, which alone loads the HTTP and TLS libraries).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,8 @@ for dependency in libc6 libqt6widgets6 libqt6printsupport6 fonts-ipafont-gothic 
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for file in ./usr/bin/kestrova ./usr/bin/kestrova-cli ./usr/share/applications/kestrova.desktop \
+for file in ./usr/bin/kestrova ./usr/bin/kestrova-cli ./usr/libexec/kestrova/kestrova-fetch \
+            ./usr/share/applications/kestrova.desktop \
             ./usr/share/icons/hicolor/scalable/apps/kestrova.svg ./usr/share/man/man1/kestrova-cli.1.gz \
             ./usr/share/man/man1/kestrova.1.gz ./usr/share/doc/kestrova/README.md \
             ./usr/share/doc/kestrova/copyright ./usr/share/doc/kestrova/changelog.gz; do
@@ -38,9 +40,10 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root/install"
 desktop-file-validate "$root/install/usr/share/applications/kestrova.desktop"
-for program in kestrova kestrova-cli; do
-  ! ldd "$root/install/usr/bin/$program" | grep 'not found' || fail "$program misses a library"
+for program in bin/kestrova bin/kestrova-cli libexec/kestrova/kestrova-fetch; do
+  ! ldd "$root/install/usr/$program" | grep 'not found' || fail "$program misses a library"
 done
+! ldd "$root/install/usr/bin/kestrova-cli" | grep -E 'libcurl|libssl|libsimdjson' || fail "kestrova-cli loads the fetch client"
 for page in kestrova kestrova-cli; do gzip -t "$root/install/usr/share/man/man1/$page.1.gz"; done
 
 cli=$root/install/usr/bin/kestrova-cli
@@ -57,4 +60,10 @@ grep -q "$folder/demo-data/" "$root/first.err" || fail "the first start did not 
 env -u XDG_DATA_HOME HOME="$root/home" "$cli" breadth >/dev/null 2>"$root/second.err"
 [ ! -s "$root/second.err" ] || fail "the second start wrote the demo market again"
 [ "$("$cli" --version)" = "kestrova-cli $version" ] || fail "kestrova-cli --version does not print kestrova-cli $version"
+# The plan is checked by the fetch program: its message shows that kestrova-cli found and started it.
+set +e
+"$cli" fetch market --plan gold 2>"$root/fetch.err"
+code=$?
+set -e
+[ "$code" = 2 ] && grep -q -- '--plan は' "$root/fetch.err" || fail "kestrova-cli fetch did not reach the fetch program ($code: $(cat "$root/fetch.err"))"
 echo "package: $deb passes"

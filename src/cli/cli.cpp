@@ -7,7 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/breadth_command.h"
 #include "cli/demo_command.h"
-#include "cli/fetch_command.h"
+#include "cli/fetch_handover.h"
 #include "cli/import_command.h"
 #include "cli/results_command.h"
 #include "cli/screen_command.h"
@@ -25,7 +25,7 @@ constexpr const char* kDataDir = "--data-dir";
 struct Command {
   std::set<std::string> valueOptions;
   std::set<std::string> flagOptions;
-  std::function<int(const CliArgs&, std::ostream&, std::ostream&)> run;
+  CommandRun run;  // none for `fetch`, which the caller runs
   // Holds the directory's read lock: prints only once the lock is given up, so that output that
   // nobody reads (a pager left open) never keeps an import waiting.
   bool readsDirectory = false;
@@ -38,8 +38,7 @@ const std::map<std::string, Command>& Commands() {
        {{"--quotes", "--names", "--index", "--wait-timeout"},
         {"--force", "--allow-partial-days", "--include-funds", "--refuse-missing-open", "--no-wait"},
         RunImportCommand}},
-      {"fetch",
-       {{"--from", "--plan", "--cache", "--api-base", "--max-time"}, {"--no-pacing", "--no-wait"}, RunFetchCommand}},
+      {"fetch", {{"--from", "--plan", "--cache", "--api-base", "--max-time"}, {"--no-pacing", "--no-wait"}, nullptr}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand, true}},
       {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand, true}},
       {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand, true}},
@@ -97,8 +96,8 @@ std::optional<GlobalOptions> ParseGlobalOptions(const std::vector<std::string>& 
   return global;
 }
 
-int RunCommand(const std::string& name, const Command& command, std::vector<std::string> words, std::ostream& out,
-               std::ostream& err) {
+int RunCommand(const std::string& name, const Command& command, const CommandRun& run, std::vector<std::string> words,
+               std::ostream& out, std::ostream& err) {
   std::set<std::string> flags = command.flagOptions;
   flags.insert(kHelp);
   std::string error;
@@ -111,9 +110,9 @@ int RunCommand(const std::string& name, const Command& command, std::vector<std:
     PrintCommandUsage(name, out);
     return kExitOk;
   }
-  if (!command.readsDirectory) return command.run(*parsed, out, err);
+  if (!command.readsDirectory) return run(*parsed, out, err);
   std::ostringstream held;
-  int code = command.run(*parsed, held, err);
+  int code = run(*parsed, held, err);
   out << held.str();
   return code;
 }
@@ -121,6 +120,12 @@ int RunCommand(const std::string& name, const Command& command, std::vector<std:
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCli(args, out, err, [&args](const CliArgs&, std::ostream&, std::ostream& errors) {
+    return HandOverToFetchProgram(args, errors);
+  });
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const CommandRun& runFetch) {
   std::optional<GlobalOptions> global = ParseGlobalOptions(args, err);
   if (!global) return kExitBadArguments;
   if (global->version) {
@@ -146,7 +151,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   std::vector<std::string> words = {name};
   words.insert(words.end(), global->forCommand.begin(), global->forCommand.end());
   words.insert(words.end(), args.begin() + static_cast<long>(global->commandIndex) + 1, args.end());
-  return RunCommand(name, it->second, std::move(words), out, err);
+  const Command& command = it->second;
+  return RunCommand(name, command, command.run ? command.run : runFetch, std::move(words), out, err);
 }
 
 }  // namespace kestrova

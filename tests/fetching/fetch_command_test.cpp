@@ -1,7 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -12,7 +15,9 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "data/file_io.h"
 #include "data/formats.h"
+#include "fetcher/fetch_command.h"
 #include "fetching/quote_cache.h"
 #include "fetching/served_market.h"
 #include "support/cli_run.h"
@@ -29,6 +34,24 @@ using testing::HttpTestServer;
 using testing::RunCommand;
 
 constexpr const char* kKey = "kq-0123456789abcdefWXYZ";
+
+// A program started as a user starts it, with what it printed into files in `folder`.
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
+  std::string outFile = folder + "program.out", errFile = folder + "program.err";
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> words = {const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) words.push_back(const_cast<char*>(arg.c_str()));
+  words.push_back(nullptr);
+  pid_t pid = -1;
+  int status = -1;
+  if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, words.data(), environ) == 0) ::waitpid(pid, &status, 0);
+  ::posix_spawn_file_actions_destroy(&actions);
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return {code, ReadWholeFile(outFile).value_or(""), ReadWholeFile(errFile).value_or("")};
+}
 
 class FetchCommandTest : public ::testing::Test {
  protected:
@@ -56,7 +79,7 @@ class FetchCommandTest : public ::testing::Test {
   }
 
   CliRun Fetch(const std::vector<std::string>& extra = {}) {
-    CliRun run = RunCommand(Args(extra));
+    CliRun run = RunCommand(Args(extra), RunFetchCommand);
     EXPECT_EQ(run.out.find(kKey), std::string::npos);
     EXPECT_EQ(run.err.find(kKey), std::string::npos);
     return run;
@@ -273,7 +296,8 @@ TEST_F(FetchCommandTest, EndlessPagesOrAnEndlessBodyEndInBoundedMemory) {
       if (r.query.count("date")) return c.answer(++pages);
       return std::nullopt;
     };
-    testing::CliChild child(Args({}));
+    testing::CliChild child(
+        [&](std::ostream& out, std::ostream& err) { return RunCli(Args({}), out, err, RunFetchCommand); });
     testing::ChildRun run = child.Finish();
     EXPECT_EQ(run.code, kExitFailure) << c.name;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
@@ -327,12 +351,35 @@ TEST_F(FetchCommandTest, ASecondFetchOfTheSameCacheWaitsOrWithNoWaitEndsAtOnce) 
   std::ostream err(&errText);
   std::ostringstream out;
   int code = -1;
-  std::thread second([&] { code = RunCli(Args({}), out, err); });
+  std::thread second([&] { code = RunCli(Args({}), out, err, RunFetchCommand); });
   errText.WaitFor("同じキャッシュを使う別の fetch が終わるのを待っています");
   EXPECT_EQ(server.requests().size(), 0u);
   first.reset();
   second.join();
   EXPECT_EQ(code, kExitOk) << errText.text();
+}
+
+// kestrova-cli itself links no HTTP or TLS library: it hands the fetch to the fetch program, which
+// builds the directory as the fetch in this process does.
+TEST_F(FetchCommandTest, KestrovaCliHandsTheFetchToTheFetchProgram) {
+  CliRun run = RunProgram(KESTROVA_CLI_PROGRAM, Args({}), dir.path());
+  ASSERT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_NE(run.out.find("取得 130 日, キャッシュから 0 日"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err.find(kKey), std::string::npos);
+  CliRun again = Fetch();
+  EXPECT_NE(again.out.find("新しい取引日はありません"), std::string::npos) << again.out;
+}
+
+TEST_F(FetchCommandTest, KestrovaCliWithoutTheFetchProgramSaysWhereItLooked) {
+  std::filesystem::create_directories(dir.path() + "bin");
+  std::string program = dir.path() + "bin/kestrova-cli";
+  std::filesystem::copy_file(KESTROVA_CLI_PROGRAM, program);
+  CliRun run = RunProgram(program, Args({}), dir.path());
+  EXPECT_EQ(run.code, kExitFailure);
+  EXPECT_NE(run.err.find("取得のプログラムを起動できません: " + dir.path() + "libexec/kestrova/kestrova-fetch"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(FetchCommandTest, BadArgumentsExitWithTwo) {
@@ -350,7 +397,7 @@ TEST_F(FetchCommandTest, BadArgumentsExitWithTwo) {
       {{"fetch", "d", "--max-time", "0"}, "--max-time"},
   };
   for (const Case& c : cases) {
-    CliRun run = RunCommand(c.args);
+    CliRun run = RunCommand(c.args, RunFetchCommand);
     EXPECT_EQ(run.code, kExitBadArguments) << c.mentions;
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
   }

@@ -2,13 +2,17 @@
 
 #include <sstream>
 
-#include "cli/cli.h"
-
 namespace kestrova::testing {
 
 CliRun RunCommand(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   int code = RunCli(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+CliRun RunCommand(const std::vector<std::string>& args, const CommandRun& runFetch) {
+  std::ostringstream out, err;
+  int code = RunCli(args, out, err, runFetch);
   return {code, out.str(), err.str()};
 }
 

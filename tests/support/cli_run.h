@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
+
 namespace kestrova::testing {
 
 struct CliRun {
@@ -12,6 +14,8 @@ struct CliRun {
 };
 
 CliRun RunCommand(const std::vector<std::string>& args);
+// With `fetch` run in this process by `runFetch`, as the fetch program runs it.
+CliRun RunCommand(const std::vector<std::string>& args, const CommandRun& runFetch);
 
 // The parts of `text` between `separator`s (lines for '\n').
 std::vector<std::string> Split(const std::string& text, char separator = '\n');

@@ -1,4 +1,4 @@
-#include "cli/fetch_command.h"
+#include "fetcher/fetch_command.h"
 
 #include <unistd.h>
 
