@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -175,7 +176,7 @@ TEST_F(MainFrameTest, StoppingAFetchKeepsTheFolderAndTheCachedDays) {
   QSignalSpy stepped(frame->Work(), &frmDataWork::Stepped);
   QSignalSpy finished(frame->Work(), &frmDataWork::Finished);
   while (frame->Work()->StepLabel->text().indexOf("完了 2 日") < 0) ASSERT_TRUE(stepped.wait(kWorkTimeoutMs));
-  frame->Work()->StopButton->click();
+  QTest::mouseClick(frame->Work()->StopButton, Qt::LeftButton);
   ASSERT_TRUE(finished.wait(kWorkTimeoutMs));
   OpenGate();
   EXPECT_FALSE(finished.at(0).at(0).toBool());
@@ -271,6 +272,32 @@ TEST_F(MainFrameTest, BackToTheDemoMarketNamesItInDriverAndTellsItsKind) {
   EXPECT_EQ(Status().rfind("デモ　最終日 ", 0), 0u) << Status();
 }
 
+// The item turns the user's timer on and off through systemctl (here a stand-in that notes its
+// arguments); where systemd is not there (no systemctl at all) it says so and stays off.
+TEST_F(MainFrameTest, TheNightlyUpdateSwitchesTheUsersTimerOrSaysWhySystemdCannot) {
+  std::string bin = dir.path() + "bin/";
+  std::filesystem::create_directories(bin);
+  testing::WriteText(bin + "systemctl", "#!/bin/sh\necho \"$@\" >> " + dir.path() + "systemctl.log\n");
+  std::filesystem::permissions(bin + "systemctl", std::filesystem::perms::owner_all);
+  {
+    ScopedEnv path{"PATH", bin.c_str()};
+    frame->NightlyAction->trigger();
+    EXPECT_TRUE(frame->NightlyAction->isChecked());
+    frame->NightlyAction->trigger();
+    EXPECT_FALSE(frame->NightlyAction->isChecked());
+  }
+  EXPECT_EQ(ReadWholeFile(dir.path() + "systemctl.log"),
+            "--user enable --now kestrova-fetch.timer\n--user disable --now kestrova-fetch.timer\n");
+  ASSERT_EQ(dialogs.calls.size(), 2u);
+  EXPECT_EQ(dialogs.calls[0].text.rfind("平日の 19:30（日本時間）に", 0), 0u) << dialogs.calls[0].text;
+
+  ScopedEnv nowhere{"PATH", (dir.path() + "nothing").c_str()};
+  frame->NightlyAction->trigger();
+  EXPECT_FALSE(frame->NightlyAction->isChecked());
+  ASSERT_EQ(dialogs.calls.size(), 3u);
+  EXPECT_EQ(dialogs.calls[2].text.rfind("この環境では systemd のユーザーサービスが動いていないため", 0), 0u);
+}
+
 // An import elsewhere (the nightly timer, a terminal) replaces the folder on screen: the status line
 // offers 再読み込み and nothing reloads by itself; a failed update shows in red.
 TEST_F(MainFrameTest, ANewFolderIsOfferedForReloadAndAFailedUpdateShowsInRed) {
@@ -294,7 +321,7 @@ TEST_F(MainFrameTest, ANewFolderIsOfferedForReloadAndAFailedUpdateShowsInRed) {
   EXPECT_FALSE(frame->NewDataLabel->isHidden());
   EXPECT_EQ(frame->NewDataLabel->text(), "新しいデータがあります");
   EXPECT_EQ(ws.calendar.CalendarDate[kSlots], days[4]);
-  frame->ReloadButton->click();
+  QTest::mouseClick(frame->ReloadButton, Qt::LeftButton);
   EXPECT_TRUE(frame->ReloadButton->isHidden());
   EXPECT_EQ(ws.calendar.CalendarDate[kSlots], days[5]);
   EXPECT_EQ(Status().rfind("取り込み　最終日 " + FormatDateSlashes(days[5]) + "　更新 ", 0), 0u) << Status();
