@@ -95,16 +95,14 @@ void MainFrame::BuildMenus() {
 Status MainFrame::Load() {
   Status status = Main->Load();
   if (status) {
-    identity_ = DataDirIdentity(ws_.DataDir);
-    demo_ = IsDemoMarket(ws_.DataDir);
-    ShowDataStatus();
+    NoteDataOnScreen();
     newDataTimer_.start();
   }
   return status;
 }
 
 void MainFrame::ShowDataStatus() {
-  DataStatusText status = DescribeData(demo_, LastDataDay(ws_.DataDir), ReadUpdateRecord(ws_.DataDir));
+  DataStatusText status = DescribeData(demo_, lastDay_, ReadUpdateRecord(ws_.DataDir));
   StatusLabel->setText(QString::fromStdString(status.text));
   SetForeColor(StatusLabel, status.failed ? kFailedColor : palette().color(QPalette::WindowText));
 }
@@ -121,8 +119,14 @@ void MainFrame::ReloadData() {
   if (Status status = Main->Reload(); !status) {
     dialogs_.MessageBox(status.message(), windowTitle().toStdString(), MessageButtons::kOk);
   }
+  NoteDataOnScreen();
+}
+
+// What the status line tells of the folder as it was loaded, until it is loaded again.
+void MainFrame::NoteDataOnScreen() {
   identity_ = DataDirIdentity(ws_.DataDir);
   demo_ = IsDemoMarket(ws_.DataDir);
+  lastDay_ = LastDataDay(ws_.DataDir);
   NewDataLabel->hide();
   ReloadButton->hide();
   ShowDataStatus();

@@ -76,6 +76,7 @@ class MainFrame : public QMainWindow {
   // Names `dataDir` in `driver` and opens it in the window.
   void SwitchTo(const std::string& dataDir);
   void ReloadData();
+  void NoteDataOnScreen();
   void ShowDataStatus();
   void Say(const std::string& text);
 
@@ -87,6 +88,7 @@ class MainFrame : public QMainWindow {
   QTimer newDataTimer_;
   std::string identity_;  // of the folder on screen when it was loaded
   bool demo_ = false;     // the folder on screen is the demo market
+  int32_t lastDay_ = 0;   // its last daily slot's date
   std::string plan_ = "free";
 };
 

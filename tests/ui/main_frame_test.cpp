@@ -321,6 +321,7 @@ TEST_F(MainFrameTest, ANewFolderIsOfferedForReloadAndAFailedUpdateShowsInRed) {
   EXPECT_FALSE(frame->NewDataLabel->isHidden());
   EXPECT_EQ(frame->NewDataLabel->text(), "新しいデータがあります");
   EXPECT_EQ(ws.calendar.CalendarDate[kSlots], days[4]);
+  EXPECT_EQ(Status().rfind("取り込み　最終日 " + FormatDateSlashes(days[4]) + "　", 0), 0u) << Status();
   QTest::mouseClick(frame->ReloadButton, Qt::LeftButton);
   EXPECT_TRUE(frame->ReloadButton->isHidden());
   EXPECT_EQ(ws.calendar.CalendarDate[kSlots], days[5]);
