@@ -28,7 +28,8 @@ for file in ./usr/bin/kestrova ./usr/bin/kestrova-cli ./usr/libexec/kestrova/kes
             ./usr/share/applications/kestrova.desktop \
             ./usr/share/icons/hicolor/scalable/apps/kestrova.svg ./usr/share/man/man1/kestrova-cli.1.gz \
             ./usr/share/man/man1/kestrova.1.gz ./usr/share/doc/kestrova/README.md \
-            ./usr/share/doc/kestrova/copyright ./usr/share/doc/kestrova/changelog.gz; do
+            ./usr/share/doc/kestrova/copyright ./usr/share/doc/kestrova/changelog.gz \
+            ./usr/lib/systemd/user/kestrova-fetch.service ./usr/lib/systemd/user/kestrova-fetch.timer; do
   grep -qx "$file" <<<"$contents" || fail "$file is missing"
 done
 
@@ -44,6 +45,8 @@ for program in bin/kestrova bin/kestrova-cli libexec/kestrova/kestrova-fetch; do
   ! ldd "$root/install/usr/$program" | grep 'not found' || fail "$program misses a library"
 done
 ! ldd "$root/install/usr/bin/kestrova-cli" | grep -E 'libcurl|libssl|libsimdjson' || fail "kestrova-cli loads the fetch client"
+units=$root/install/usr/lib/systemd/user
+scripts/verify-units.sh "$units/kestrova-fetch.service" "$units/kestrova-fetch.timer" "$root/install/usr/bin/kestrova-cli"
 for page in kestrova kestrova-cli; do gzip -t "$root/install/usr/share/man/man1/$page.1.gz"; done
 
 cli=$root/install/usr/bin/kestrova-cli

@@ -14,6 +14,7 @@
 #include "cli/series_command.h"
 #include "cli/study_command.h"
 #include "cli/usage.h"
+#include "data/work_steps.h"
 
 namespace kestrova {
 
@@ -36,9 +37,12 @@ const std::map<std::string, Command>& Commands() {
       {"demo-data", {{"--stocks", "--seed", "--last-date"}, {}, RunDemoCommand}},
       {"import",
        {{"--quotes", "--names", "--index", "--wait-timeout"},
-        {"--force", "--allow-partial-days", "--include-funds", "--refuse-missing-open", "--no-wait"},
+        {"--force", "--allow-partial-days", "--include-funds", "--refuse-missing-open", "--no-wait", kProgressOption},
         RunImportCommand}},
-      {"fetch", {{"--from", "--plan", "--cache", "--api-base", "--max-time"}, {"--no-pacing", "--no-wait"}, nullptr}},
+      {"fetch",
+       {{"--from", "--plan", "--cache", "--api-base", "--max-time"},
+        {"--no-pacing", "--no-wait", kProgressOption},
+        nullptr}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand, true}},
       {"breadth", {{"--data-dir", "--timeframe"}, {}, RunBreadthCommand, true}},
       {"screen", {{"--data-dir", "--date", "--slot"}, {"--judge-only"}, RunScreenCommand, true}},

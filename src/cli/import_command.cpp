@@ -9,6 +9,8 @@
 #include "cli/cli.h"
 #include "cli/quote_input_options.h"
 #include "data/formats.h"
+#include "data/update_record.h"
+#include "data/work_steps.h"
 #include "data/workspace.h"
 #include "importing/import_quotes.h"
 
@@ -55,6 +57,11 @@ std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream
 void ShowProgress(const QuoteProgress& progress, std::ostream& err) {
   err << "\r読込中: ファイル " << progress.files << "/" << progress.totalFiles << "  行 " << progress.rows << "  銘柄 "
       << progress.stocks << std::flush;
+}
+
+// --progress: one line a step for a program that shows the import: files, rows, stocks.
+void PrintProgressLine(const QuoteProgress& progress, std::ostream& err) {
+  err << FormatImportStep(progress.files, progress.totalFiles, progress.rows, progress.stocks) << "\n" << std::flush;
 }
 
 // At most the first 20 items, then how many more there are.
@@ -154,13 +161,18 @@ void PrintImportSummary(const ImportSummary& summary, const std::string& indexFi
 int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<ImportOptions> options = ReadImportOptions(args, err);
   if (!options) return kExitBadArguments;
-  bool terminal = ::isatty(STDERR_FILENO) == 1;
-  if (terminal) options->onProgress = [&err](const QuoteProgress& progress) { ShowProgress(progress, err); };
+  bool terminal = ::isatty(STDERR_FILENO) == 1 && !args.Has(kProgressOption);
+  if (args.Has(kProgressOption)) {
+    options->onProgress = [&err](const QuoteProgress& progress) { PrintProgressLine(progress, err); };
+  } else if (terminal) {
+    options->onProgress = [&err](const QuoteProgress& progress) { ShowProgress(progress, err); };
+  }
   options->onWait = [&err](const std::string& line) { err << "kestrova-cli import: " << line << "\n" << std::flush; };
   std::string driverDir = DriverDirectory(options->dataDir);
   ImportSummary summary;
   Status status = ImportQuotes(*options, summary);
   if (terminal) err << "\n";
+  RecordUpdate(options->dataDir, UpdateKind::kImport, status.ok(), status.message());
   if (!status) {
     err << "kestrova-cli import: " << status.message() << "\n";
     return kExitFailure;

@@ -18,6 +18,8 @@ struct Usage {
 
 const std::pair<std::string, std::string> kDataDirLine = {"--data-dir DIR",
                                                           "データディレクトリ（省略時は driver ファイルの指定）"};
+const std::pair<std::string, std::string> kProgressLine = {
+    "--progress", "進み具合を 1 段ごとに 1 行 (progress ...) で標準エラーに出す（ほかのプログラムが読む形）"};
 const std::pair<std::string, std::string> kHelpLine = {"--help", "この説明を表示する"};
 
 const std::map<std::string, Usage>& Usages() {
@@ -72,7 +74,7 @@ const std::map<std::string, Usage>& Usages() {
       {"import",
        {"import DIR --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE] [--force]\n"
         "       [--allow-partial-days] [--include-funds] [--refuse-missing-open] [--no-wait]\n"
-        "       [--wait-timeout MINUTES]",
+        "       [--wait-timeout MINUTES] [--progress]",
         "日々の株価 CSV からデータディレクトリを作る、または新しい株価で更新する",
         {{"DIR", "作成・更新するデータディレクトリ"},
          {"--quotes FILE", "株価 CSV（フォルダなら中の *.csv を名前順に、繰り返し指定可）"},
@@ -83,11 +85,12 @@ const std::map<std::string, Usage>& Usages() {
          {"--include-funds", "ETF・ETN・REIT などのファンドも検索対象と騰落数に含める"},
          {"--refuse-missing-open", "始値のない行を前日の終値で補わずにエラーにする"},
          {"--no-wait", "同じディレクトリの取り込みや検索などの読み込みが実行中なら待たずに終了コード 1 で終わる"},
+         kProgressLine,
          {"--wait-timeout MINUTES",
           "検索などの読み込みが終わるのを待つ上限（分、30s のように秒でも。省略時 10 分）。過ぎたら終了コード 1"}}}},
       {"fetch",
        {"fetch DIR [--from YYYY-MM-DD] [--plan free|light|standard|premium] [--cache FOLDER] [--api-base URL]\n"
-        "       [--max-time SECONDS] [--no-wait]",
+        "       [--max-time SECONDS] [--no-wait] [--progress]",
         "J-Quants API から DIR に足りない取引日の株価・銘柄名・TOPIX を取得し、DIR に取り込む（毎晩の更新にも）",
         {{"DIR", "取り込むデータディレクトリ（最終日の翌日から取得する）"},
          {"--from YYYY-MM-DD", "この日から取得する（省略時は DIR の最終日の翌日、DIR がなければ週足300本分）"},
@@ -97,6 +100,7 @@ const std::map<std::string, Usage>& Usages() {
          {"--no-pacing", "試験用サーバに間隔を空けずに問い合わせる（この機械のサーバだけ）"},
          {"--max-time SECONDS", "取得にかける時間の上限（省略時 " + std::to_string(kDefaultMaxSeconds) +
                                     " 秒、取得済みの日は次の実行に引き継ぐ）"},
+         kProgressLine,
          {"--no-wait", "同じキャッシュの fetch や同じディレクトリの取り込みが実行中なら待たずに終了コード 1 で終わる"},
          {"API キー",
           "環境変数 JQUANTS_API_KEY、または持ち主だけが読める $XDG_CONFIG_HOME/kestrova/jquants-api-key"}}}},

@@ -23,9 +23,11 @@ Status WriteDemoHome(const std::string& folder, const DemoOptions& options) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return Status::Fail("フォルダを作成できません: " + folder);
-  std::string dataDir = folder + kDemoFolder;
+  std::string dataDir = DemoDataDir(folder);
   if (Status status = GenerateDemoMarket(dataDir, options); !status) return status;
   return WriteDriverFile(folder + kDriverFileName, dataDir);
 }
+
+std::string DemoDataDir(const std::string& folder) { return folder + kDemoFolder; }
 
 }  // namespace kestrova

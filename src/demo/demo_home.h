@@ -16,4 +16,7 @@ bool NeedsDemoMarket(const std::string& folder);
 // failure leaves no `driver`, so the next start tries again.
 Status WriteDemoHome(const std::string& folder, const DemoOptions& options = {});
 
+// The demo market's directory in `folder`, as its `driver` names it.
+std::string DemoDataDir(const std::string& folder);
+
 }  // namespace kestrova

@@ -9,6 +9,8 @@
 #include "cli/cli.h"
 #include "cli/import_command.h"
 #include "data/formats.h"
+#include "data/update_record.h"
+#include "data/work_steps.h"
 #include "fetching/api_key.h"
 #include "fetching/quote_fetch.h"
 #include "market/dates.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr const char* kDefaultPlan = "free";
 constexpr long kLongestMaxSeconds = 7 * 24 * 60 * 60;
 constexpr const char* kCommand = "kestrova-cli fetch: ";
+constexpr const char* kNoNewDays = "新しい取引日はありません";
 
 void SayLine(const std::string& line, std::ostream& err) { err << kCommand << line << "\n" << std::flush; }
 
@@ -84,6 +87,11 @@ void ShowProgress(const FetchProgress& progress, std::ostream& err) {
   err << "        " << std::flush;
 }
 
+// --progress: one line a step for a program that shows the fetch: days done, days left, the pause.
+void PrintProgressLine(const FetchProgress& progress, std::ostream& err) {
+  err << FormatFetchStep(progress.daysDone, progress.daysLeft, progress.wait.count()) << "\n" << std::flush;
+}
+
 void PrintFetchSummary(const FetchResult& result, std::ostream& out) {
   out << "取得 " << result.fetchedDays << " 日, キャッシュから " << result.cachedDays << " 日";
   if (result.firstDate <= result.lastDate) {
@@ -104,8 +112,9 @@ void MoveRefusedDaysAside(const FetchResult& result, const std::string& refusal,
   }
 }
 
+// The import of the fetched days; on failure `failure` holds why.
 int ImportFetchedDays(const FetchOptions& options, bool noWait, const FetchResult& result, std::ostream& out,
-                      std::ostream& err) {
+                      std::ostream& err, std::string& failure) {
   ImportOptions request;
   request.dataDir = options.dataDir;
   request.noWait = noWait;
@@ -116,7 +125,8 @@ int ImportFetchedDays(const FetchOptions& options, bool noWait, const FetchResul
   std::string driverDir = DriverDirectory(request.dataDir);
   ImportSummary summary;
   if (Status status = ImportQuotes(request, summary); !status) {
-    SayLine(status.message(), err);
+    failure = status.message();
+    SayLine(failure, err);
     MoveRefusedDaysAside(result, status.message(), err);
     return kExitFailure;
   }
@@ -124,42 +134,58 @@ int ImportFetchedDays(const FetchOptions& options, bool noWait, const FetchResul
   return kExitOk;
 }
 
-}  // namespace
-
-int RunFetchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
-  std::optional<FetchOptions> options = ReadFetchOptions(args, err);
-  if (!options) return kExitBadArguments;
+// The fetch and the import of what it fetched; on failure `failure` holds why.
+int FetchAndImport(const CliArgs& args, FetchOptions& options, std::ostream& out, std::ostream& err,
+                   std::string& failure) {
   CoreDumpsOff noCoreWithTheKey;
   std::string keyFile = ApiKeyFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  if (Status status = ReadApiKey(std::getenv(kApiKeyVariable), keyFile, options->key); !status) {
-    SayLine(status.message(), err);
+  if (Status status = ReadApiKey(std::getenv(kApiKeyVariable), keyFile, options.key); !status) {
+    failure = status.message();
+    SayLine(failure, err);
     return kExitFailure;
   }
   bool noWait = args.Has("--no-wait");
   std::optional<DirectoryLock> cacheLock;
   auto onWait = [&err](const std::string& line) { SayLine(line, err); };
-  if (Status status = LockQuoteCache(options->cacheDir, noWait, onWait, cacheLock); !status) {
-    SayLine(status.message(), err);
+  if (Status status = LockQuoteCache(options.cacheDir, noWait, onWait, cacheLock); !status) {
+    failure = status.message();
+    SayLine(failure, err);
     return kExitFailure;
   }
-  options->today = TodayInTokyo();
-  bool terminal = ::isatty(STDERR_FILENO) == 1;
-  if (terminal) options->onProgress = [&err](const FetchProgress& progress) { ShowProgress(progress, err); };
+  options.today = TodayInTokyo();
+  bool terminal = ::isatty(STDERR_FILENO) == 1 && !args.Has(kProgressOption);
+  if (args.Has(kProgressOption)) {
+    options.onProgress = [&err](const FetchProgress& progress) { PrintProgressLine(progress, err); };
+  } else if (terminal) {
+    options.onProgress = [&err](const FetchProgress& progress) { ShowProgress(progress, err); };
+  }
   FetchResult result;
   FetchClock clock = SystemFetchClock();
-  Status status = FetchQuotes(*options, clock, result);
-  ::explicit_bzero(options->key.data(), options->key.size());
+  Status status = FetchQuotes(options, clock, result);
+  ::explicit_bzero(options.key.data(), options.key.size());
   if (terminal) err << "\n";
   PrintFetchSummary(result, out);
   if (!status) {
-    SayLine(status.message(), err);
+    failure = status.message();
+    SayLine(failure, err);
     return kExitFailure;
   }
   if (result.dayFiles.empty()) {
-    out << "新しい取引日はありません\n";
+    out << kNoNewDays << "\n";
     return kExitOk;
   }
-  return ImportFetchedDays(*options, noWait, result, out, err);
+  return ImportFetchedDays(options, noWait, result, out, err, failure);
+}
+
+}  // namespace
+
+int RunFetchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
+  std::optional<FetchOptions> options = ReadFetchOptions(args, err);
+  if (!options) return kExitBadArguments;
+  std::string failure;
+  int code = FetchAndImport(args, *options, out, err, failure);
+  RecordUpdate(options->dataDir, UpdateKind::kFetch, code == kExitOk, failure);
+  return code;
 }
 
 }  // namespace kestrova

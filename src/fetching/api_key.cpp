@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "data/text_fields.h"
-#include "data/user_folders.h"
 #include "fetching/service.h"
 
 namespace kestrova {
@@ -18,15 +17,6 @@ namespace kestrova {
 namespace {
 
 constexpr long kLongestKeyFile = 4096;
-
-// A key goes into a request header: a control character or a blank in it could end the header.
-bool IsKeyText(const std::string& key) {
-  if (key.empty()) return false;
-  for (char c : key) {
-    if (c <= ' ' || c > '~') return false;
-  }
-  return true;
-}
 
 std::string OctalMode(mode_t mode) {
   char text[8];
@@ -69,11 +59,6 @@ Status ReadKeyFile(const std::string& path, std::string& text) {
 
 }  // namespace
 
-std::string ApiKeyFilePath(const char* xdgConfigHome, const char* home) {
-  std::string folder = UserFolder(xdgConfigHome, home, ".config");
-  return folder.empty() ? "" : folder + kApiKeyFileName;
-}
-
 Status ReadApiKey(const char* fromEnvironment, const std::string& keyFile, std::string& key) {
   std::string text;
   std::string source = std::string("環境変数 ") + kApiKeyVariable;
@@ -87,7 +72,7 @@ Status ReadApiKey(const char* fromEnvironment, const std::string& keyFile, std::
     source = keyFile;
   }
   key = std::string(TrimBlanks(text, " \t\r\n"));
-  if (!IsKeyText(key)) {
+  if (!IsApiKeyText(key)) {
     key.clear();
     return Status::Fail("API キーが空か、使えない文字 (空白・制御文字・ASCII 以外) を含みます: " + source);
   }
@@ -109,11 +94,6 @@ CoreDumpsOff::~CoreDumpsOff() {
   core.rlim_cur = coreLimit_;
   ::setrlimit(RLIMIT_CORE, &core);
   if (dumpable_ > 0) ::prctl(PR_SET_DUMPABLE, dumpable_);
-}
-
-std::string KeyHint(const std::string& key) {
-  if (key.size() <= 8) return "…";
-  return "…" + key.substr(key.size() - 4);
 }
 
 }  // namespace kestrova

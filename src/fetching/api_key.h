@@ -5,13 +5,10 @@
 
 #include <string>
 
+#include "data/api_key_file.h"
 #include "data/status.h"
 
 namespace kestrova {
-
-// The key file: "$XDG_CONFIG_HOME/kestrova/jquants-api-key", or under "$HOME/.config" when
-// XDG_CONFIG_HOME is unset, empty or relative; "" when neither is absolute.
-std::string ApiKeyFilePath(const char* xdgConfigHome, const char* home);
 
 // The key from `fromEnvironment` when it is set and not empty, else from `keyFile`. The file must be
 // a regular file of the user running the program that neither its group nor others can read; a
@@ -32,9 +29,5 @@ class CoreDumpsOff {
   int dumpable_;
   unsigned long coreLimit_;  // the soft limit of core files: lowering the hard one could not be undone
 };
-
-// What a message may show of a key: its last four characters after "…", or only "…" for a key of
-// eight characters or fewer.
-std::string KeyHint(const std::string& key);
 
 }  // namespace kestrova

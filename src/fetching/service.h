@@ -13,7 +13,6 @@ namespace kestrova {
 constexpr const char* kDefaultApiBase = "https://api.jquants.com/v2";
 constexpr const char* kApiKeyHeader = "x-api-key";
 constexpr const char* kApiKeyVariable = "JQUANTS_API_KEY";
-constexpr const char* kApiKeyFileName = "jquants-api-key";
 
 // One kind of answer: its path and the fields kept, in the order of the written CSV columns.
 struct Endpoint {

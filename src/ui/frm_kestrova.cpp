@@ -90,8 +90,23 @@ frmKestrova::frmKestrova(Workspace& ws, Dialogs& dialogs)
 }
 
 Status frmKestrova::Load() {
-  CentreOnScreen(this);
-  if (Status status = ReadDataDir(ws_.DataDir); !status) return status;
+  CentreOnScreen(window());
+  return LoadDataDir();
+}
+
+Status frmKestrova::Reload() {
+  CloseCompanions();
+  Status status = LoadDataDir();
+  if (status) DrawBreadthChart();
+  return status;
+}
+
+Status frmKestrova::LoadDataDir() {
+  if (givenDataDir_.empty()) {
+    if (Status status = ReadDataDir(ws_.DataDir); !status) return status;
+  } else {
+    ws_.DataDir = givenDataDir_;
+  }
   DataDirReading reading(ws_.DataDir, this);
   ws_.TimeFrame = kDaily;
   if (Status status = LoadCalendar(ws_.DataDir, ws_.TimeFrame, ws_.calendar); !status) return status;
@@ -209,11 +224,15 @@ void frmKestrova::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void frmKestrova::closeEvent(QCloseEvent* event) {
+void frmKestrova::CloseCompanions() {
   if (result_) result_->close();
   if (study_) study_->close();
   if (studyDay_) studyDay_->close();
   if (history_) history_->close();
+}
+
+void frmKestrova::closeEvent(QCloseEvent* event) {
+  CloseCompanions();
   event->accept();
   QCoreApplication::quit();
 }

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/status.h"
@@ -38,6 +40,11 @@ class frmKestrova : public QWidget {
   // frame and loads its calendar, and checks the market series' price files. A missing file or a
   // calendar that cannot be right fails with a message naming the file; the program then ends.
   Status Load();
+  // The directory Load and Reload open instead of the one `driver` names; "" reads `driver` again.
+  void UseDataDir(std::string dataDir) { givenDataDir_ = std::move(dataDir); }
+  // Opens the data directory again, as Load does, and draws it; the windows that show the old data
+  // are closed first.
+  Status Reload();
   // Erases and redraws the chart from freshly computed ratios and puts the cursor on the last bar.
   void DrawBreadthChart();
   // Moves the cursor line to x; the label follows while the cursor stays on the chart.
@@ -88,8 +95,12 @@ class frmKestrova : public QWidget {
   // The history of searches; an open one only comes to the front.
   void ShowHistory();
 
+  Status LoadDataDir();
+  void CloseCompanions();
+
   Workspace& ws_;
   Dialogs& dialogs_;
+  std::string givenDataDir_;
   int lastBar_ = 0;  // LastBar of the breadth series as last drawn
   QPointer<frmResult> result_;
   QPointer<frmKensho> study_;

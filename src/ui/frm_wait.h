@@ -21,4 +21,7 @@ class frmWait : public QWidget {
   QLabel* Label1;
 };
 
+// What the window says while the demo market is written.
+constexpr const char* kWritingDemoText = "デモ市場を作成しています。\nしばらくお待ち下さい。";
+
 }  // namespace kestrova

@@ -1,33 +1,50 @@
 #include "ui/program_help.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace kestrova {
 
 namespace {
 
 const char* const kUsage =
-    "使い方: kestrova [--help | --version]\n"
+    "使い方: kestrova [--data-dir DIR] [--help | --version]\n"
     "株価データの騰落レシオで日を選び、その日に売られ過ぎの銘柄を検索して結果とチャートを表示する。\n"
     "データディレクトリは作業フォルダのファイル driver が示す（無ければ利用者フォルダのデモ市場）。\n"
-    "  --help     この説明を表示する\n"
-    "  --version  版を表示する\n"
+    "メニューの「データ」から実際の株価を取得・取り込みできる。\n"
+    "  --data-dir DIR  driver の代わりに DIR を開く（kestrova-cli の --data-dir と同じ）\n"
+    "  --help          この説明を表示する\n"
+    "  --version       版を表示する\n"
     "キー操作の一覧はプログラムの中で F1 を押すと表示される。\n";
 
 }  // namespace
 
-std::optional<int> AnswerInfoOption(const std::vector<std::string>& args, const std::string& version,
-                                    std::ostream& out) {
+DesktopStart ReadDesktopArgs(const std::vector<std::string>& args, const std::string& version, std::ostream& out,
+                             std::ostream& err) {
   auto given = [&args](const char* option) { return std::find(args.begin(), args.end(), option) != args.end(); };
   if (given("--help") || given("-h")) {
     out << kUsage;
-    return 0;
+    return {0, ""};
   }
   if (given("--version")) {
     out << "kestrova " << version << "\n";
-    return 0;
+    return {0, ""};
   }
-  return std::nullopt;
+  DesktopStart start;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--data-dir" && i + 1 < args.size() && !args[i + 1].empty()) {
+      std::error_code error;
+      start.dataDir = (std::filesystem::absolute(args[++i], error) / "").lexically_normal().string();
+      continue;
+    }
+    err << "kestrova: "
+        << (args[i] == "--data-dir" ? std::string("オプション --data-dir には値が必要です")
+                                    : "知らないオプションです: " + args[i])
+        << "\n"
+        << kUsage;
+    return {2, ""};
+  }
+  return start;
 }
 
 const std::vector<KeyHelp>& ShortcutList() {

@@ -1,6 +1,6 @@
 #pragma once
-// What the desktop program tells about itself without opening a window: the answer to --help and
-// --version on the command line, and the list of its keys that F1 shows.
+// What the desktop program takes from its command line before it opens a window (--data-dir, and the
+// answers to --help, --version and a wrong option), and the list of its keys that F1 shows.
 
 #include <optional>
 #include <ostream>
@@ -9,10 +9,16 @@
 
 namespace kestrova {
 
-// Prints the usage for --help (or -h) and the version for --version and gives the exit code; nothing
-// for any other command line, whose options are the window system's.
-std::optional<int> AnswerInfoOption(const std::vector<std::string>& args, const std::string& version,
-                                    std::ostream& out);
+struct DesktopStart {
+  std::optional<int> exitCode;  // set when the program ends at once with it, without a window
+  std::string dataDir;          // from --data-dir, absolute and ending in '/'; "" to read `driver`
+};
+
+// Prints the usage to `out` for --help (or -h) and the version for --version, with exit code 0;
+// any other option, a word that is no option, or --data-dir without its value prints the reason and
+// the usage to `err`, with exit code 2.
+DesktopStart ReadDesktopArgs(const std::vector<std::string>& args, const std::string& version, std::ostream& out,
+                             std::ostream& err);
 
 struct KeyHelp {
   std::string window;  // where the key works

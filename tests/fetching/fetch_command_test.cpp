@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "data/file_io.h"
 #include "data/formats.h"
 #include "fetcher/fetch_command.h"
+#include "data/update_record.h"
+#include "data/work_steps.h"
 #include "fetching/quote_cache.h"
 #include "fetching/served_market.h"
 #include "support/cli_run.h"
@@ -141,6 +144,31 @@ TEST_F(FetchCommandTest, BuildsAndUpdatesTheDirectoryAsImportingTheSameQuotesDoe
   CliRun third = Fetch();
   ASSERT_EQ(third.code, 0) << third.err;
   EXPECT_NE(third.out.find("新しい取引日はありません"), std::string::npos) << third.out;
+}
+
+// --progress prints a line a day for the program that shows the fetch; the record beside the
+// directory tells how each run ended, a failed one with its message and the day the folder still ends on.
+TEST_F(FetchCommandTest, PrintsItsStepsAndRecordsHowItEndedBesideTheDirectory) {
+  CliRun run = Fetch({kProgressOption});
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::vector<std::string> lines = testing::Split(run.err);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], FormatFetchStep(1, 129, 0));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), FormatFetchStep(130, 0, 0)), lines.end()) << run.err;
+  std::optional<UpdateRecord> record = ReadUpdateRecord(dir.path() + "market");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->kind, UpdateKind::kFetch);
+  EXPECT_TRUE(record->ok);
+  EXPECT_EQ(record->lastDay, market.Dates().back());
+
+  testing::ScopedEnv noKey{"JQUANTS_API_KEY", nullptr};
+  testing::ScopedEnv config{"XDG_CONFIG_HOME", (dir.path() + "config").c_str()};
+  EXPECT_EQ(Fetch().code, kExitFailure);
+  record = ReadUpdateRecord(dir.path() + "market");
+  ASSERT_TRUE(record);
+  EXPECT_FALSE(record->ok);
+  EXPECT_EQ(record->message.rfind("API キーがありません", 0), 0u) << record->message;
+  EXPECT_EQ(record->lastDay, market.Dates().back());
 }
 
 // A plan that does not serve TOPIX still fetches the stocks; the import builds series 1004 from them.

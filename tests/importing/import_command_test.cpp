@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "data/update_record.h"
+#include "data/work_steps.h"
 #include "importing/quote_fixture.h"
 #include "support/temp_dir.h"
 
@@ -85,6 +87,43 @@ TEST(ImportCommand, AShortHistoryNamesTheFirstDayASearchCanPass) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("検索で合格銘柄が出るのは 2024/05/22 以降です"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// --progress prints a line a file for the program that shows the import; the record beside the
+// directory tells how each import ended, a refused one with its file and line.
+TEST(ImportCommand, PrintsItsStepsAndRecordsHowItEndedBesideTheDirectory) {
+  TempDir temp;
+  std::vector<int32_t> dates = testing::Weekdays(20240104, 4);
+  std::vector<testing::QuoteRow> rows = testing::SampleMarket({1301, 7203}, dates);
+  testing::WriteText(temp.path() + "a.csv",
+                     testing::QuotesCsv(testing::RowsBetween(rows, dates[0], dates[1]), testing::QuoteForm::kVersion2));
+  testing::WriteText(temp.path() + "b.csv",
+                     testing::QuotesCsv(testing::RowsBetween(rows, dates[2], dates[3]), testing::QuoteForm::kVersion2));
+  std::string dir = temp.path() + "data/";
+  testing::CliRun run = testing::Import(dir, {temp.path() + "a.csv", temp.path() + "b.csv"}, {kProgressOption});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, FormatImportStep(1, 2, 4, 2) + "\n" + FormatImportStep(2, 2, 8, 2) + "\n");
+  std::optional<UpdateRecord> record = ReadUpdateRecord(dir);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->kind, UpdateKind::kImport);
+  EXPECT_TRUE(record->ok);
+  EXPECT_EQ(record->lastDay, dates[3]);
+
+  testing::WriteText(temp.path() + "c.csv", "Date,Code\n");
+  testing::CliRun refused = testing::Import(dir, {temp.path() + "c.csv"});
+  ASSERT_EQ(refused.code, kExitFailure);
+  record = ReadUpdateRecord(dir);
+  ASSERT_TRUE(record);
+  EXPECT_FALSE(record->ok);
+  EXPECT_EQ(record->lastDay, dates[3]);
+  EXPECT_EQ(record->message.rfind(temp.path() + "c.csv 1 行目: ", 0), 0u) << record->message;
+  EXPECT_NE(refused.err.find(record->message), std::string::npos) << refused.err;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -9,26 +10,41 @@
 namespace kestrova {
 namespace {
 
-TEST(AnswerInfoOption, AnswersHelpAndVersionAndLeavesOtherOptionsToTheWindowSystem) {
+TEST(ReadDesktopArgs, AnswersHelpAndVersionTakesTheDataDirAndRefusesAnythingElse) {
   struct Case {
     std::vector<std::string> args;
     std::optional<int> code;
-    std::string starts;
+    std::string outStarts, errStarts, dataDir;
   };
   const Case cases[] = {
-      {{"--version"}, 0, "kestrova 9.8.7\n"},
-      {{"--help"}, 0, "使い方: kestrova"},
-      {{"-platform", "offscreen", "-h"}, 0, "使い方: kestrova"},
-      {{"--help", "--version"}, 0, "使い方: kestrova"},
-      {{}, std::nullopt, ""},
-      {{"-platform", "offscreen"}, std::nullopt, ""},
+      {{"--version"}, 0, "kestrova 9.8.7\n", "", ""},
+      {{"--help"}, 0, "使い方: kestrova [--data-dir DIR]", "", ""},
+      {{"--bogus", "-h"}, 0, "使い方: kestrova", "", ""},
+      {{"--help", "--version"}, 0, "使い方: kestrova", "", ""},
+      {{}, std::nullopt, "", "", ""},
+      {{"--data-dir", "/srv/market"}, std::nullopt, "", "", "/srv/market/"},
+      {{"--data-dir", "/srv/a/../market/"}, std::nullopt, "", "", "/srv/market/"},
+      {{"--bogus"}, 2, "", "kestrova: 知らないオプションです: --bogus\n使い方: kestrova", ""},
+      {{"-platform", "offscreen"}, 2, "", "kestrova: 知らないオプションです: -platform\n", ""},
+      {{"--data-dir"}, 2, "", "kestrova: オプション --data-dir には値が必要です\n使い方", ""},
+      {{"--data-dir", ""}, 2, "", "kestrova: オプション --data-dir には値が必要です\n", ""},
   };
   for (const Case& c : cases) {
-    std::ostringstream out;
-    EXPECT_EQ(AnswerInfoOption(c.args, "9.8.7", out), c.code);
-    EXPECT_EQ(out.str().substr(0, c.starts.size()), c.starts);
-    EXPECT_EQ(out.str().empty(), c.starts.empty());
+    std::ostringstream out, err;
+    DesktopStart start = ReadDesktopArgs(c.args, "9.8.7", out, err);
+    EXPECT_EQ(start.exitCode, c.code) << c.args.size();
+    EXPECT_EQ(start.dataDir, c.dataDir);
+    EXPECT_EQ(out.str().substr(0, c.outStarts.size()), c.outStarts);
+    EXPECT_EQ(out.str().empty(), c.outStarts.empty());
+    EXPECT_EQ(err.str().substr(0, c.errStarts.size()), c.errStarts);
+    EXPECT_EQ(err.str().empty(), c.errStarts.empty());
   }
+}
+
+TEST(ReadDesktopArgs, MakesARelativeDataDirAbsoluteBeforeTheProgramChangesFolder) {
+  std::ostringstream out, err;
+  DesktopStart start = ReadDesktopArgs({"--data-dir", "market"}, "1", out, err);
+  EXPECT_EQ(start.dataDir, (std::filesystem::current_path() / "market" / "").string());
 }
 
 TEST(ShortcutList, GroupsTheKeysUnderTheirWindowsAndTheManualNamesEachOne) {

@@ -1,0 +1,26 @@
+#pragma once
+// The steps of a long import or fetch as lines that another program reads while it runs them
+// (kestrova-cli's --progress option, read by the desktop program's progress window):
+//   "progress import files F of T rows R stocks S"
+//   "progress fetch done D left L wait W"   (W: seconds of the pause under way, one decimal)
+
+#include <optional>
+#include <string>
+
+namespace kestrova {
+
+constexpr const char* kProgressOption = "--progress";
+
+struct WorkStep {
+  bool fetch = false;
+  long files = 0, totalFiles = 0, rows = 0, stocks = 0;  // of an import
+  long done = 0, left = 0;                               // days of a fetch
+  double wait = 0;                                       // seconds
+};
+
+std::string FormatImportStep(long files, long totalFiles, long rows, long stocks);
+std::string FormatFetchStep(long done, long left, double wait);
+// The step a line tells; nullopt for any other line.
+std::optional<WorkStep> ParseWorkStep(const std::string& line);
+
+}  // namespace kestrova
