@@ -21,6 +21,7 @@
 #include "data/file_io.h"
 #include "data/formats.h"
 #include "demo/demo_home.h"
+#include "fetcher/fetch_command.h"
 #include "fetching/quote_cache.h"
 #include "fetching/served_market.h"
 #include "importing/quote_fixture.h"
@@ -160,8 +161,10 @@ TEST_F(MainFrameTest, StoppingAFetchKeepsTheFolderAndTheCachedDays) {
   market.rows.resize(all.size() - 5 * kStocks);
   {
     ScopedEnv key{"JQUANTS_API_KEY", kKey};
-    testing::CliRun first = testing::RunCommand({"fetch", folder, "--plan", "premium", "--cache", Cache(), "--api-base",
-                                                 server.base() + testing::kServedBase, "--no-pacing"});
+    testing::CliRun first =
+        testing::RunCommand({"fetch", folder, "--plan", "premium", "--cache", Cache(), "--api-base",
+                             server.base() + testing::kServedBase, "--no-pacing"},
+                            RunFetchCommand);
     ASSERT_EQ(first.code, 0) << first.err;
   }
   market.rows = all;
