@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,8 +37,6 @@ struct StudyOptions {
 };
 
 constexpr long kHighestOversold = 100;
-// The index 1004 when it was not read from an index file (or may not have been).
-constexpr const char* kComposedIndexName = "指数1004";
 
 // "10,15,20": whole numbers from 0 to 100, each named once or more.
 std::optional<std::vector<float>> ParseLevels(const std::string& text) {
@@ -145,14 +144,12 @@ std::size_t CountUnsettled(const std::vector<int32_t>& dates, const StudyOptions
   return asked ? CountUnsettledDays(dates.size(), asked->first, asked->second) : 0;
 }
 
-// The edge of the passes day by day, ending in the verdict on the 20-day edge against the market and
+// The edge of the passes day by day, ending in the verdicts on the 20-day edge against the market and
 // against the index named `indexName`.
 std::string EdgeBlock(const std::vector<DayMeans>& days, const std::string& indexName, const char* separator) {
-  constexpr std::size_t kVerdictHorizon = 1;  // 20 bars
-  int bars = kHorizonBars[kVerdictHorizon];
-  return "\n# 日ごとの差\n" + RowsText(EdgeTable(days, indexName), separator) + "\n# 判定\n" +
-         EdgeVerdict(EstimateEdge(days, kVerdictHorizon), bars) + "\n" +
-         EdgeVerdict(EstimateEdge(days, kVerdictHorizon, Benchmark::kIndex), bars, indexName + "に対する") + "\n";
+  std::array<std::string, 2> verdicts = EdgeVerdicts(days, indexName);
+  return "\n# 日ごとの差\n" + RowsText(EdgeTable(days, indexName), separator) + "\n# 判定\n" + verdicts[0] + "\n" +
+         verdicts[1] + "\n";
 }
 
 // Writes the year table where the study window finds it, when a data directory was named.
@@ -191,6 +188,10 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
   out << "# 全期間検証 " << FormatDateSlashes(study.whole.firstDate) << "〜" << FormatDateSlashes(study.whole.lastDate)
       << "　窓 " << study.windows.size() << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "　未確定 "
       << unsettled << " 日（61日後がまだない日。集計に含めません）\n";
+  if (!options.history->namesFile.empty()) {
+    out << "# 銘柄名と投信の区別はすべての日に " << options.history->namesFile
+        << " の一覧（1 時点のもの）を使っています。その日に知られていた一覧ではありません\n";
+  }
   out << RowsText(HistoryWindowTable(study), separator);
   out << "\n# 年ごと\n" << RowsText(HistoryYearTable(study), separator);
   out << "\n# 全期間\n" << RowsText(HistorySummaryTable(study, study.SearchLevelIndex()), separator);

@@ -196,6 +196,13 @@ std::string EdgeVerdict(const EdgeEstimate& estimate, int bars, const std::strin
          "), " + std::to_string(estimate.years) + " 年中 " + std::to_string(estimate.positiveYears) + " 年でプラス";
 }
 
+std::array<std::string, 2> EdgeVerdicts(const std::vector<DayMeans>& days, const std::string& indexName) {
+  constexpr std::size_t kVerdictHorizon = 1;  // 20 bars
+  int bars = kHorizonBars[kVerdictHorizon];
+  return {EdgeVerdict(EstimateEdge(days, kVerdictHorizon), bars),
+          EdgeVerdict(EstimateEdge(days, kVerdictHorizon, Benchmark::kIndex), bars, indexName + "に対する")};
+}
+
 std::vector<std::vector<std::string>> EdgeTable(const std::vector<DayMeans>& days, const std::string& indexName) {
   std::vector<std::vector<std::string>> table = {{"局面", "期間", "比較", "合格平均(%)", "比較平均(%)",
                                                   "日ごとの差の平均(%)", "95%下限", "95%上限", "日数", "未確定日数",

@@ -2,6 +2,7 @@
 // The study's and the walk-forward's figures as text tables, as the 検証 window, the printout and
 // kestrova-cli study show them: a header row, then rows of cell texts.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -65,5 +66,9 @@ std::vector<std::vector<std::string>> EdgeTable(const std::vector<DayMeans>& day
 // "20日後の差 +0.44 % (95 %: +0.10〜+0.78), 7 年中 5 年でプラス" for the horizon of `bars` bars; `against`
 // names what the passes are measured against, when it is not the market ("TOPIXに対する").
 std::string EdgeVerdict(const EdgeEstimate& estimate, int bars, const std::string& against = "");
+// The index 1004 where it may not have come from an index file.
+inline constexpr const char* kComposedIndexName = "指数1004";
+// The verdicts on the 20-day edge of `days`: against the market, then against the index `indexName`.
+std::array<std::string, 2> EdgeVerdicts(const std::vector<DayMeans>& days, const std::string& indexName);
 
 }  // namespace kestrova

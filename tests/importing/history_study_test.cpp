@@ -235,10 +235,13 @@ TEST_F(HistoryStudyTest, TheCommandPrintsWindowsYearsAndTheWholeHistoryAndSavesT
   EXPECT_EQ(lines[1].rfind("窓\t最初の日\t最後の日\t底値圏日数\t技術的反発日数\t合格数\t市場全体数\t成功率(%)差", 0),
             0u);
   EXPECT_EQ(lines[2].rfind("1\t2020/07/01\t", 0), 0u) << lines[2];
-  for (const char* block : {"# 年ごと", "# 全期間", "# 売られ過ぎ水準 10", "# 売られ過ぎ水準 30"}) {
+  EXPECT_NE(lines[0].find("　未確定 61 日"), std::string::npos) << lines[0];
+  for (const char* block :
+       {"# 年ごと", "# 全期間", "# 売られ過ぎ水準 10", "# 売られ過ぎ水準 30", "# 日ごとの差", "# 判定"}) {
     EXPECT_NE(run.out.find(std::string("\n") + block + "\n"), std::string::npos) << block;
   }
   EXPECT_EQ(ReadHistoryYearFile(dir.path()).at(1).at(0), "2020");
+  EXPECT_EQ(lines.back().rfind("20日後の指数1004に対する差 ", 0), 0u) << lines.back();
 
   for (std::vector<std::string> args : {std::vector<std::string>{"study", "--history"},
                                         {"study", "--history", "--quotes", "q.csv", "--from", "2020/07/01"},
