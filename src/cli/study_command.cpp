@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli.h"
@@ -122,13 +124,32 @@ std::string LevelBlocks(const std::vector<float>& levels,
   return text;
 }
 
-// The history's days from the first to the last date asked for, as indexes among its days.
-std::vector<HistoryWindow> PlanWindows(const std::vector<int32_t>& dates, const StudyOptions& options) {
+// The indexes among the history's days of the first and the last date asked for; none when no day
+// lies between them.
+std::optional<std::pair<std::size_t, std::size_t>> AskedDays(const std::vector<int32_t>& dates,
+                                                             const StudyOptions& options) {
   auto first = std::lower_bound(dates.begin(), dates.end(), options.firstDate);
   auto last = std::upper_bound(dates.begin(), dates.end(), options.lastDate);
-  if (first == last) return {};
-  return PlanHistoryWindows(dates.size(), static_cast<std::size_t>(first - dates.begin()),
-                            static_cast<std::size_t>(last - dates.begin()) - 1);
+  if (first == last) return std::nullopt;
+  return std::pair{static_cast<std::size_t>(first - dates.begin()), static_cast<std::size_t>(last - dates.begin()) - 1};
+}
+
+std::vector<HistoryWindow> PlanWindows(const std::vector<int32_t>& dates, const StudyOptions& options) {
+  auto asked = AskedDays(dates, options);
+  return asked ? PlanHistoryWindows(dates.size(), asked->first, asked->second) : std::vector<HistoryWindow>{};
+}
+
+std::size_t CountUnsettled(const std::vector<int32_t>& dates, const StudyOptions& options) {
+  auto asked = AskedDays(dates, options);
+  return asked ? CountUnsettledDays(dates.size(), asked->first, asked->second) : 0;
+}
+
+// The edge of the passes day by day, ending in the verdicts on the 20-day edge against the market and
+// against the index named `indexName`.
+std::string EdgeBlock(const std::vector<DayMeans>& days, const std::string& indexName, const char* separator) {
+  std::array<std::string, 2> verdicts = EdgeVerdicts(days, indexName);
+  return "\n# 日ごとの差\n" + RowsText(EdgeTable(days, indexName), separator) + "\n# 判定\n" + verdicts[0] + "\n" +
+         verdicts[1] + "\n";
 }
 
 // Writes the year table where the study window finds it, when a data directory was named.
@@ -148,6 +169,7 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
   HistoryStudy study;
   Status status = quotes.Read(*options.history);
   std::vector<HistoryWindow> windows = PlanWindows(quotes.dates(), options);
+  std::size_t unsettled = CountUnsettled(quotes.dates(), options);
   bool terminal = ::isatty(STDERR_FILENO) == 1;
   if (status) {
     status = RunHistoryStudy(
@@ -164,12 +186,18 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
   }
   const char* separator = options.csv ? "," : "\t";
   out << "# 全期間検証 " << FormatDateSlashes(study.whole.firstDate) << "〜" << FormatDateSlashes(study.whole.lastDate)
-      << "　窓 " << study.windows.size() << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "\n";
+      << "　窓 " << study.windows.size() << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "　未確定 "
+      << unsettled << " 日（61日後がまだない日。集計に含めません）\n";
+  if (!options.history->namesFile.empty()) {
+    out << "# 銘柄名と投信の区別はすべての日に " << options.history->namesFile
+        << " の一覧（1 時点のもの）を使っています。その日に知られていた一覧ではありません\n";
+  }
   out << RowsText(HistoryWindowTable(study), separator);
   out << "\n# 年ごと\n" << RowsText(HistoryYearTable(study), separator);
   out << "\n# 全期間\n" << RowsText(HistorySummaryTable(study, study.SearchLevelIndex()), separator);
   out << LevelBlocks(
       study.levels, [&study](int level) { return HistorySummaryTable(study, level); }, separator);
+  out << EdgeBlock(study.days, options.history->indexFile.empty() ? kComposedIndexName : "TOPIX", separator);
   SaveYears(args, study, err);
   return kExitOk;
 }
@@ -196,6 +224,7 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   for (const StudyLevel& level : result.levels) levels.push_back(level.oversold);
   out << LevelBlocks(
       levels, [&result](int level) { return StudySummaryTable(result, level); }, separator);
+  out << EdgeBlock(MeansOfDays(result, result.SearchLevelIndex()), kComposedIndexName, separator);
   if (options->csv) {
     out << "\n" << RowsText(StudyPassRows(result), ",") << "\n" << RowsText(StudyBaselineDayRows(result), ",");
   }

@@ -52,11 +52,15 @@ void ReadRecords(const std::string& path, const Store& store, LoadTarget t) {
   }
 }
 
-// Volumes of 0 up to the last bar become 1; an empty bar takes the prices of the bar before it.
-void RepairBars(LoadTarget t, int lastBar) {
+// Volumes of 0 up to the last bar become 1; an empty bar takes the prices of the bar before it and is
+// marked in `empty`.
+void RepairBars(LoadTarget t, int lastBar, std::bitset<kSlots + 1>& empty) {
+  empty.reset();
   for (int slot = 1; slot <= lastBar; ++slot) {
     if (t.volume[slot] == 0) t.volume[slot] = 1;
-    if (t.open[slot] != 0 || slot == 1) continue;
+    if (t.open[slot] != 0) continue;
+    empty.set(static_cast<std::size_t>(slot));
+    if (slot == 1) continue;
     t.open[slot] = t.open[slot - 1];
     t.high[slot] = t.high[slot - 1];
     t.low[slot] = t.low[slot - 1];
@@ -74,7 +78,7 @@ void LoadInto(const std::string& dataDir, int16_t timeFrame, float code, const S
       break;
     }
   }
-  RepairBars(t, static_cast<int>(bars.LastBar));
+  RepairBars(t, static_cast<int>(bars.LastBar), bars.Empty);
   int firstBar = 1;
   while (firstBar <= kSlots && t.close[firstBar] == 0) ++firstBar;
   bars.FirstBar = static_cast<float>(firstBar);

@@ -29,10 +29,10 @@ int CodeGroup(int code);
 // DataDir + L + "/" + G + "/" + L + C for a whole-number code.
 std::string PriceFilePath(const std::string& dataDir, int16_t timeFrame, int code);
 
-// Reads and repairs the price file of bars.CurrentCode; sets LastBar and FirstBar. A missing file or
+// Reads and repairs the price file of bars.CurrentCode; sets LastBar, FirstBar and Empty. A missing file or
 // missing records read as empty bars.
 void LoadBarSeries(const std::string& dataDir, int16_t timeFrame, BarSeries& bars, const Store& store = Disk());
-// The same into the caller's arrays; only bars.LastBar and bars.FirstBar change in `bars`.
+// The same into the caller's arrays; only bars.LastBar, bars.FirstBar and bars.Empty change in `bars`.
 void LoadSeriesInto(const std::string& dataDir, int16_t timeFrame, float code, PriceArrays& out, BarSeries& bars,
                     const Store& store = Disk());
 // Sets the adjusted prices: every bar before a bar with a percentage p is scaled by 1 / (1 + p/100).

@@ -4,6 +4,7 @@
 // slots keep what an earlier computation left there.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,9 @@ struct BarSeries {
   Series AdjOpen{}, AdjHigh{}, AdjLow{}, AdjClose{};
   float LastBar = 0;   // highest slot with open and high non-zero; also set by LoadSeriesInto
   float FirstBar = 0;  // lowest slot with a non-zero close; 301 when none
+  // The slots up to LastBar whose bar the file left empty (a day without trade), which the load
+  // fills with the bar before; also set by LoadSeriesInto.
+  std::bitset<kSlots + 1> Empty;
 };
 
 struct IndicatorSeries {

@@ -1,6 +1,7 @@
 #include "screening/history_pool.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrova {
 
@@ -25,6 +26,8 @@ HistoryPool::HistoryPool(const std::vector<float>& levels)
 void HistoryPool::Add(const StudyResult& result) {
   for (const StudyDay& day : result.days) AddDay(day);
   int search = result.SearchLevelIndex();
+  std::vector<DayMeans> means = MeansOfDays(result, search);
+  means_.insert(means_.end(), means.begin(), means.end());
   for (const StudyPass& pass : result.passes) {
     CourseFigures figures = FiguresOf(pass);
     std::size_t lowest = result.LowestLevelOf(pass);  // each level adds those below it at the end
@@ -35,6 +38,7 @@ void HistoryPool::Add(const StudyResult& result) {
 
 void HistoryPool::Finish(HistoryStudy& study) {
   study.levels = levels_;
+  study.days = std::move(means_);
   for (Year& year : years_) baseline_.Merge(year.pool.baseline());
   for (Year& year : years_) study.years.push_back({year.year, year.pool.Figures()});
   baseline_.Aim();

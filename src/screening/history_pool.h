@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "screening/day_edges.h"
 #include "screening/study.h"
 #include "screening/study_tally.h"
 #include "screening/walk_forward.h"
@@ -59,6 +60,7 @@ class HistoryPool {
   PhaseTallies<BinnedMedian> baseline_;
   std::array<int, 2> days_{};
   std::vector<Year> years_;
+  std::vector<DayMeans> means_;
 };
 
 }  // namespace kestrova

@@ -69,6 +69,9 @@ struct StudyDay {
   // every stock a search on the day judges, in stock table order
   StudyList<LaterCourse> judged;
   int successes = 0;  // judged stocks whose later high lies above the day's close
+  // The composite index's (1004) change in percent from the day's close to its close after each
+  // horizon; no number where its bars end first.
+  std::array<double, kHorizons> indexChange = {LaterMoves::kNoValue, LaterMoves::kNoValue, LaterMoves::kNoValue};
 
   bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
   // The percent of judged stocks whose later high lies above the day's close; 0 without one.

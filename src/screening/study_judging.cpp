@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 #include "data/bar_series.h"
@@ -12,6 +13,7 @@
 #include "data/parallel_for.h"
 #include "data/stock_table.h"
 #include "indicators/breadth.h"
+#include "screening/bars_as_of.h"
 #include "screening/study.h"
 #include "screening/study_summary.h"
 
@@ -26,7 +28,20 @@ std::shared_ptr<StudyMemory> MemoryFor(const StudyRun& run, const StudyResult& r
   return std::make_shared<StudyMemory>();
 }
 
-// The studied days, each with an empty list of the stocks judged on it, kept in `memory`.
+// The change of the loaded index from the day on `slot` to each horizon after it, as far as its bars
+// reach.
+std::array<double, kHorizons> IndexChanges(const BarSeries& index, int slot) {
+  std::array<double, kHorizons> changes{};
+  for (std::size_t h = 0; h < kHorizons; ++h) {
+    int later = slot + kHorizonBars[h];
+    changes[h] = later <= static_cast<int>(index.LastBar) ? ChangePct(index.AdjClose[later], index.AdjClose[slot])
+                                                          : LaterMoves::kNoValue;
+  }
+  return changes;
+}
+
+// The studied days, each with an empty list of the stocks judged on it, kept in `memory`, and the
+// index's changes after it.
 std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to, const Store& store,
                                 const std::shared_ptr<StudyMemory>& memory) {
   LoadMarketIndicators(ws, store);
@@ -35,7 +50,9 @@ std::vector<StudyDay> JudgeDays(Workspace& ws, int from, int to, const Store& st
     MarketPhase phase = IsBottomZone(ws, s) ? MarketPhase::kBottomZone : MarketPhase::kTechnicalRebound;
     int32_t date = ws.calendar.CalendarDate[s];
     StudyList<LaterCourse> judged{StudyAllocator<LaterCourse>(memory)};
-    days.push_back({s, date, FindCalendarSlot(ws.calendar, date), phase, std::move(judged), 0});
+    StudyDay& day =
+        days.emplace_back(StudyDay{s, date, FindCalendarSlot(ws.calendar, date), phase, std::move(judged), 0});
+    if (day.HasLater()) day.indexChange = IndexChanges(ws.bars, day.listedSlot);  // ws.bars holds the index
   }
   return days;
 }
@@ -99,32 +116,69 @@ struct StockStretch {
   Status status = Status::Ok();
 };
 
-// Judges the loaded stock on every day: each day whose search would judge it gains its course, which
-// the baseline counts, and the stock is found to pass on the days it passes at the highest level. The
-// criterion's tests run cheapest rejection first: few days are oversold, most stocks trade enough.
-// Tells whether the stock passed on a day.
+// The later highs and lowest lows of a stock's bars as they stood at the end of a day's horizon, so
+// that the outcomes of a day do not hang on splits after it; worked out anew only past a split.
+class HorizonBars {
+ public:
+  HorizonBars(const BarSeries& bars, int firstListed) : asOf_(bars), firstListed_(firstListed) {}
+
+  // Fills the later high and moves of `course` after the day on `slot` (listed on `listedSlot`), in
+  // the prices of that day, which course.close holds.
+  void Follow(int slot, int listedSlot, LaterCourse& course) {
+    const BarSeries& bars = asOf_.On(listedSlot + kLaterHighBars);
+    if (!lows_ || asOf_.SplitsTaken() != taken_) {
+      later_ = LaterHighsAfterEverySlot(bars, firstListed_);
+      lows_.emplace(bars, firstListed_ + 1);
+      taken_ = asOf_.SplitsTaken();
+    }
+    course.later = later_[static_cast<std::size_t>(listedSlot)];
+    course.moves = MovesAfter(bars, *lows_, listedSlot, course.later);
+    if (bars.AdjClose[slot] != course.close)
+      ToPricesOfDay(course.close / static_cast<double>(bars.AdjClose[slot]), course);
+  }
+
+ private:
+  // Prices taken in after a split of the horizon, scaled back to those of the day.
+  static void ToPricesOfDay(double scale, LaterCourse& course) {
+    auto scaled = [scale](float price) { return static_cast<float>(price * scale); };
+    course.later.high = scaled(course.later.high);
+    for (float& close : course.moves.closeAfter) close = scaled(close);
+    course.moves.lowest = scaled(course.moves.lowest);
+  }
+
+  BarsAsOf asOf_;
+  int firstListed_;
+  std::size_t taken_ = 0;
+  std::array<LaterHigh, kSlots> later_{};
+  std::optional<LowestLows> lows_;
+};
+
+// Judges the loaded stock on every day on which it traded, with its bars as they stood that day: each
+// day whose search would judge it gains its course, which the baseline counts, and the stock is found
+// to pass on the days it passes at the highest level. The criterion's tests run cheapest rejection
+// first: few days are oversold, most stocks trade enough. Tells whether the stock passed on a day.
 bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay>& days, int firstListed,
                           StockStretch& stretch) {
   bool passed = false;
-  std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars, firstListed);
-  LowestLows lows(bars, firstListed + 1);
+  BarsAsOf judging(bars);
+  HorizonBars horizon(bars, firstListed);
   float ceiling = stretch.levels.back().oversold;
   for (std::size_t d = 0; d < days.size(); ++d) {
     StudyDay& day = days[d];
     int s = day.slot;
-    if (!HasHistoryFor(s, bars)) continue;
+    if (!TradedOn(s, bars) || !HasHistoryFor(s, bars)) continue;
+    const BarSeries& asOf = judging.On(s);
     std::size_t judged = stretch.judged[d]++;
-    LaterCourse& course = day.judged[stretch.first + judged] = {bars.AdjClose[s], {}, {}};
+    LaterCourse& course = day.judged[stretch.first + judged] = {asOf.AdjClose[s], {}, {}};
     if (day.HasLater()) {
-      course.later = later[day.listedSlot];
-      course.moves = MovesAfter(bars, lows, day.listedSlot, course.later);
+      horizon.Follow(s, day.listedSlot, course);
       stretch.successes[d] += course.later.high > course.close;
     }
     CourseFigures figures = FiguresOf(day.HasLater(), course, day.listedSlot);
     stretch.baseline.Count(day.phase, figures);
-    if (!ClosedUpAboveFloor(s, bars)) continue;
-    float osc = CappedComboOsc(s, bars, ceiling);
-    if (!(osc <= ceiling) || !TradesEnough(s, bars)) continue;
+    if (!ClosedUpAboveFloor(s, asOf)) continue;
+    float osc = CappedComboOsc(s, asOf, ceiling);
+    if (!(osc <= ceiling) || !TradesEnough(s, asOf)) continue;
     stretch.passes[CountPass(stretch.levels, d, day, course, osc)].Count(day.phase, figures);
     stretch.found.push_back({d, judged, stock, bars.CurrentCode, osc});
     passed = true;

@@ -9,13 +9,6 @@ namespace kestrova {
 
 namespace {
 
-// A difference with its sign; one that rounds to zero reads "0.0".
-std::string Signed(double value, int decimals) {
-  std::string text = FormatFixed(value, decimals);
-  if (text.find_first_not_of("-0.") == std::string::npos) return FormatFixed(0, decimals);
-  return value > 0 ? "+" + text : text;
-}
-
 // A figure of a summary as its table shows it.
 struct Figure {
   double value;
@@ -69,6 +62,12 @@ std::vector<std::string> HistoryFiguresHeader(const char* label) {
 }
 
 }  // namespace
+
+std::string Signed(double value, int decimals) {
+  std::string text = FormatFixed(value, decimals);
+  if (text.find_first_not_of("-0.") == std::string::npos) return FormatFixed(0, decimals);
+  return value > 0 ? "+" + text : text;
+}
 
 const char* PhaseName(MarketPhase phase) { return phase == MarketPhase::kBottomZone ? "底値圏" : "技術的反発"; }
 
@@ -188,6 +187,42 @@ std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study
 
 std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex) {
   return PhaseSummaryTable(study.passes[static_cast<std::size_t>(levelIndex)], study.baseline);
+}
+
+std::string EdgeVerdict(const EdgeEstimate& estimate, int bars, const std::string& against) {
+  std::string line = std::to_string(bars) + "日後の" + against + "差 ";
+  if (estimate.days == 0) return line + "なし（合格した日がありません）";
+  return line + Signed(estimate.edge, 2) + " % (95 %: " + Signed(estimate.low, 2) + "〜" + Signed(estimate.high, 2) +
+         "), " + std::to_string(estimate.years) + " 年中 " + std::to_string(estimate.positiveYears) + " 年でプラス";
+}
+
+std::array<std::string, 2> EdgeVerdicts(const std::vector<DayMeans>& days, const std::string& indexName) {
+  constexpr std::size_t kVerdictHorizon = 1;  // 20 bars
+  int bars = kHorizonBars[kVerdictHorizon];
+  return {EdgeVerdict(EstimateEdge(days, kVerdictHorizon), bars),
+          EdgeVerdict(EstimateEdge(days, kVerdictHorizon, Benchmark::kIndex), bars, indexName + "に対する")};
+}
+
+std::vector<std::vector<std::string>> EdgeTable(const std::vector<DayMeans>& days, const std::string& indexName) {
+  std::vector<std::vector<std::string>> table = {{"局面", "期間", "比較", "合格平均(%)", "比較平均(%)",
+                                                  "日ごとの差の平均(%)", "95%下限", "95%上限", "日数", "未確定日数",
+                                                  "年数", "プラスの年"}};
+  const MarketPhase bottom = MarketPhase::kBottomZone, rebound = MarketPhase::kTechnicalRebound;
+  for (auto [label, phase] : {std::pair{"全体", static_cast<const MarketPhase*>(nullptr)},
+                              {PhaseName(bottom), &bottom},
+                              {PhaseName(rebound), &rebound}}) {
+    for (std::size_t h = 0; h < kHorizons; ++h) {
+      for (auto [against, name] :
+           {std::pair{Benchmark::kMarket, std::string("市場全体")}, {Benchmark::kIndex, indexName}}) {
+        EdgeEstimate e = EstimateEdge(days, h, against, phase);
+        table.push_back({label, std::to_string(kHorizonBars[h]) + "日後", name, FormatFixed(e.passMean, 2),
+                         FormatFixed(e.benchmarkMean, 2), Signed(e.edge, 2), Signed(e.low, 2), Signed(e.high, 2),
+                         std::to_string(e.days), std::to_string(e.unsettled), std::to_string(e.years),
+                         std::to_string(e.positiveYears)});
+      }
+    }
+  }
+  return table;
 }
 
 }  // namespace kestrova

@@ -2,16 +2,21 @@
 // The study's and the walk-forward's figures as text tables, as the 検証 window, the printout and
 // kestrova-cli study show them: a header row, then rows of cell texts.
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "data/calendar.h"
+#include "screening/day_edges.h"
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
 #include "screening/study.h"
 #include "screening/walk_forward.h"
 
 namespace kestrova {
+
+// A difference with its sign and `decimals` decimals; one that rounds to zero reads "0.0" (or "0.00").
+std::string Signed(double value, int decimals);
 
 // "底値圏" or "技術的反発".
 const char* PhaseName(MarketPhase phase);
@@ -52,5 +57,18 @@ std::vector<std::vector<std::string>> HistoryWindowTable(const HistoryStudy& stu
 std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study);
 // The whole history at level `levelIndex` as StudySummaryTable lays out one study.
 std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex);
+
+// The edge of the passes day by day, over all days and per phase, per horizon, against the market and
+// against the index named `indexName`: the means of the passes and of what they are measured against,
+// the mean of the daily edges with its 95 % interval, the days behind it, the days left 未確定, the
+// years with an edge and those in which it was positive.
+std::vector<std::vector<std::string>> EdgeTable(const std::vector<DayMeans>& days, const std::string& indexName);
+// "20日後の差 +0.44 % (95 %: +0.10〜+0.78), 7 年中 5 年でプラス" for the horizon of `bars` bars; `against`
+// names what the passes are measured against, when it is not the market ("TOPIXに対する").
+std::string EdgeVerdict(const EdgeEstimate& estimate, int bars, const std::string& against = "");
+// The index 1004 where it may not have come from an index file.
+inline constexpr const char* kComposedIndexName = "指数1004";
+// The verdicts on the 20-day edge of `days`: against the market, then against the index `indexName`.
+std::array<std::string, 2> EdgeVerdicts(const std::vector<DayMeans>& days, const std::string& indexName);
 
 }  // namespace kestrova

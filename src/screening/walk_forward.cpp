@@ -14,10 +14,13 @@ namespace kestrova {
 
 namespace {
 
-// Days studied in one window: slots 101..299.
-constexpr std::size_t kStudiedDays = kStudyLastSlot - kStudyFirstSlot + 1;
-// The first day a window can study is its slot 101.
-constexpr std::size_t kFirstStudiedDay = kStudyFirstSlot - 1;
+// A window studies the slots from the first on which a stock listed before it has 101 earlier bars to
+// the last that has a whole horizon of later bars inside it: every day is judged and followed as it
+// would be in any window that holds it.
+constexpr int kWindowFirstSlot = kStudyFirstSlot + 1;
+constexpr int kWindowLastSlot = kSlots - kLaterHighBars;
+constexpr std::size_t kStudiedDays = kWindowLastSlot - kWindowFirstSlot + 1;
+constexpr std::size_t kFirstStudiedDay = kWindowFirstSlot - 1;
 
 HistoryFigures WindowFigures(const StudyResult& result) {
   std::array<int, 2> days = CountPhaseDays(result.days);
@@ -51,15 +54,23 @@ std::vector<HistoryWindow> PlanHistoryWindows(std::size_t dayCount, std::size_t 
   std::vector<HistoryWindow> windows;
   if (dayCount < kHistoryWindowDays) return windows;
   first = std::max(first, kFirstStudiedDay);
-  last = std::min(last, dayCount - 2);
+  last = std::min(last, LastSettledDay(dayCount));
   for (std::size_t start = first; start <= last; start += kStudiedDays) {
-    std::size_t end = std::min(start + kStudiedDays, dayCount - 1);  // in slot 300
-    std::size_t inFirstSlot = end + 1 - kSlots;
     std::size_t lastStudied = std::min(last, start + kStudiedDays - 1);
+    std::size_t end = std::min(lastStudied + kLaterHighBars, dayCount - 1);  // in slot 300
+    std::size_t inFirstSlot = end + 1 - kSlots;
     windows.push_back(
         {end, static_cast<int>(start - inFirstSlot) + 1, static_cast<int>(lastStudied - inFirstSlot) + 1});
   }
   return windows;
+}
+
+std::size_t LastSettledDay(std::size_t dayCount) { return dayCount - 1 - kLaterHighBars; }
+
+std::size_t CountUnsettledDays(std::size_t dayCount, std::size_t first, std::size_t last) {
+  if (dayCount < kHistoryWindowDays) return 0;
+  first = std::max({first, kFirstStudiedDay, LastSettledDay(dayCount) + 1});
+  return last >= first ? last - first + 1 : 0;
 }
 
 int HistoryStudy::SearchLevelIndex() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The walk-forward study: the signal study run on the daily market of successive past days. Each
-// window of 300 trading days studies its days 101..299, and the next window begins its studied days
-// where the last one ended, so that the studied days tile the history; the figures are given per
+// window of 300 trading days studies its days 102..239, so that every studied day has its 101 earlier
+// bars and the 61 later ones of its later high inside the window, and the next window begins its studied days where the
+// last one ended, so that the studied days tile the history; the figures are given per
 // window, per calendar year and over the whole history (history_pool.h pools them, study_tables.h
 // lays them out).
 
@@ -13,6 +14,7 @@
 
 #include "data/status.h"
 #include "data/store.h"
+#include "screening/day_edges.h"
 #include "screening/study.h"
 
 namespace kestrova {
@@ -26,9 +28,14 @@ struct HistoryWindow {
 };
 
 // The windows whose studied days tile the days first..last (indexes among `dayCount` days), as far
-// as days can be studied at all: from the 101st day to the last day but one. Empty when the history
-// holds fewer than 300 days or no day to study.
+// as days can be studied and followed: from the 102nd day to the last with 61 days after it. Empty
+// when the history holds fewer than 300 days or no such day.
 std::vector<HistoryWindow> PlanHistoryWindows(std::size_t dayCount, std::size_t first, std::size_t last);
+// The index of the last day of `dayCount` (at least 300) whose 61 later days the history holds.
+std::size_t LastSettledDay(std::size_t dayCount);
+// The days among first..last that could be judged but whose 61 later days the history does not yet
+// hold (未確定): left out of the study.
+std::size_t CountUnsettledDays(std::size_t dayCount, std::size_t first, std::size_t last);
 
 // The figures of some studied days at the search's oversold level.
 struct HistoryFigures {
@@ -49,6 +56,7 @@ struct HistoryStudy {
   HistoryFigures whole;
   std::vector<PhaseSummaries> passes;  // per level, over the whole history per phase
   PhaseSummaries baseline;             // over the whole history per phase
+  std::vector<DayMeans> days;          // every studied day's means at the search's level
 
   int SearchLevelIndex() const;
 };

@@ -125,6 +125,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent, Dialogs* dialogs)
       Label1(new QLabel(this)),
       Label2(new QLabel("売られ過ぎ水準：", this)),
       Combo1(new QComboBox(this)),
+      Verdict(new QLabel(this)),
       SummaryArea(new QScrollArea(this)),
       Summary(MakeSummaryLabels(SummaryArea)),
       YearArea(new QScrollArea(this)),
@@ -145,6 +146,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   Label2->adjustSize();
   Combo1->setGeometry(TwipRect(120 + 1800, kLevelTop, 900, 330));
   Combo1->setToolTip("合格とする合成オシレーターの上限（検索は20）");
+  Verdict->move(Twips(120 + 1800 + 900 + 240), Twips(kLevelTop + 60));
   YearArea->setVisible(false);
   Picture1->setMouseTracking(true);
   Picture1->installEventFilter(this);
@@ -214,7 +216,15 @@ void frmKensho::FillLevels() {
 
 void frmKensho::ShowLevel() {
   ShowSummary();
+  ShowVerdict();
   DrawChart();
+}
+
+void frmKensho::ShowVerdict() {
+  std::array<std::string, 2> verdicts = EdgeVerdicts(MeansOfDays(result_, LevelIndex()), kComposedIndexName);
+  Verdict->setText(QString::fromStdString("判定：" + verdicts[0]));
+  Verdict->setToolTip(QString::fromStdString(verdicts[1]));
+  Verdict->adjustSize();
 }
 
 void frmKensho::ShowSummary() {

@@ -37,10 +37,11 @@ class frmKensho : public QWidget {
   // The index in Result().levels of the oversold level chosen in Combo1.
   int LevelIndex() const;
 
-  QLabel* Label1;                               // progress while the study runs, then the legend
-  QLabel* Label2;                               // the caption of Combo1
-  QComboBox* Combo1;                            // the oversold level, the search's own at first
-  QScrollArea* SummaryArea;                     // the summary table, scrolled sideways
+  QLabel* Label1;            // progress while the study runs, then the legend
+  QLabel* Label2;            // the caption of Combo1
+  QComboBox* Combo1;         // the oversold level, the search's own at first
+  QLabel* Verdict;           // the 20-day edge at that level against the market; against the index as its tip
+  QScrollArea* SummaryArea;  // the summary table, scrolled sideways
   std::vector<std::vector<QLabel*>> Summary;    // the summary table, header row first
   QScrollArea* YearArea;                        // the per-year strip of the last history study, if any
   std::vector<std::vector<QLabel*>> YearStrip;  // its columns: the labels, then one per year
@@ -62,6 +63,8 @@ class frmKensho : public QWidget {
   int ChartTop() const;
   void ShowLevel();
   void ShowSummary();
+  // The verdicts at the chosen level.
+  void ShowVerdict();
   // The summary table's texts, header row first, for the clipboard.
   std::vector<QStringList> SummaryTexts() const;
   void DrawChart();

@@ -63,6 +63,12 @@ TEST_F(LoadBarSeriesTest, RepairsEmptyBarsFromTheBarBefore) {
   EXPECT_EQ(b.HighRaw[30], 0);  // open non-zero: no repair
   EXPECT_EQ(b.OpenRaw[250], 101);
   EXPECT_EQ(b.Volume[300], 0);  // after LastBar volumes stay 0
+  // The bars the file left empty up to LastBar are marked: days without trade.
+  std::vector<std::size_t> empty;
+  for (std::size_t slot = 1; slot <= kSlots; ++slot) {
+    if (b.Empty[slot]) empty.push_back(slot);
+  }
+  EXPECT_EQ(empty, (std::vector<std::size_t>{1, 2, 10, 11, 20}));
 }
 
 TEST_F(LoadBarSeriesTest, RoundsVolumeToOneDecimalAndKeepsThePercentage) {

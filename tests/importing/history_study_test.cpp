@@ -27,21 +27,26 @@ std::vector<std::pair<std::size_t, std::size_t>> StudiedDays(const std::vector<H
   return days;
 }
 
+// Windows study their days 102..239: each day has its 101 earlier bars and its 61 later ones inside
+// its window; the days without 61 later ones in the history are 未確定 and left out.
 TEST(PlanHistoryWindows, TileTheStudiedDaysWithoutGapOrOverlap) {
   struct Case {
     std::size_t days, first, last;
-    std::size_t firstStudied, lastStudied, windows;
+    std::size_t firstStudied, lastStudied, windows, unsettled;
   };
-  for (Case c : {Case{300, 0, 299, 100, 298, 1}, Case{700, 0, 699, 100, 698, 4}, Case{697, 0, 696, 100, 695, 3},
-                 Case{1000, 350, 600, 350, 600, 2}, Case{1000, 0, 498, 100, 498, 3}}) {
+  for (Case c :
+       {Case{300, 0, 299, 101, 238, 1, 61}, Case{700, 0, 699, 101, 638, 4, 61}, Case{576, 0, 575, 101, 514, 3, 61},
+        Case{577, 0, 576, 101, 515, 4, 61}, Case{1000, 350, 600, 350, 600, 2, 0}, Case{1000, 0, 498, 101, 498, 3, 0},
+        Case{1000, 900, 990, 900, 938, 1, 52}}) {
     std::vector<HistoryWindow> windows = PlanHistoryWindows(c.days, c.first, c.last);
     ASSERT_EQ(windows.size(), c.windows) << c.days << " " << c.first << " " << c.last;
+    EXPECT_EQ(CountUnsettledDays(c.days, c.first, c.last), c.unsettled) << c.days << " " << c.first << " " << c.last;
     std::vector<std::pair<std::size_t, std::size_t>> studied = StudiedDays(windows);
     EXPECT_EQ(studied.front().first, c.firstStudied);
     EXPECT_EQ(studied.back().second, c.lastStudied);
     for (std::size_t i = 0; i < windows.size(); ++i) {
-      EXPECT_GE(windows[i].from, kStudyFirstSlot);
-      EXPECT_LE(windows[i].to, kStudyLastSlot);
+      EXPECT_GE(windows[i].from, kStudyFirstSlot + 1);
+      EXPECT_LE(windows[i].to, kSlots - kLaterHighBars);
       EXPECT_LT(windows[i].last, c.days);
       EXPECT_GE(windows[i].last + 1, kSlots);
       if (i > 0) {
@@ -50,6 +55,7 @@ TEST(PlanHistoryWindows, TileTheStudiedDaysWithoutGapOrOverlap) {
     }
   }
   EXPECT_TRUE(PlanHistoryWindows(299, 0, 298).empty());
+  EXPECT_TRUE(PlanHistoryWindows(361, 300, 360).empty());
 }
 
 // Stocks that swing in waves of their own over 520 days, so that they pass on many days of every
@@ -140,8 +146,8 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
       study));
   EXPECT_EQ(built, (std::vector<std::size_t>{windows[0].last, windows[1].last, windows[2].last}));
   ASSERT_EQ(study.windows.size(), 3u);
-  EXPECT_EQ(study.windows.front().firstDate, dates[100]);
-  EXPECT_EQ(study.windows.back().lastDate, dates[dates.size() - 2]);
+  EXPECT_EQ(study.windows.front().firstDate, dates[101]);
+  EXPECT_EQ(study.windows.back().lastDate, dates[dates.size() - 62]);
   for (std::size_t i = 1; i < study.windows.size(); ++i) {
     auto next = std::upper_bound(dates.begin(), dates.end(), study.windows[i - 1].lastDate);
     EXPECT_EQ(study.windows[i].firstDate, *next) << "window " << i;
@@ -152,7 +158,8 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
     passes += window.passes.count;
     judged += window.baseline.count;
   }
-  EXPECT_EQ(days, static_cast<int>(dates.size()) - 101);
+  EXPECT_EQ(days, static_cast<int>(dates.size()) - 162);
+  EXPECT_EQ(study.days.size(), dates.size() - 162);
   // A window's line holds the figures over all days at the search's level of the whole study of its
   // market, which the walk-forward takes alone.
   for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -185,12 +192,37 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
   EXPECT_LT(study.passes[0][2].count, study.passes[2][2].count);
   std::vector<std::vector<std::string>> table = HistoryWindowTable(study);
   ASSERT_EQ(table.size(), 5u);
-  EXPECT_EQ(table[1][1], FormatDateSlashes(dates[100]));
+  EXPECT_EQ(table[1][1], FormatDateSlashes(dates[101]));
   EXPECT_EQ(table[4][0], "全期間");
   // The year table goes to the data directory for the study window.
   testing::TempDir dir;
   ASSERT_TRUE(WriteHistoryYearFile(dir.path(), HistoryYearTable(study)));
   EXPECT_EQ(ReadHistoryYearFile(dir.path()), HistoryYearTable(study));
+}
+
+// Moving the windows (as --from does) moves no day's figures: each day is judged on its own earlier
+// bars and followed over its own later ones, whichever window holds it; the split of 1303 on day 350
+// lies inside some windows that hold a day before it and outside others.
+TEST_F(HistoryStudyTest, JudgesADayAlikeInWhicheverWindowHoldsIt) {
+  QuoteHistory history;
+  ASSERT_TRUE(history.Read({{QuotesUpTo(dates.size() - 1)}, "", ""}));
+  auto build = [&history](std::size_t last, Store& market) { return history.BuildDaily(last, "", market); };
+  HistoryStudy tiled, shifted;
+  ASSERT_TRUE(RunHistoryStudy(PlanHistoryWindows(dates.size(), 0, dates.size() - 1), {}, build, tiled));
+  ASSERT_TRUE(RunHistoryStudy(PlanHistoryWindows(dates.size(), 183, dates.size() - 1), {}, build, shifted));
+  ASSERT_EQ(shifted.days.size(), tiled.days.size() - (183 - 101));
+  int passes = 0;
+  for (std::size_t i = 0; i < shifted.days.size(); ++i) {
+    const DayMeans& moved = shifted.days[i];
+    const DayMeans& held = tiled.days[i + (183 - 101)];
+    ASSERT_EQ(moved.date, held.date);
+    EXPECT_EQ(moved.passes, held.passes) << moved.date;
+    EXPECT_EQ(moved.judged, held.judged) << moved.date;
+    EXPECT_EQ(moved.passSum, held.passSum) << moved.date;
+    EXPECT_EQ(moved.judgedSum, held.judgedSum) << moved.date;
+    passes += moved.passes[2];
+  }
+  EXPECT_GT(passes, 50);
 }
 
 TEST_F(HistoryStudyTest, TheCommandPrintsWindowsYearsAndTheWholeHistoryAndSavesTheYears) {
@@ -203,10 +235,13 @@ TEST_F(HistoryStudyTest, TheCommandPrintsWindowsYearsAndTheWholeHistoryAndSavesT
   EXPECT_EQ(lines[1].rfind("窓\t最初の日\t最後の日\t底値圏日数\t技術的反発日数\t合格数\t市場全体数\t成功率(%)差", 0),
             0u);
   EXPECT_EQ(lines[2].rfind("1\t2020/07/01\t", 0), 0u) << lines[2];
-  for (const char* block : {"# 年ごと", "# 全期間", "# 売られ過ぎ水準 10", "# 売られ過ぎ水準 30"}) {
+  EXPECT_NE(lines[0].find("　未確定 61 日"), std::string::npos) << lines[0];
+  for (const char* block :
+       {"# 年ごと", "# 全期間", "# 売られ過ぎ水準 10", "# 売られ過ぎ水準 30", "# 日ごとの差", "# 判定"}) {
     EXPECT_NE(run.out.find(std::string("\n") + block + "\n"), std::string::npos) << block;
   }
   EXPECT_EQ(ReadHistoryYearFile(dir.path()).at(1).at(0), "2020");
+  EXPECT_EQ(lines.back().rfind("20日後の指数1004に対する差 ", 0), 0u) << lines.back();
 
   for (std::vector<std::string> args : {std::vector<std::string>{"study", "--history"},
                                         {"study", "--history", "--quotes", "q.csv", "--from", "2020/07/01"},

@@ -131,6 +131,18 @@ TEST_F(ScreenCommandTest, StudyListsEveryDaysPassesAfterItsSummary) {
   std::string baseline = "3,6,100.0,100.0,100.0,33.00,39.0,3.16,100.0,15.82,100.0,33.00,100.0,0.28\n";
   CliRun run = RunCli({"study", "--from", "259", "--to", "261", "--oversold", "10", "--format", "csv"});
   ASSERT_EQ(run.code, 0) << run.err;
+  // The daily edges and the verdict follow the summaries: the passes' 20-day changes of 26.06, 28.37
+  // and 27.97 % against the market's; no day has its 60 later bars.
+  std::size_t from = run.out.find("\n# 日ごとの差\n"), to = run.out.find("\nSlot,");
+  ASSERT_NE(from, std::string::npos);
+  std::string edges = run.out.substr(from, to - from);
+  run.out.erase(from, to - from);
+  for (const char* line : {"\n全体,20日後,市場全体,27.47,16.52,+10.95,+10.24,+11.65,3,0,2,2\n",
+                           "\n全体,60日後,指数1004,0.00,0.00,0.00,0.00,0.00,0,3,0,0\n",
+                           "\n# 判定\n20日後の差 +10.95 % (95 %: +10.24〜+11.65), 2 年中 2 年でプラス\n"
+                           "20日後の指数1004に対する差 +27.47 % (95 %: +26.07〜+28.87), 2 年中 2 年でプラス\n"}) {
+    EXPECT_NE(edges.find(line), std::string::npos) << line << edges;
+  }
   EXPECT_EQ(
       run.out,
       "# 検証 2005/12/29〜2006/01/02　売られ過ぎ水準 20\n" + header + "底値圏,合格,0,0," + none +

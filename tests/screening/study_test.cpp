@@ -11,6 +11,7 @@
 #include "data/study_files.h"
 #include "indicators/oscillators.h"
 #include "market_fixture.h"
+#include "screening/day_edges.h"
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
 #include "screening/screening_run.h"
@@ -19,6 +20,7 @@
 #include "screening/study_summary.h"
 #include "screening/study_tables.h"
 #include "support/fixture.h"
+#include "support/temp_dir.h"
 
 namespace kestrova {
 namespace {
@@ -60,6 +62,24 @@ class StudyTest : public ::testing::Test {
   MarketFixture market;
 };
 
+// The bars of `code` as they stood on `slot`: adjusted for the splits up to it only.
+BarSeries BarsAsTheyStood(const std::string& dir, int code, int slot) {
+  BarSeries bars;
+  bars.CurrentCode = static_cast<float>(code);
+  LoadBarSeries(dir, kDaily, bars);
+  for (int k = slot + 1; k <= kSlots; ++k) bars.AdjustPct[static_cast<std::size_t>(k)] = 0;
+  AdjustBarSeries(bars);
+  return bars;
+}
+
+// Whether `code` splits after `slot`.
+bool SplitsAfter(const std::string& dir, int code, int slot) {
+  BarSeries bars;
+  bars.CurrentCode = static_cast<float>(code);
+  LoadBarSeries(dir, kDaily, bars);
+  return std::any_of(bars.AdjustPct.begin() + slot + 1, bars.AdjustPct.end(), [](int16_t pct) { return pct != 0; });
+}
+
 // The stocks and the table entries below 1301 as a search walks them: every stock with a name record.
 std::vector<int> NamedStocks() {
   std::vector<int> codes;
@@ -93,11 +113,21 @@ TEST_F(StudyTest, AgreesWithASearchOnEachDay) {
     std::vector<ResultRow> studiedRows;
     for (const StudyPass& pass : DayPasses(study, searched, s))
       studiedRows.push_back(StudyPassRow(pass, study.calendar));
+    // The search lists prices adjusted for every split of its window; the study lists those of the
+    // day, which differ for a stock that splits after it.
+    ResultFileContent searchedFile = ReadResultFile(market.dir());
+    ASSERT_EQ(searchedFile.entries.size(), list.rows.size());
+    for (std::size_t i = 0; i < list.rows.size() && i < studiedRows.size(); ++i) {
+      if (!SplitsAfter(market.dir(), std::stoi(list.rows[i][1]), s)) continue;
+      for (std::size_t column : {3, 4, 5}) studiedRows[i][column] = list.rows[i][column];
+      searchedFile.entries[i].close = DayPasses(study, searched, s)[i].entry.close;
+    }
     EXPECT_EQ(studiedRows, list.rows) << "slot " << s;
     // The day's own file lists the same rows without touching the search's result file.
-    std::string searchedFile = *ReadWholeFile(ResultFilePath(market.dir()));
+    testing::TempDir asOfDay;
+    ASSERT_TRUE(WriteResultFile(asOfDay.path(), searchedFile.searchDate, searchedFile.entries));
     ASSERT_TRUE(WriteStudyDayFile(market.dir(), study, searched, s));
-    EXPECT_EQ(ReadWholeFile(StudyDayFilePath(market.dir())), searchedFile);
+    EXPECT_EQ(ReadWholeFile(StudyDayFilePath(market.dir())), ReadWholeFile(ResultFilePath(asOfDay.path())));
     EXPECT_EQ(study.levels[searched].counts[s - 101].passes, static_cast<int>(list.rows.size()));
   }
 }
@@ -118,11 +148,15 @@ TEST_F(StudyTest, BaselineAndSweepMatchEveryStockJudgedOneByOne) {
     std::vector<LaterCourse> expected;
     std::vector<std::vector<int>> expectedCodes(study.levels.size());
     for (int code : NamedStocks()) {
-      ws.bars.CurrentCode = static_cast<float>(code);
-      LoadBarSeries(ws.DataDir, kDaily, ws.bars);
-      AdjustBarSeries(ws.bars);
+      ws.bars = BarsAsTheyStood(ws.DataDir, code, s);
       if (!HasHistoryFor(s, ws.bars)) continue;
-      expected.push_back({ws.bars.AdjClose[s], FindLaterHigh(ws.bars, day.listedSlot), {}});
+      // The later high as the bars stood at its horizon's end, in the prices of the day.
+      BarSeries horizon = BarsAsTheyStood(ws.DataDir, code, day.listedSlot + kLaterHighBars);
+      LaterHigh later = FindLaterHigh(horizon, day.listedSlot);
+      if (horizon.AdjClose[s] != ws.bars.AdjClose[s]) {
+        later.high = static_cast<float>(later.high * (ws.bars.AdjClose[s] / static_cast<double>(horizon.AdjClose[s])));
+      }
+      expected.push_back({ws.bars.AdjClose[s], later, {}});
       Series rsi{}, rci{};
       CriterionOscillators(ws.bars, rsi, rci);
       float osc = ComboOsc(rsi[s], rci[s]);
@@ -239,6 +273,81 @@ TEST(StudyMoves, TakesLaterClosesAndTheLowestLowBeforeTheHigh) {
       std::find_if(study.passes.begin(), study.passes.end(), [](const StudyPass& p) { return p.entry.code == 1304; });
   ASSERT_NE(pass, study.passes.end());
   EXPECT_EQ(StudyPassMoveTexts(*pass), (std::vector<std::string>{"4.98", "19.90", "59.70", "1.00"}));
+}
+
+// A day judges a stock only with the bars it had that day:
+// - 1301 falls steadily but has no quote on day 150 (an empty bar that the load fills from day 149,
+//   which would open at its close and pass): it is judged on 149 and 151, not on 150;
+// - 1302 falls alike and trades every day;
+// - 1303's bars end on day 140: it is judged on no day after;
+// - 1304 falls by 4 a bar to day 160, then rises by 6, and splits in two on day 180: its prices of day
+//   150 read as they traded, the later high after it too (1670 on day 211, stored as 835).
+// The index 1004 closes at 100 + its slot: from day 150 it gains 5, 20 and 60 on 250.
+TEST(StudyPointInTime, JudgesTheBarsOfTheDayAsTheyStood) {
+  MarketFixture market;
+  std::vector<PriceRecord> index(300);
+  for (int slot = 1; slot <= 300; ++slot) index[slot - 1] = testing::FlatBar(static_cast<float>(100 + slot));
+  ASSERT_TRUE(WritePriceFile(market.dir(), kDaily, 1004, index));
+  std::vector<PriceRecord> gap = testing::FallThenRise(1000, 2, 250, 1);
+  gap[150 - 1] = {};
+  std::vector<PriceRecord> split = testing::FallThenRise(2000, 4, 160, 6);
+  for (int slot = 180; slot <= 300; ++slot) split[slot - 1] = testing::FlatBar(split[slot - 1].close / 2);
+  split[180 - 1].adjustPct = 100;
+  market.AddStock(1301, "休み", gap);
+  market.AddStock(1302, "毎日", testing::FallThenRise(1000, 2, 250, 1));
+  market.AddStock(1303, "廃止", testing::FlatSeries(500, 1, 140));
+  market.AddStock(1304, "分割", split);
+  market.WriteTable({1301, 1302, 1303, 1304});
+  StudyResult study;
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, {}, study));
+  auto codesOn = [&study](int slot) {
+    std::vector<int> codes;
+    for (const StudyPass& pass : DayPasses(study, study.SearchLevelIndex(), slot)) codes.push_back(pass.entry.code);
+    return codes;
+  };
+  struct Case {
+    int slot;
+    std::size_t judged;
+    std::vector<int> passes;
+  };
+  for (const Case& c : {Case{139, 4, {1301, 1302, 1304}}, Case{149, 3, {1301, 1302, 1304}}, Case{150, 2, {1302, 1304}},
+                        Case{151, 3, {1301, 1302, 1304}}}) {
+    EXPECT_EQ(study.days[static_cast<std::size_t>(c.slot - 101)].judged.size(), c.judged) << "day " << c.slot;
+    EXPECT_EQ(codesOn(c.slot), c.passes) << "day " << c.slot;
+  }
+  std::vector<StudyPass> day150 = DayPasses(study, study.SearchLevelIndex(), 150);
+  const StudyPass& splitting = day150.at(1);
+  EXPECT_EQ(splitting.entry.close, 2000 - 4 * 149);
+  EXPECT_EQ(splitting.later.high, 1670);
+  EXPECT_EQ(splitting.later.slot, 211);
+  EXPECT_EQ(StudyPassRow(splitting, study.calendar)[4], "1670");
+  const StudyDay& day = study.days[150 - 101];
+  for (std::size_t h = 0; h < kHorizons; ++h) EXPECT_DOUBLE_EQ(day.indexChange[h], kHorizonBars[h] * 100.0 / 250);
+  EXPECT_TRUE(std::isnan(study.days[260 - 101].indexChange[2]));
+}
+
+// A day whose horizon runs past the calendar's end is 未確定 at that horizon and left out of the
+// daily edges: the last 4 days at 5 bars, the last 19 at 20, the last 59 at 60.
+TEST_F(StudyTest, LeavesDaysWhoseHorizonRunsPastTheEndUnsettled) {
+  StudyResult study;
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, {}, study));
+  std::vector<DayMeans> days = MeansOfDays(study, study.SearchLevelIndex());
+  ASSERT_EQ(days.size(), 199u);
+  EXPECT_EQ(days[295 - 101].settled, (std::array<bool, kHorizons>{true, false, false}));
+  EXPECT_EQ(days[296 - 101].settled, (std::array<bool, kHorizons>{false, false, false}));
+  EXPECT_EQ(days[240 - 101].settled, (std::array<bool, kHorizons>{true, true, true}));
+  EXPECT_EQ(days[296 - 101].judged, (std::array<int, kHorizons>{}));
+  std::vector<std::vector<std::string>> table = EdgeTable(days, "指数");
+  ASSERT_EQ(table.size(), 1u + 3 * kHorizons * 2);
+  EXPECT_EQ(table[0][9], "未確定日数");
+  for (auto [row, unsettled] : {std::pair{1, "4"}, {2, "4"}, {3, "19"}, {5, "59"}, {6, "59"}}) {
+    EXPECT_EQ(table[row][9], unsettled) << row;
+  }
+  EXPECT_EQ(table[6][2], "指数");
+  int settledDays = 0;
+  for (const DayMeans& day : days) settledDays += day.Edge(2, Benchmark::kMarket).has_value();
+  EXPECT_EQ(table[5][8], std::to_string(settledDays));
+  EXPECT_GT(settledDays, 10);
 }
 
 // However many stretches of the stock table are judged at once, every day lists the same courses in

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -185,6 +186,13 @@ TEST_F(StudyWindowTest, ChoosingALevelRedrawsTableAndChartAndListsThatLevel) {
   EXPECT_EQ(SummaryTexts(), StudySummaryTable(result, level));
   EXPECT_NE(StudySummaryTable(result, level), StudySummaryTable(result, result.SearchLevelIndex()));
   EXPECT_NE(study->Picture1->Image(), before);
+  // The verdict beside the level is that level's, its tip the one against the index.
+  std::array<std::string, 2> verdicts = EdgeVerdicts(MeansOfDays(result, level), "指数1004");
+  EXPECT_EQ(study->Verdict->text().toStdString(), "判定：" + verdicts[0]);
+  EXPECT_EQ(study->Verdict->toolTip().toStdString(), verdicts[1]);
+  EXPECT_EQ(verdicts[0].rfind("20日後の差 ", 0), 0u) << verdicts[0];
+  EXPECT_GT(study->Verdict->geometry().left(), study->Combo1->geometry().right());
+  EXPECT_LT(study->Verdict->geometry().bottom(), study->SummaryArea->geometry().top());
   const StudyDayCount& count = result.levels[level].counts[d];
   testing::SendMouse(study->Picture1, QEvent::MouseMove, PixelOf(XOf(d), 50), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(study->Picture1->toolTip().toStdString(), StudyDayTip(result.days[d], count));

@@ -1,0 +1,62 @@
+#pragma once
+// The edge of the passes day by day: on each studied day the mean change of its passes after each
+// horizon minus the mean change of every stock judged that day. The passes of one day move together,
+// so the days, not the passes, are what the edge is measured over: its mean over the days, with a 95 %
+// interval from the spread of the daily edges, and the calendar years in which it was positive.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "screening/study.h"
+
+namespace kestrova {
+
+// What the passes are measured against: every stock judged on the day, or the composite index (1004,
+// TOPIX when it came from an index file).
+enum class Benchmark { kMarket, kIndex };
+
+// The sums of the changes after each horizon (in percent) of one day's passes and judged stocks, and
+// the index's change. A horizon that runs past the calendar's end leaves the day unsettled at it, with
+// nothing summed.
+struct DayMeans {
+  int32_t date = 0;
+  MarketPhase phase = MarketPhase::kTechnicalRebound;
+  std::array<bool, kHorizons> settled{};
+  std::array<double, kHorizons> passSum{}, judgedSum{};
+  std::array<int, kHorizons> passes{}, judged{};
+  std::array<double, kHorizons> index{};  // no number where the index has no close then
+
+  // The mean change of the benchmark at horizon h, when the day has one.
+  std::optional<double> Benchmarked(std::size_t h, Benchmark against) const {
+    if (!settled[h]) return std::nullopt;
+    if (against == Benchmark::kIndex) return std::isfinite(index[h]) ? std::optional(index[h]) : std::nullopt;
+    return judged[h] > 0 ? std::optional(judgedSum[h] / judged[h]) : std::nullopt;
+  }
+  // The passes' mean change at horizon h minus the benchmark's, when the day has both.
+  std::optional<double> Edge(std::size_t h, Benchmark against) const {
+    std::optional<double> benchmark = Benchmarked(h, against);
+    if (!benchmark || passes[h] == 0) return std::nullopt;
+    return passSum[h] / passes[h] - *benchmark;
+  }
+};
+
+// The sums of every studied day of `result`, of the passes at level `levelIndex`.
+std::vector<DayMeans> MeansOfDays(const StudyResult& result, int levelIndex);
+
+struct EdgeEstimate {
+  double passMean = 0;               // over every pass of the settled days
+  double benchmarkMean = 0;          // over every judged stock of the settled days, or over those days' index
+  double edge = 0;                   // the mean of the daily edges
+  double low = 0, high = 0;          // its 95 % interval: edge -/+ 1.96 standard errors over the days
+  int days = 0;                      // the days with an edge
+  int unsettled = 0;                 // the days whose horizon runs past the calendar's end (未確定)
+  int years = 0, positiveYears = 0;  // calendar years with an edge; those whose mean edge is above 0
+};
+
+// The estimate at horizon `h` over those of `days` in `phase` (all when null).
+EdgeEstimate EstimateEdge(const std::vector<DayMeans>& days, std::size_t h, Benchmark against = Benchmark::kMarket,
+                          const MarketPhase* phase = nullptr);
+}  // namespace kestrova
