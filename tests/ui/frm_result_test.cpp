@@ -163,22 +163,23 @@ TEST_F(ResultWindowTest, TheSortedColumnShowsItsArrow) {
   Open();
   QHeaderView* header = grid->horizontalHeader();
   EXPECT_FALSE(header->isSortIndicatorShown());
+  // The header draws Qt's ascending order as a downward arrow: falling rows get it.
   QImage before = header->grab().toImage();
   ClickHeader(5);
   EXPECT_EQ(Column(5), (std::vector<std::string>{"150", "50", "-1", "-1200"}));
   EXPECT_TRUE(header->isSortIndicatorShown());
   EXPECT_EQ(header->sortIndicatorSection(), 4);
-  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
   QImage descending = header->grab().toImage();
   EXPECT_NE(descending, before);
   ClickHeader(5);
   EXPECT_EQ(Column(5), (std::vector<std::string>{"-1200", "-1", "50", "150"}));
   EXPECT_EQ(header->sortIndicatorSection(), 4);
-  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
   EXPECT_NE(header->grab().toImage(), descending);
   ClickHeader(3);
   EXPECT_EQ(header->sortIndicatorSection(), 2);
-  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 }
 
 // A name longer than its column ends in "…" after a whole character, clear of the cell's edge; a short

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 #include <algorithm>
@@ -224,10 +225,17 @@ void FlexGrid::SetSelection(int row, int col, int rowSel, int colSel) {
 
 void FlexGrid::SetSortArrow(int col, bool ascending) {
   if (col < 1 || col >= Cols()) return;
+  // The sorted column widens by the arrow, so that its header text stays whole beside it.
+  int arrow = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
+  QHeaderView* header = horizontalHeader();
+  if (arrowSection_ >= 0) header->resizeSection(arrowSection_, header->sectionSize(arrowSection_) - arrow);
+  header->resizeSection(col - 1, header->sectionSize(col - 1) + arrow);
   arrowSection_ = col - 1;
-  arrowOrder_ = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
-  horizontalHeader()->setSortIndicatorShown(true);
-  horizontalHeader()->setSortIndicator(arrowSection_, arrowOrder_);
+  // The header draws an ascending order as a downward arrow: the arrow here points up for rows that
+  // rise down the list and down for rows that fall, as a spreadsheet shows them.
+  arrowOrder_ = ascending ? Qt::DescendingOrder : Qt::AscendingOrder;
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(arrowSection_, arrowOrder_);
 }
 
 QRect FlexGrid::CellRect(int row, int col) const { return visualRect(model_->index(row - 1, col - 1)); }

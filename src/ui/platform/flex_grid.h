@@ -93,7 +93,8 @@ class FlexGrid : public QTableView {
   // Where a data cell stands in the viewport.
   QRect CellRect(int row, int col) const;
 
-  // The arrow in the header of the column the rows were last sorted by, pointing the way they run.
+  // The arrow in the header of the column the rows were last sorted by, pointing the way they run;
+  // that column is wider by the arrow.
   void SetSortArrow(int col, bool ascending);
 
   void SetToolTipText(const QString& text) { toolTipText_ = text; }
