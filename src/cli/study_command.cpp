@@ -157,7 +157,7 @@ void SaveYears(const CliArgs& args, const HistoryStudy& study, std::ostream& err
   std::optional<std::string> dir = args.Value("--data-dir");
   if (!dir) return;
   if (dir->back() != '/') *dir += '/';
-  if (Status status = WriteHistoryYearFile(*dir, HistoryYearTable(study)); !status) {
+  if (Status status = WriteHistoryYearFile(*dir, HistoryYearLevelsTable(study)); !status) {
     err << "kestrova-cli: " << status.message() << "\n";
     return;
   }

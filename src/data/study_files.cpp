@@ -1,6 +1,8 @@
 #include "data/study_files.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 #include "data/cp932.h"
 #include "data/file_io.h"
@@ -25,6 +27,14 @@ Status WriteHistoryYearFile(const std::string& dataDir, const TextRows& rows) {
   std::string path = HistoryYearFilePath(dataDir);
   if (ReplaceFile(path, EncodeCp932(RowsText(rows, ",", "\r\n")))) return Status::Ok();
   return Status::Fail("ファイルを書き込めません: " + path);
+}
+
+std::optional<int64_t> HistoryYearFileTime(const std::string& dataDir) {
+  std::error_code error;
+  auto written = std::filesystem::last_write_time(HistoryYearFilePath(dataDir), error);
+  if (error) return std::nullopt;
+  auto seconds = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written));
+  return seconds.time_since_epoch().count();
 }
 
 TextRows ReadHistoryYearFile(const std::string& dataDir) {

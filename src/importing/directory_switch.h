@@ -5,12 +5,10 @@
 
 #include <string>
 
+#include "data/import_marker.h"
 #include "data/status.h"
 
 namespace kestrova {
-
-// The file that marks a directory as written by the import; it also says where 1004 came from.
-constexpr const char* kImportMarkerName = "kestrova-import";
 
 enum class DirectoryState { kMissing, kEmpty, kImported, kForeign, kNotADirectory };
 

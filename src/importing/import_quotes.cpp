@@ -12,6 +12,7 @@
 #include "importing/directory_switch.h"
 #include "importing/old_directory.h"
 #include "importing/plan_checks.h"
+#include "importing/quote_checks.h"
 
 namespace kestrova {
 
@@ -32,8 +33,9 @@ Status InUserTerms(const Status& status, const std::string& staging, const std::
 }
 
 Status WriteImportMarker(const std::string& dir, bool indexFromFile, const std::set<int>& funds,
-                         const HeldFactors& factors) {
-  if (WriteWholeFile(dir + kImportMarkerName, ImportMarkerText(indexFromFile, funds, factors))) return Status::Ok();
+                         const HeldFactors& factors, const std::set<int32_t>& partialDays) {
+  if (WriteWholeFile(dir + kImportMarkerName, ImportMarkerText(indexFromFile, funds, factors, partialDays)))
+    return Status::Ok();
   return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + dir + kImportMarkerName);
 }
 
@@ -86,7 +88,10 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     if (!build) return build;
     summary.priceJumps = builder.jumps();
     summary.filledOpens = builder.filledOpens();
-    if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds, builder.factors()); !status)
+    std::set<int32_t> partialDays = KeptPartialDays(old.partialDays, summary.partialDays, quotes.dates(), days.cutoff,
+                                                    builder.plans()[0].slotDates);
+    if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds, builder.factors(), partialDays);
+        !status)
       return status;
     if (Status status = LockForExchange(lock, dir, options.noWait, options.readerWait, options.onWait); !status)
       return status;

@@ -7,6 +7,7 @@
 #include "data/calendar.h"
 #include "data/file_io.h"
 #include "data/formats.h"
+#include "data/import_marker.h"
 #include "data/stock_table.h"
 #include "data/workspace.h"
 #include "importing/directory_switch.h"
@@ -32,24 +33,17 @@ std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vecto
   return names;
 }
 
-// The words of the marker's line that starts with `key`.
-std::istringstream MarkerLine(const std::string& marker, std::string_view key) {
-  std::size_t start = marker.find(key);
-  if (start == std::string::npos) return std::istringstream();
-  return std::istringstream(marker.substr(start + key.size(), marker.find('\n', start) - start - key.size()));
-}
-
 // The codes of the marker's list of funds.
 std::set<int> ReadFundsLine(const std::string& marker) {
   std::set<int> funds;
-  std::istringstream codes = MarkerLine(marker, kFundsLine);
+  std::istringstream codes = MarkerWords(marker, kFundsLine);
   for (int code; codes >> code;) funds.insert(code);
   return funds;
 }
 
 HeldFactors ReadFactorsLine(const std::string& marker) {
   HeldFactors factors;
-  std::istringstream words = MarkerLine(marker, kFactorsLine);
+  std::istringstream words = MarkerWords(marker, kFactorsLine);
   int code = 0;
   int32_t date = 0;
   char colon = 0, other = 0;
@@ -82,6 +76,7 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
   old.indexFromFile = marker.find(kIndexFromFile) != std::string::npos;
   old.funds = ReadFundsLine(marker);
   old.factors = ReadFactorsLine(marker);
+  old.partialDays = ParsePartialDays(marker);
   for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
     Calendar calendar;
     LoadCalendar(dir, kTimeFrames[i], calendar);
@@ -105,9 +100,10 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
   return old;
 }
 
-std::string ImportMarkerText(bool indexFromFile, const std::set<int>& funds, const HeldFactors& factors) {
+std::string ImportMarkerText(bool indexFromFile, const std::set<int>& funds, const HeldFactors& factors,
+                             const std::set<int32_t>& partialDays) {
   return std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds) +
-         (factors.empty() ? "" : FactorsLine(factors));
+         (factors.empty() ? "" : FactorsLine(factors)) + PartialDaysLine(partialDays);
 }
 
 }  // namespace kestrova

@@ -1,7 +1,7 @@
 #pragma once
 // What an earlier import left in the directory that an update rolls forward: its calendars, stocks,
 // funds and names, and the marker file's lines (where 1004 came from, which codes are funds, the
-// factors that the daily percentages do not state). The marker is read here and written by the same
+// factors that the daily percentages do not state, the partial days). The marker is read here and written by the same
 // grammar.
 
 #include <array>
@@ -26,12 +26,14 @@ struct OldDirectory {
   std::vector<int> quotedFunds;  // the funds with price files: those ever quoted
   std::map<int, std::string> names;
   HeldFactors factors;
+  std::set<int32_t> partialDays;  // taken in with only part of the market traded
 };
 
 // `dir` ends in '/' and holds an imported directory.
 OldDirectory ReadOldDirectory(const std::string& dir);
 
-// The marker file's text: where 1004 came from, the funds' codes and the factors held.
-std::string ImportMarkerText(bool indexFromFile, const std::set<int>& funds, const HeldFactors& factors);
+// The marker file's text: where 1004 came from, the funds' codes, the factors held and the partial days.
+std::string ImportMarkerText(bool indexFromFile, const std::set<int>& funds, const HeldFactors& factors,
+                             const std::set<int32_t>& partialDays);
 
 }  // namespace kestrova

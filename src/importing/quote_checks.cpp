@@ -48,6 +48,18 @@ std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const
   return partial;
 }
 
+std::set<int32_t> KeptPartialDays(const std::set<int32_t>& held, const std::vector<PartialDay>& found,
+                                  const std::vector<int32_t>& quoteDates, int32_t cutoff,
+                                  const std::vector<int32_t>& dailyDates) {
+  std::set<int32_t> judged(std::lower_bound(quoteDates.begin(), quoteDates.end(), cutoff), quoteDates.end());
+  std::set<int32_t> kept;
+  for (int32_t date : held) {
+    if (!judged.count(date) && std::binary_search(dailyDates.begin(), dailyDates.end(), date)) kept.insert(date);
+  }
+  for (const PartialDay& day : found) kept.insert(day.date);
+  return kept;
+}
+
 Status RefusePartialDay(const PartialDay& day) {
   return Status::Fail(FormatDateSlashes(day.date) + ": この日の銘柄は " + std::to_string(day.stocks) +
                       " しかなく、前後の日は " + std::to_string(day.usual) +

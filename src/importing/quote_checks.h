@@ -3,6 +3,7 @@
 // quoted, and price jumps that look like a consolidation or split without its factor.
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "data/data_writer.h"
@@ -22,6 +23,13 @@ struct PartialDay {
 // count and whether the quotes bring the day's stocks for each of the `dates`.
 std::vector<PartialDay> FindPartialDays(const std::vector<int32_t>& dates, const std::vector<int>& stocks,
                                         const std::vector<bool>& imported);
+
+// The partial days a directory keeps after an import: those it held that the quotes do not bring again
+// (days from `cutoff` on are judged anew) and that its new daily calendar `dailyDates` still holds,
+// and those `found` among the days the quotes bring.
+std::set<int32_t> KeptPartialDays(const std::set<int32_t>& held, const std::vector<PartialDay>& found,
+                                  const std::vector<int32_t>& quoteDates, int32_t cutoff,
+                                  const std::vector<int32_t>& dailyDates);
 
 // The refusal of a partial day, unless the user allows them.
 Status RefusePartialDay(const PartialDay& day);

@@ -5,7 +5,8 @@
 
 namespace kestrova {
 
-StretchPool::StretchPool() : passes_(BinnedMedian{}), baseline_(BinnedMedian{}) {}
+StretchPool::StretchPool(std::size_t levels)
+    : passes_(levels, CourseTally<BinnedMedian>(BinnedMedian{})), baseline_(BinnedMedian{}) {}
 
 void StretchPool::AddDay(const StudyDay& day) {
   if (first_ == 0) first_ = day.date;
@@ -13,11 +14,17 @@ void StretchPool::AddDay(const StudyDay& day) {
   ++days_[PhaseIndex(&day.phase)];
 }
 
-void StretchPool::AddPass(const CourseFigures& figures) { passes_.Count(figures); }
+void StretchPool::AddPass(std::size_t lowest, const CourseFigures& figures) {
+  for (std::size_t level = lowest; level < passes_.size(); ++level) passes_[level].Count(figures);
+}
 
-HistoryFigures StretchPool::Figures() {
+std::vector<HistoryFigures> StretchPool::Figures() {
   baseline_.Aim();
-  return {first_, last_, days_[0], days_[1], passes_.Summary(days_[0] + days_[1]), baseline_.AllDaysSummary(days_)};
+  StudySummary baseline = baseline_.AllDaysSummary(days_);
+  std::vector<HistoryFigures> levels;
+  for (CourseTally<BinnedMedian>& passes : passes_)
+    levels.push_back({first_, last_, days_[0], days_[1], passes.Summary(days_[0] + days_[1]), baseline});
+  return levels;
 }
 
 HistoryPool::HistoryPool(const std::vector<float>& levels)
@@ -31,8 +38,9 @@ void HistoryPool::Add(const StudyResult& result) {
   for (const StudyPass& pass : result.passes) {
     CourseFigures figures = FiguresOf(pass);
     std::size_t lowest = result.LowestLevelOf(pass);  // each level adds those below it at the end
-    if (lowest < passes_.size()) passes_[lowest].Count(pass.phase, figures);
-    if (result.PassesAt(pass, search)) YearOf(result.calendar.CalendarDate[pass.slot]).pool.AddPass(figures);
+    if (lowest >= passes_.size()) continue;
+    passes_[lowest].Count(pass.phase, figures);
+    YearOf(result.calendar.CalendarDate[pass.slot]).pool.AddPass(lowest, figures);
   }
 }
 
@@ -40,7 +48,11 @@ void HistoryPool::Finish(HistoryStudy& study) {
   study.levels = levels_;
   study.days = std::move(means_);
   for (Year& year : years_) baseline_.Merge(year.pool.baseline());
-  for (Year& year : years_) study.years.push_back({year.year, year.pool.Figures()});
+  auto search = static_cast<std::size_t>(study.SearchLevelIndex());
+  for (Year& year : years_) {
+    std::vector<HistoryFigures> levels = year.pool.Figures();
+    study.years.push_back({year.year, levels[search], levels});
+  }
   baseline_.Aim();
   study.baseline = baseline_.Summaries(days_);
   AddLevelsBelow(passes_, passes_.size() - 1);
@@ -69,7 +81,7 @@ HistoryPool::Year& HistoryPool::YearOf(int32_t date) {
   int year = date / 10000;
   auto found = std::find_if(years_.rbegin(), years_.rend(), [year](const Year& y) { return y.year == year; });
   if (found != years_.rend()) return *found;
-  return years_.emplace_back(Year{year, {}});
+  return years_.emplace_back(Year{year, StretchPool(levels_.size())});
 }
 
 }  // namespace kestrova

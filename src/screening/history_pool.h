@@ -14,22 +14,24 @@
 
 namespace kestrova {
 
-// The studied days of one stretch (a year, or the whole history) at the search's level; the judged
-// stocks per phase, so that the years add up to the whole history.
+// The studied days of one stretch (a year, or the whole history) at each of `levels` oversold levels;
+// the judged stocks per phase, so that the years add up to the whole history.
 class StretchPool {
  public:
-  StretchPool();
+  explicit StretchPool(std::size_t levels);
 
   void AddDay(const StudyDay& day);
   void AddJudged(MarketPhase phase, const CourseFigures& figures) { baseline_.Count(phase, figures); }
-  void AddPass(const CourseFigures& figures);
+  // A pass that holds at the level with index `lowest` and at every level above it.
+  void AddPass(std::size_t lowest, const CourseFigures& figures);
   const PhaseTallies<BinnedMedian>& baseline() const { return baseline_; }
-  HistoryFigures Figures();
+  // The figures at each level, once all is counted.
+  std::vector<HistoryFigures> Figures();
 
  private:
   int32_t first_ = 0, last_ = 0;
   std::array<int, 2> days_{};
-  CourseTally<BinnedMedian> passes_;
+  std::vector<CourseTally<BinnedMedian>> passes_;  // per level
   PhaseTallies<BinnedMedian> baseline_;
 };
 

@@ -63,6 +63,8 @@ ResultList ReadResultListAt(Workspace& ws, const std::string& path) {
   return list;
 }
 
+bool LaterHighSettled(int s) { return s >= 1 && s + kLaterHighBars <= kSlots; }
+
 LaterHigh FindLaterHigh(const BarSeries& bars, int s) {
   LaterHigh later{bars.AdjHigh[s + 1], s + 1};
   int end = std::min(s + kLaterHighBars, kSlots);

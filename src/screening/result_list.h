@@ -40,6 +40,10 @@ ResultList ReadResultList(Workspace& ws);
 ResultList ReadResultListAt(Workspace& ws, const std::string& path);
 // The highest AdjHigh of slots s + 1 .. min(s + 61, 300); the earliest slot among equal highs.
 LaterHigh FindLaterHigh(const BarSeries& bars, int s);
+// Whether the later high after slot s is settled: all 61 bars after it lie within the calendar. A
+// search slot of -1 (a date the calendar no longer holds) or too near the data's end has a later
+// high that the data cuts short, or none.
+bool LaterHighSettled(int s);
 // Columns 0..3 of a result file entry; columns 4..7 empty.
 ResultRow FileColumns(const ResultEntry& entry);
 // Fills columns 4..7 of a row whose close stands in column 3 with the later high after slot s.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/formats.h"
+#include "data/study_files.h"
 #include "screening/study_summary.h"
 
 namespace kestrova {
@@ -173,7 +174,7 @@ std::vector<std::vector<std::string>> HistoryWindowTable(const HistoryStudy& stu
   for (std::size_t i = 0; i < study.windows.size(); ++i) {
     table.push_back(HistoryFiguresRow(std::to_string(i + 1), study.windows[i]));
   }
-  table.push_back(HistoryFiguresRow("全期間", study.whole));
+  table.push_back(HistoryFiguresRow(kWholeHistoryRow, study.whole));
   return table;
 }
 
@@ -181,7 +182,23 @@ std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study
   std::vector<std::vector<std::string>> table = {HistoryFiguresHeader("年")};
   for (const HistoryYear& year : study.years)
     table.push_back(HistoryFiguresRow(std::to_string(year.year), year.figures));
-  table.push_back(HistoryFiguresRow("全期間", study.whole));
+  table.push_back(HistoryFiguresRow(kWholeHistoryRow, study.whole));
+  return table;
+}
+
+std::vector<std::vector<std::string>> HistoryYearLevelsTable(const HistoryStudy& study) {
+  std::vector<std::string> header = HistoryFiguresHeader("年");
+  header.insert(header.begin(), kYearLevelColumn);
+  std::vector<std::vector<std::string>> table = {header};
+  for (std::size_t level = 0; level < study.levels.size(); ++level) {
+    std::string oversold = FormatShortestFloat(study.levels[level]);
+    auto add = [&table, &oversold](std::vector<std::string> row) {
+      row.insert(row.begin(), oversold);
+      table.push_back(std::move(row));
+    };
+    for (const HistoryYear& year : study.years) add(HistoryFiguresRow(std::to_string(year.year), year.levels[level]));
+    add(HistoryFiguresRow(kWholeHistoryRow, study.WholeAt(static_cast<int>(level))));
+  }
   return table;
 }
 

@@ -51,10 +51,16 @@ ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
 // day's close in percent with two decimals; empty where the pass has no bar after the day.
 std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass);
 
+// The label of the whole history's row after the windows or the years.
+constexpr const char* kWholeHistoryRow = "全期間";
+
 // The table of windows (then of years): a header row, then per window its first and last day, phase
 // days, passes, market and the edge on every figure.
 std::vector<std::vector<std::string>> HistoryWindowTable(const HistoryStudy& study);
 std::vector<std::vector<std::string>> HistoryYearTable(const HistoryStudy& study);
+// The table of years at every level of the sweep, as the year file keeps it: "水準" before each row,
+// a level's years and its whole history together, the levels in ascending order.
+std::vector<std::vector<std::string>> HistoryYearLevelsTable(const HistoryStudy& study);
 // The whole history at level `levelIndex` as StudySummaryTable lays out one study.
 std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex);
 

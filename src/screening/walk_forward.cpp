@@ -78,6 +78,12 @@ int HistoryStudy::SearchLevelIndex() const {
   return static_cast<int>(found - levels.begin());
 }
 
+HistoryFigures HistoryStudy::WholeAt(int levelIndex) const {
+  HistoryFigures figures = whole;
+  figures.passes = passes[static_cast<std::size_t>(levelIndex)][PhaseIndex(nullptr)];
+  return figures;
+}
+
 // Each window's market is built into a memory store of its own while the window before is studied
 // from the other (part 1 builds, part 0 studies); the pool of the whole history is laid out while the
 // first market is built.

@@ -46,7 +46,8 @@ struct HistoryFigures {
 
 struct HistoryYear {
   int year = 0;
-  HistoryFigures figures;
+  HistoryFigures figures;              // at the search's level
+  std::vector<HistoryFigures> levels;  // at each level of HistoryStudy::levels
 };
 
 struct HistoryStudy {
@@ -59,6 +60,8 @@ struct HistoryStudy {
   std::vector<DayMeans> days;          // every studied day's means at the search's level
 
   int SearchLevelIndex() const;
+  // The whole history's figures with the passes at level `levelIndex`.
+  HistoryFigures WholeAt(int levelIndex) const;
 };
 
 // Builds into `market` the daily market of the window that ends on the day with index `last`, as the

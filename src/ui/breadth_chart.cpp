@@ -34,6 +34,8 @@ std::vector<int> ScaleGridValues() {
   return values;
 }
 
+bool GridLineClearOfMonths(int y, float chartTop, double digitsHeight) { return y <= chartTop - digitsHeight; }
+
 std::vector<RatioSegment> BreadthSegments(const Series& breadth, int lastBar) {
   std::vector<RatioSegment> segments;
   for (int v = kCursorOffset; v <= LastSegmentSlot(lastBar); ++v) {

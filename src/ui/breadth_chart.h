@@ -25,6 +25,9 @@ ChartRange BreadthChartRange(const Series& breadth, const std::vector<int>& writ
 
 // The values of the scale's grid lines: 40, 50, ..., 180.
 std::vector<int> ScaleGridValues();
+// Whether the grid line at y stays clear of the month digits, which fill a band `digitsHeight` high
+// under the chart's top; a line in that band (or above the top) is not drawn.
+bool GridLineClearOfMonths(int y, float chartTop, double digitsHeight);
 
 // The box from (x, from) to (x + 1, to) between the ratios of two neighbouring slots; a falling or
 // unchanged ratio gives a filled box, a rising one an outline.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,9 +12,11 @@
 #include <array>
 
 #include "data/formats.h"
+#include "data/import_marker.h"
 #include "data/study_files.h"
 #include "screening/study_tables.h"
 #include "ui/breadth_chart.h"
+#include "ui/chart_colors.h"
 #include "ui/platform/desktop.h"
 #include "ui/platform/flex_grid.h"
 #include "ui/platform/picture_box.h"
@@ -30,11 +33,14 @@ constexpr int kRowHeight = 300;
 constexpr int kSummaryRows = 10;
 // The table scrolls sideways within the window: its bar lies below the rows.
 constexpr int kScrollBarHeight = 300;
-constexpr int kChartTop = kSummaryTop + kSummaryRows * kRowHeight + kScrollBarHeight + 120;
+constexpr int kNoteTop = kSummaryTop + kSummaryRows * kRowHeight + kScrollBarHeight;
+constexpr int kChartTop = kNoteTop + kRowHeight + 60;
 constexpr int kYearLabelWidth = 1300;
 constexpr int kYearWidth = 1000;
 constexpr std::array<int, 16> kColumnWidths = {1200, 1000, 600,  900,  1100, 1200, 1300, 1500,
                                                1100, 1900, 1300, 2000, 1400, 2000, 1400, 2000};
+// The first two columns, 局面 and 対象, stay in place while the others scroll sideways.
+constexpr int kFrozenWidth = 120 + kColumnWidths[0] + kColumnWidths[1];
 constexpr float kShareTop = 110;
 constexpr float kShareBottom = -8;
 const QColor kBottomZoneColor(255, 96, 0);
@@ -42,6 +48,9 @@ const QColor kReboundColor(0, 112, 255);
 const QColor kPassCountColor(96, 96, 96);
 const QColor kBaselineColor(0, 160, 64);
 const QColor kWindowColor(255, 255, 224);
+const QColor kUnsettledBandColor(224, 224, 224);
+const QColor kPartialDayColor(160, 0, 160);
+constexpr float kPartialMarkTop = -2;  // the mark stands below the bars' base line
 
 // The header row green, the market's rows grey, the edge rows yellow.
 QColor SummaryRowColor(int row) {
@@ -71,19 +80,22 @@ void PutSheet(QScrollArea* area, QWidget* sheet) {
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-// The labels of the table on a sheet as wide as all its columns, inside `area`.
-std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area) {
+// The labels of the table on a sheet as wide as all its columns, inside `area`; those of the first
+// columns (局面, 対象) on `frozen`, which stands over the sheet's left edge so that they stay while the
+// others scroll under it.
+std::vector<std::vector<QLabel*>> MakeSummaryLabels(QScrollArea* area, QWidget* frozen) {
   int sheetWidth = 120;
   for (int width : kColumnWidths) sheetWidth += width;
   QWidget* sheet = MakeSheet(sheetWidth + 120, kSummaryRows * kRowHeight);
+  SetBackColor(frozen, kWindowColor);
+  frozen->resize(TwipSize(kFrozenWidth, kSummaryRows * kRowHeight));
   std::vector<std::vector<QLabel*>> rows(kSummaryRows);
   for (int row = 0; row < kSummaryRows; ++row) {
     int left = 120;
     for (int width : kColumnWidths) {
-      QLabel* label = new QLabel(sheet);
+      QLabel* label = new QLabel(left < kFrozenWidth ? frozen : sheet);
       label->setGeometry(TwipRect(left, row * kRowHeight, width - 30, kRowHeight - 30));
-      label->setAlignment((left < 120 + kColumnWidths[0] + kColumnWidths[1] ? Qt::AlignLeft : Qt::AlignRight) |
-                          Qt::AlignVCenter);
+      label->setAlignment((left < kFrozenWidth ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
       SetBackColor(label, SummaryRowColor(row));
       rows[row].push_back(label);
       left += width;
@@ -127,7 +139,10 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent, Dialogs* dialogs)
       Combo1(new QComboBox(this)),
       Verdict(new QLabel(this)),
       SummaryArea(new QScrollArea(this)),
-      Summary(MakeSummaryLabels(SummaryArea)),
+      SummaryFrozen(new QWidget(this)),
+      Summary(MakeSummaryLabels(SummaryArea, SummaryFrozen)),
+      Label3(new QLabel(this)),
+      Label4(new QLabel(this)),
       YearArea(new QScrollArea(this)),
       Picture1(new PictureBox(this)),
       SummaryCopy(new QAction("コピー", this)),
@@ -138,7 +153,7 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("検証結果");
   setFont(GothicFont(9.75));
-  resize(TwipSize(10260, 9900));
+  resize(TwipSize(10260, 10140));
   SetBackColor(this, kWindowColor);
   Label1->move(Twips(120), Twips(120));
   SetBackColor(Label1, QColor(255, 255, 192));
@@ -147,7 +162,10 @@ frmKensho::frmKensho(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   Combo1->setGeometry(TwipRect(120 + 1800, kLevelTop, 900, 330));
   Combo1->setToolTip("合格とする合成オシレーターの上限（検索は20）");
   Verdict->move(Twips(120 + 1800 + 900 + 240), Twips(kLevelTop + 60));
+  Label3->move(Twips(120), Twips(kNoteTop));
+  SetForeColor(Label3, kUnsettledColor);
   YearArea->setVisible(false);
+  Label4->setVisible(false);
   Picture1->setMouseTracking(true);
   Picture1->installEventFilter(this);
   connect(Picture1, &PictureBox::MouseMove, this, [this](Qt::MouseButtons, double x, double) { ShowTip(x); });
@@ -181,28 +199,46 @@ Status frmKensho::Run(std::shared_ptr<StudyMemory> memory) {
   };
   Status status = RunStudy(ws_, kStudyFirstSlot, kStudyLastSlot, DefaultOversoldLevels(), result_, run);
   if (!status) return status;
-  Label1->setText(QString::fromStdString("検証期間：" + FormatDateSlashes(result_.days.front().date) + "〜" +
-                                         FormatDateSlashes(result_.days.back().date) +
-                                         "　クリックでその日の結果\n"
-                                         "棒：合格の成功率(%)　緑線：市場全体の成功率(%)　灰線：合格数"));
+  partialDays_ = ReadPartialDays(ws_.DataDir);
+  Label1->setText(QString::fromStdString(StudyLegend(result_, partialDays_)));
   Label1->adjustSize();
+  Label3->setText(QString::fromStdString(StudyNote(result_)));
+  Label3->adjustSize();
   FillLevels();
-  ShowYears();
+  ReadYears();
   ShowLevel();
   return status;
 }
 
+void frmKensho::ReadYears() {
+  yearFile_ = ReadHistoryYearFile(ws_.DataDir);
+  std::optional<int64_t> written = HistoryYearFileTime(ws_.DataDir);
+  if (written) yearComputed_ = QDateTime::fromSecsSinceEpoch(*written).toString("yyyy/MM/dd HH:mm").toStdString();
+  YearArea->setVisible(!yearFile_.empty());
+  Label4->setVisible(!yearFile_.empty());
+  if (yearFile_.empty()) return;
+  resize(width(), height() + ChartTop() - Twips(kChartTop));  // the chart keeps its height, as the screen allows
+  CentreOnScreen(this);
+}
+
 void frmKensho::ShowYears() {
-  std::vector<std::vector<std::string>> cells = YearStripCells(ReadHistoryYearFile(ws_.DataDir));
-  YearArea->setVisible(!cells.empty());
-  if (cells.empty()) return;
+  if (yearFile_.empty()) return;
+  float oversold = result_.levels[LevelIndex()].oversold;
+  std::vector<std::vector<std::string>> rows = YearRowsAt(yearFile_, oversold);
+  Label4->setText(QString::fromStdString(YearStripCaption(rows, oversold, yearComputed_, result_.days.back().date)));
+  Label4->adjustSize();
+  std::vector<std::vector<std::string>> cells = YearStripCells(rows);
+  YearStrip.clear();
+  if (cells.empty()) {
+    YearArea->setWidget(MakeSheet(120, kYearStripRows * kRowHeight));
+    return;
+  }
   YearStrip = MakeYearLabels(YearArea, cells);
-  resize(width(), height() + ChartTop() - Twips(kChartTop));  // the chart keeps its height
 }
 
 int frmKensho::ChartTop() const {
-  if (YearStrip.empty()) return Twips(kChartTop);
-  return Twips(kChartTop + static_cast<int>(YearStrip.front().size()) * kRowHeight + kScrollBarHeight + 120);
+  if (yearFile_.empty()) return Twips(kChartTop);
+  return Twips(kChartTop + kRowHeight + kYearStripRows * kRowHeight + kScrollBarHeight + 120);
 }
 
 int frmKensho::LevelIndex() const { return std::max(0, Combo1->currentIndex()); }
@@ -217,6 +253,7 @@ void frmKensho::FillLevels() {
 void frmKensho::ShowLevel() {
   ShowSummary();
   ShowVerdict();
+  ShowYears();
   DrawChart();
 }
 
@@ -248,9 +285,12 @@ std::vector<QStringList> frmKensho::SummaryTexts() const {
 
 void frmKensho::resizeEvent(QResizeEvent*) {
   SummaryArea->setGeometry(0, Twips(kSummaryTop), width(), Twips(kSummaryRows * kRowHeight + kScrollBarHeight));
-  if (!YearStrip.empty()) {
-    YearArea->setGeometry(0, Twips(kChartTop), width(),
-                          Twips(static_cast<int>(YearStrip.front().size()) * kRowHeight + kScrollBarHeight));
+  SummaryFrozen->move(0, Twips(kSummaryTop));
+  SummaryFrozen->raise();
+  if (!yearFile_.empty()) {
+    Label4->move(Twips(120), Twips(kChartTop));
+    YearArea->setGeometry(0, Twips(kChartTop + kRowHeight), width(),
+                          Twips(kYearStripRows * kRowHeight + kScrollBarHeight));
   }
   int top = ChartTop();
   Picture1->setGeometry(0, top, width(), std::max(1, height() - top));
@@ -264,8 +304,26 @@ void frmKensho::DrawChart() {
   PictureBox* chart = Picture1;
   chart->Cls();
   chart->Scale(kStudyChartLeft, kShareTop, kStudyChartRight, kShareBottom);
+  DrawUnsettledDays();
   DrawBars();
+  DrawPartialDays();
   DrawGrid();
+}
+
+void frmKensho::DrawUnsettledDays() {
+  for (const StudyDay& day : result_.days) {
+    if (LaterHighSettled(day.listedSlot)) continue;
+    float x = static_cast<float>(day.slot - 20);
+    Picture1->Box(x - 0.5, kShareBottom, x + 0.5, kShareTop, kUnsettledBandColor, true);
+  }
+}
+
+void frmKensho::DrawPartialDays() {
+  for (const StudyDay& day : result_.days) {
+    if (!partialDays_.count(day.date)) continue;
+    float x = static_cast<float>(day.slot - 20);
+    Picture1->Box(x - 0.4, kShareBottom + 1, x + 0.4, kPartialMarkTop, kPartialDayColor, true);
+  }
 }
 
 void frmKensho::DrawBars() {
@@ -311,7 +369,10 @@ void frmKensho::DrawGrid() {
 void frmKensho::ShowTip(double x) {
   int d = StudyDayIndexAt(result_, x);
   QString tip;
-  if (d >= 0) tip = QString::fromStdString(StudyDayTip(result_.days[d], result_.levels[LevelIndex()].counts[d]));
+  if (d >= 0) {
+    tip = QString::fromStdString(StudyDayTip(result_.days[d], result_.levels[LevelIndex()].counts[d]) +
+                                 StudyDayMarks(result_.days[d], partialDays_));
+  }
   Picture1->setToolTip(tip);
   if (!tip.isEmpty() && Picture1->underMouse()) QToolTip::showText(QCursor::pos(), tip, Picture1);
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "data/calendar.h"
+#include "data/import_marker.h"
 #include "data/study_files.h"
 #include "demo/demo_mark.h"
 #include "indicators/breadth.h"
@@ -16,6 +17,7 @@
 #include "ui/breadth_chart.h"
 #include "ui/chart_colors.h"
 #include "ui/data_reading.h"
+#include "ui/day_marks.h"
 #include "ui/frm_kensaku_exe.h"
 #include "ui/frm_kensho.h"
 #include "ui/frm_result.h"
@@ -121,6 +123,8 @@ void frmKestrova::DrawBreadthChart() {
   chart->setGeometry(0, top, width(), height() - top);
   DataDirReading reading(ws_.DataDir, this);
   std::vector<int> written = ComputeBreadthRatio(ws_.DataDir, ws_.TimeFrame, ws_.BreadthRatio, ws_.bars);
+  // Partial days are days: the bars of weeks and months carry no such mark.
+  partialDays_ = ws_.TimeFrame == kDaily ? ReadPartialDays(ws_.DataDir) : std::set<int32_t>();
   int lastBar = static_cast<int>(ws_.bars.LastBar);
   lastBar_ = lastBar;
   ChartRange range = BreadthChartRange(ws_.BreadthRatio, written);
@@ -138,11 +142,13 @@ void frmKestrova::DrawBreadthChart() {
   ShowLabel(static_cast<int>(x) + kCursorOffset);
 }
 
-// The grid lines with their values at the right edge, each value centred on its line.
+// The grid lines with their values at the right edge, each value centred on its line, clear of the
+// month digits along the top.
 void frmKestrova::DrawScale() {
   PictureBox* chart = Picture1[0];
   double w = chart->TextWidth("300"), h = chart->TextHeight("300");
   for (int y : ScaleGridValues()) {
+    if (!GridLineClearOfMonths(y, ChartTop, h)) continue;
     chart->Line(0, y, kChartWidth - w, y, chart->ForeColor());
     if (y > ChartTop || y < ChartBottom) continue;  // a line outside the range has no label to show
     chart->SetCurrentPosition(kChartWidth - w, y - h / 2);
@@ -195,7 +201,8 @@ void frmKestrova::PlaceCursor(float x) {
 }
 
 void frmKestrova::ShowLabel(int slot) {
-  Label1->setText(QString::fromStdString(CursorLabelText(ws_.calendar, ws_.BreadthRatio, slot)));
+  Label1->setText(QString::fromStdString(CursorLabelText(ws_.calendar, ws_.BreadthRatio, slot) +
+                                         PartialDayNote(CalendarDateAt(ws_.calendar, slot), partialDays_)));
   Label1->adjustSize();
   PlaceLabel();
 }
@@ -347,7 +354,9 @@ void frmKestrova::ShowStudyDay(int slot) {
     studyDay_->SetResultFile(StudyDayFilePath(ws_.DataDir));
   }
   float oversold = study.levels[level].oversold;
-  studyDay_->setWindowTitle(QString::fromStdString(StudyDayListTitle(study.calendar.CalendarDate[slot], oversold)));
+  int32_t date = study.calendar.CalendarDate[slot];
+  studyDay_->setWindowTitle(
+      QString::fromStdString(StudyDayListTitle(date, oversold) + PartialDayNote(date, study_->PartialDays())));
   studyDay_->SetLevel(oversold);
   studyDay_->Load();
   studyDay_->raise();

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,7 +102,8 @@ class frmKestrova : public QWidget {
   Workspace& ws_;
   Dialogs& dialogs_;
   std::string givenDataDir_;
-  int lastBar_ = 0;  // LastBar of the breadth series as last drawn
+  int lastBar_ = 0;                // LastBar of the breadth series as last drawn
+  std::set<int32_t> partialDays_;  // as the directory named them at the last drawing, on daily bars
   QPointer<frmResult> result_;
   QPointer<frmKensho> study_;
   // Where every study keeps its lists, so that the next study window finds the pages of the last one.

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "ui/chart_colors.h"
+#include "ui/day_marks.h"
 #include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
 #include "ui/fund_hand_over.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kGridTop = 480;
 constexpr int kNameColumn = 2;
+constexpr int kNoteMargin = 60;
 
 QStringList HeaderTexts() {
   QStringList headers;
@@ -48,6 +51,7 @@ QStringList CellTexts(const ResultRow& cells, int firstCol, int lastCol) {
 frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
     : QWidget(parent, Qt::Window),
       Label1(new QLabel(this)),
+      Label2(new QLabel(QString::fromStdString(UnsettledNote("灰色の行")), this)),
       Command1{MakeButton(this, "印刷", "表示結果を印刷します。", TwipRect(5760, 0, 975, 375), QColor(192, 192, 255)),
                MakeButton(this, "ファンド", "マイファンドへ登録します。", TwipRect(6960, 0, 975, 375),
                           QColor(255, 128, 128))},
@@ -67,6 +71,9 @@ frmResult::frmResult(Workspace& ws, QWidget* parent, Dialogs* dialogs)
   SetBackColor(this, QColor(192, 255, 255));
   Label1->move(Twips(120), Twips(120));
   SetBackColor(Label1, QColor(255, 255, 192));
+  SetForeColor(Label2, kUnsettledColor);
+  Label2->adjustSize();
+  Label2->hide();
   MSFlexGrid1->setGeometry(TwipRect(120, kGridTop, 7815, 4095));
   MSFlexGrid1->SetHeaders(HeaderTexts());
   MSFlexGrid1->SetLeftAligned(kNameColumn);
@@ -121,7 +128,19 @@ void frmResult::ListResults() {
     MSFlexGrid1->RepaintRow(i + 1);
   });
   searchSlot_ = ws_.ResultSearchSlot;
+  MarkUnsettledRows();
   wait.close();
+}
+
+bool frmResult::LaterHighsCutShort() const {
+  return searchSlot_ >= 1 && searchSlot_ < kSlots && !LaterHighSettled(searchSlot_) && MSFlexGrid1->Rows() > 1;
+}
+
+void frmResult::MarkUnsettledRows() {
+  bool cutShort = LaterHighsCutShort();
+  MSFlexGrid1->SetDataForeColor(cutShort ? kUnsettledColor : QColor());
+  Label2->setVisible(cutShort);
+  LayOutGrid();
 }
 
 std::vector<ResultRow> frmResult::GridRows() const {
@@ -153,10 +172,13 @@ void frmResult::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+// The grid reaches the bottom, or the note's line when the note shows.
 void frmResult::LayOutGrid() {
   if (IsMinimisedOrFlat(this)) return;
   int top = Twips(kGridTop);
-  MSFlexGrid1->setGeometry(0, top, width(), height() - top);
+  int bottom = height() - (Label2->isVisibleTo(this) ? Label2->height() + Twips(kNoteMargin) : 0);
+  MSFlexGrid1->setGeometry(0, top, width(), std::max(1, bottom - top));
+  Label2->move(Twips(kNoteMargin), bottom + Twips(kNoteMargin) / 2);
 }
 
 void frmResult::Command1_Click(int Index) {
@@ -177,7 +199,7 @@ void frmResult::PrintList() {
 }
 
 ExportTable frmResult::ExportRows(const std::vector<ResultRow>& rows) const {
-  return ExportResultRows(searchDate_, level_, rows);
+  return ExportResultRows(searchDate_, level_, LaterHighSettled(searchSlot_), rows);
 }
 
 void frmResult::CopyRows() {
@@ -204,9 +226,11 @@ void frmResult::MSFlexGrid1_Click() {
   int col = MSFlexGrid1->MouseCol();
   if (MSFlexGrid1->MouseRow() != 0 || col < 0) return;
   std::vector<ResultRow> rows = GridRows();
-  SortResultRows(rows, col, NextSortAscending(SortFLg));
+  bool ascending = NextSortAscending(SortFLg);
+  SortResultRows(rows, col, ascending);
   SetGridRows(rows);
   MSFlexGrid1->SetSelection(1, col, MSFlexGrid1->Rows() - 1, col);
+  MSFlexGrid1->SetSortArrow(col, ascending);
 }
 
 // The chart window outlives this one (it keeps its last chart), so it belongs to the main window; a

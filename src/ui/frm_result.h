@@ -62,6 +62,7 @@ class frmResult : public QWidget {
   int16_t SortFLg = 0;
 
   QLabel* Label1;
+  QLabel* Label2;  // the note under a list whose later highs the data's end cuts short
   std::array<QPushButton*, 2> Command1;
   FlexGrid* MSFlexGrid1;
   QMenu* GrdChk;
@@ -83,6 +84,9 @@ class frmResult : public QWidget {
   void GrdDel_Click();
 
   void ListResults();
+  // Whether the list shows later highs that the data's end cuts short: its rows are grey then.
+  bool LaterHighsCutShort() const;
+  void MarkUnsettledRows();
   void LayOutGrid();
   void ShowCells(int row, const ResultRow& cells, int firstCol, int lastCol);
   void SetGridRows(const std::vector<ResultRow>& rows);

@@ -12,6 +12,7 @@ namespace kestrova {
 
 namespace {
 
+constexpr int kCodeCol = 1;
 constexpr int kNameCol = 2;
 constexpr int kCloseCol = 3;
 constexpr int kHighCol = 4;
@@ -42,10 +43,11 @@ std::vector<std::string> ExportHeader() {
     header.push_back(ResultHeaders()[col]);
     if (col == kGainCol) header.push_back("損益率(%)");
   }
+  header.push_back("確定");
   return header;
 }
 
-ExportTable ExportResultRows(int32_t searchDate, float oversold, const std::vector<ResultRow>& rows) {
+ExportTable ExportResultRows(int32_t searchDate, float oversold, bool settled, const std::vector<ResultRow>& rows) {
   ExportTable table{ExportHeader()};
   for (const ResultRow& row : rows) {
     std::vector<std::string> cells = {FormatDateSlashes(searchDate), FormatShortestFloat(oversold)};
@@ -59,6 +61,7 @@ ExportTable ExportResultRows(int32_t searchDate, float oversold, const std::vect
       }
       if (col == kGainCol) cells.push_back(GainPercent(row));
     }
+    cells.push_back(row[kCodeCol].empty() ? "" : settled ? "はい" : "いいえ");
     table.push_back(std::move(cells));
   }
   return table;
@@ -110,11 +113,13 @@ std::string StudyExportFileName(int32_t firstDay, int32_t lastDay, float oversol
 }
 
 void SaveCsvFile(Dialogs& dialogs, const std::string& suggested, const ExportTable& table) {
-  std::string path = dialogs.SaveFileName("CSVで保存", suggested, "CSV (*.csv)");
+  std::string path = dialogs.SaveFileName("CSVで保存", dialogs.SavePlace(suggested), "CSV (*.csv)");
   if (path.empty()) return;
   if (!ReplaceFile(path, CsvText(table))) {
     dialogs.MessageBox("ファイルに書き込めません: " + path, "CSVで保存", MessageButtons::kOk);
+    return;
   }
+  dialogs.ConfirmSaved(path, "CSVで保存");
 }
 
 }  // namespace kestrova

@@ -14,11 +14,12 @@ namespace kestrova {
 
 using ExportTable = std::vector<std::vector<std::string>>;
 
-// "検索日", "水準", the list's headers with "損益率(%)" after "損益(円)".
+// "検索日", "水準", the list's headers with "損益率(%)" after "損益(円)", and "確定".
 std::vector<std::string> ExportHeader();
 // The header row, then one row per result row in the order given. A row emptied by a deletion keeps
 // its empty cells; the percent is empty where the close is not a number above 0 or the high is missing.
-ExportTable ExportResultRows(int32_t searchDate, float oversold, const std::vector<ResultRow>& rows);
+// 確定 says "はい" where the later high is `settled`, "いいえ" where the data's end cuts it short.
+ExportTable ExportResultRows(int32_t searchDate, float oversold, bool settled, const std::vector<ResultRow>& rows);
 
 // A date of the list (yy/mm/dd) after the search date with its four-digit year: the first year at or
 // after the search date's that ends in yy; "" for a text that is no such date.
@@ -36,9 +37,10 @@ std::string ExportFileName(int32_t searchDate, float oversold);
 ExportTable StudyExportTable(const std::vector<std::vector<std::string>>& summary, float oversold);
 std::string StudyExportFileName(int32_t firstDay, int32_t lastDay, float oversold);
 
-// Asks where to save through the file dialog of `dialogs`, offering `suggested`, and writes the table
-// there as CSV; a file that cannot be written is named in a message. Nothing happens when the dialog
-// is cancelled.
+// Asks where to save through the file dialog of `dialogs`, offering `suggested` in the folder last
+// saved to (the documents folder at first), and writes the table there as CSV; the saved file is
+// confirmed with its path, and a file that cannot be written is named in a message. Nothing happens
+// when the dialog is cancelled.
 void SaveCsvFile(Dialogs& dialogs, const std::string& suggested, const ExportTable& table);
 
 }  // namespace kestrova

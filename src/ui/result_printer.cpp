@@ -54,13 +54,16 @@ void PrintOnDefaultPrinter(const std::vector<PrintLine>& lines, Dialogs& dialogs
     return;
   }
   if (!dialogs.MessageBox(kNoPrinterText, kPrintTitle, MessageButtons::kOkCancel)) return;
-  std::string path = dialogs.SaveFileName("PDFで保存", suggestedPdf, "PDF (*.pdf)");
+  std::string path = dialogs.SaveFileName("PDFで保存", dialogs.SavePlace(suggestedPdf), "PDF (*.pdf)");
   if (path.empty()) return;
   QPrinter pdf(QPrinter::HighResolution);
   pdf.setOutputFormat(QPrinter::PdfFormat);
   pdf.setOutputFileName(QString::fromStdString(path));
-  if (!PrintLines(lines, pdf))
+  if (!PrintLines(lines, pdf)) {
     dialogs.MessageBox("ファイルに書き込めません: " + path, kPrintTitle, MessageButtons::kOk);
+    return;
+  }
+  dialogs.ConfirmSaved(path, kPrintTitle);
 }
 
 }  // namespace kestrova

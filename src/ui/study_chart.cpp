@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "data/formats.h"
+#include "data/study_files.h"
 #include "screening/study_tables.h"
+#include "ui/day_marks.h"
 
 namespace kestrova {
 
@@ -38,6 +40,67 @@ std::string StudyDayTip(const StudyDay& day, const StudyDayCount& count) {
            FormatFixed(100.0 * count.successes / count.passes, 1) + "%)";
   }
   return tip + " 市場全体 " + std::to_string(day.judged.size()) + " 成功率 " + FormatFixed(day.SuccessShare(), 1) + "%";
+}
+
+std::string StudyLegend(const StudyResult& result, const std::set<int32_t>& partialDays) {
+  std::string legend = "検証期間：" + FormatDateSlashes(result.days.front().date) + "〜" +
+                       FormatDateSlashes(result.days.back().date) +
+                       "　クリックでその日の結果\n"
+                       "棒：合格の成功率(%)　緑線：市場全体の成功率(%)　灰線：合格数";
+  bool partial = std::any_of(result.days.begin(), result.days.end(),
+                             [&partialDays](const StudyDay& day) { return partialDays.count(day.date) > 0; });
+  return partial ? legend + "　紫の印：一部の銘柄のみの日" : legend;
+}
+
+std::string StudyNote(const StudyResult& result) {
+  auto first = std::find_if(result.days.begin(), result.days.end(),
+                            [](const StudyDay& day) { return !LaterHighSettled(day.listedSlot); });
+  if (first == result.days.end()) return {};
+  return UnsettledNote("灰色の日（" + FormatDateSlashes(first->date) + "以降）");
+}
+
+std::string StudyDayMarks(const StudyDay& day, const std::set<int32_t>& partialDays) {
+  return PartialDayNote(day.date, partialDays) + (LaterHighSettled(day.listedSlot) ? "" : UnsettledDayNote());
+}
+
+namespace {
+
+// The index of `column` in the header row, or the header's size.
+std::size_t ColumnOf(const std::vector<std::string>& header, const std::string& column) {
+  return static_cast<std::size_t>(std::find(header.begin(), header.end(), column) - header.begin());
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> YearRowsAt(const std::vector<std::vector<std::string>>& yearFile,
+                                                 float oversold) {
+  if (yearFile.empty()) return {};
+  const std::vector<std::string>& header = yearFile.front();
+  if (header.empty() || header.front() != kYearLevelColumn) {
+    if (oversold == kOversoldLevel) return yearFile;
+    return {header};
+  }
+  std::string level = FormatShortestFloat(oversold);
+  std::vector<std::vector<std::string>> rows;
+  for (const std::vector<std::string>& row : yearFile) {
+    if (!rows.empty() && (row.empty() || row.front() != level)) continue;
+    rows.emplace_back(row.begin() + (row.empty() ? 0 : 1), row.end());
+  }
+  return rows;
+}
+
+std::string YearStripCaption(const std::vector<std::vector<std::string>>& yearTable, float oversold,
+                             const std::string& computed, int32_t lastStudied) {
+  std::string caption = "年ごと　水準" + FormatShortestFloat(oversold);
+  if (yearTable.size() < 2) return caption + "：この水準の結果はありません（全期間検証の --oversold に含めてください）";
+  const std::vector<std::string>& header = yearTable.front();
+  const std::vector<std::string>& whole = yearTable.back();
+  std::size_t first = ColumnOf(header, "最初の日"), last = ColumnOf(header, "最後の日");
+  if (whole.empty() || whole.front() != kWholeHistoryRow || last >= whole.size() || first >= whole.size())
+    return caption;
+  caption += "　" + whole[first] + "〜" + whole[last] + "　" + computed + " 計算";
+  if (whole[last] != FormatDateSlashes(lastStudied)) caption += "　※このデータとは最終日の異なる株価から計算";
+  return caption;
 }
 
 std::vector<std::vector<std::string>> YearStripCells(const std::vector<std::vector<std::string>>& yearTable) {

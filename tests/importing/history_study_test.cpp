@@ -190,14 +190,31 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
   EXPECT_EQ(study.whole.baseline.count, judged);
   EXPECT_EQ(study.levels, (std::vector<float>{10, 20, 30}));
   EXPECT_LT(study.passes[0][2].count, study.passes[2][2].count);
+  // The years at every level add up to that level's whole history; the search's level is the years'.
+  for (std::size_t level = 0; level < study.levels.size(); ++level) {
+    int levelPasses = 0;
+    for (const HistoryYear& year : study.years) levelPasses += year.levels[level].passes.count;
+    EXPECT_EQ(levelPasses, study.passes[level][2].count) << study.levels[level];
+  }
+  for (const HistoryYear& year : study.years)
+    EXPECT_EQ(StudyFigureTexts(year.levels[1].passes), StudyFigureTexts(year.figures.passes)) << year.year;
   std::vector<std::vector<std::string>> table = HistoryWindowTable(study);
   ASSERT_EQ(table.size(), 5u);
   EXPECT_EQ(table[1][1], FormatDateSlashes(dates[101]));
   EXPECT_EQ(table[4][0], "全期間");
-  // The year table goes to the data directory for the study window.
+  // The year table goes to the data directory for the study window, every level's rows with their level.
   testing::TempDir dir;
-  ASSERT_TRUE(WriteHistoryYearFile(dir.path(), HistoryYearTable(study)));
-  EXPECT_EQ(ReadHistoryYearFile(dir.path()), HistoryYearTable(study));
+  ASSERT_TRUE(WriteHistoryYearFile(dir.path(), HistoryYearLevelsTable(study)));
+  std::vector<std::vector<std::string>> kept = ReadHistoryYearFile(dir.path());
+  EXPECT_EQ(kept, HistoryYearLevelsTable(study));
+  ASSERT_EQ(kept.size(), 1 + 3 * (study.years.size() + 1));
+  std::vector<std::vector<std::string>> searchLevel = HistoryYearTable(study);
+  for (std::size_t row = 0; row < searchLevel.size(); ++row) {
+    std::vector<std::string> expected = searchLevel[row];
+    expected.insert(expected.begin(), row == 0 ? "水準" : "20");
+    EXPECT_EQ(kept[row == 0 ? 0 : study.years.size() + 1 + row], expected) << row;
+  }
+  EXPECT_EQ(kept[1][0], "10");
 }
 
 // Moving the windows (as --from does) moves no day's figures: each day is judged on its own earlier
@@ -240,7 +257,7 @@ TEST_F(HistoryStudyTest, TheCommandPrintsWindowsYearsAndTheWholeHistoryAndSavesT
        {"# 年ごと", "# 全期間", "# 売られ過ぎ水準 10", "# 売られ過ぎ水準 30", "# 日ごとの差", "# 判定"}) {
     EXPECT_NE(run.out.find(std::string("\n") + block + "\n"), std::string::npos) << block;
   }
-  EXPECT_EQ(ReadHistoryYearFile(dir.path()).at(1).at(0), "2020");
+  EXPECT_EQ(ReadHistoryYearFile(dir.path()).at(1).at(1), "2020");
   EXPECT_EQ(lines.back().rfind("20日後の指数1004に対する差 ", 0), 0u) << lines.back();
 
   for (std::vector<std::string> args : {std::vector<std::string>{"study", "--history"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/import_marker.h"
 #include "importing/quote_fixture.h"
 #include "support/temp_dir.h"
 
@@ -49,6 +50,28 @@ TEST(ImportDays, APartialDayStopsTheImportUnlessAllowed) {
   run = testing::Import(dir, {temp.path() + "q.csv"}, {"--allow-partial-days"});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("一部だけの日: 2024/01/23 4 銘柄 (前後の日は 10 銘柄)"), std::string::npos) << run.out;
+}
+
+// The directory remembers the partial days it took in, for the windows to mark: an update that does
+// not bring such a day again keeps it, and the day sent again in full is no longer one.
+TEST(ImportDays, TheDirectoryKeepsItsPartialDaysUntilTheyComeAgainInFull) {
+  TempDir temp;
+  const std::string dir = temp.path() + "data/";
+  const std::vector<QuoteRow> full = MarketWithPartialDay(10);
+  testing::WriteText(temp.path() + "q.csv", testing::QuotesCsv(MarketWithPartialDay(4), QuoteForm::kVersion2));
+  ASSERT_EQ(testing::Import(dir, {temp.path() + "q.csv"}, {"--allow-partial-days"}).code, 0);
+  EXPECT_EQ(ReadPartialDays(dir), std::set<int32_t>{20240123});
+
+  const std::vector<QuoteRow> longer = testing::SampleMarket(kCodes, testing::Weekdays(20240102, 31));
+  testing::WriteText(temp.path() + "next.csv",
+                     testing::QuotesCsv(testing::RowsBetween(longer, 20240213, 20240213), QuoteForm::kVersion2));
+  ASSERT_EQ(testing::Import(dir, {temp.path() + "next.csv"}).code, 0);
+  EXPECT_EQ(ReadPartialDays(dir), std::set<int32_t>{20240123});
+
+  testing::WriteText(temp.path() + "again.csv",
+                     testing::QuotesCsv(testing::RowsBetween(full, 20240123, 20240123), QuoteForm::kVersion2));
+  ASSERT_EQ(testing::Import(dir, {temp.path() + "again.csv"}).code, 0);
+  EXPECT_TRUE(ReadPartialDays(dir).empty());
 }
 
 // An evening update cut short, or one whose every price is empty (volumes present, or a service that

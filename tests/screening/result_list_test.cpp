@@ -89,6 +89,12 @@ TEST_F(ResultListTest, WindowEndsAtTheLastSlot) {
   EXPECT_EQ(list.rows[0], (ResultRow{"1", "1301", kName, "100", "130", "30", "06/02/24", "0"}));
 }
 
+// Settled only while all 61 bars after the search slot lie within the calendar.
+TEST(LaterHighSettled, NeedsTheWholeWindowInsideTheCalendar) {
+  const std::pair<int, bool> cases[] = {{-1, false}, {1, true}, {239, true}, {240, false}, {299, false}, {300, false}};
+  for (auto [slot, settled] : cases) EXPECT_EQ(LaterHighSettled(slot), settled) << slot;
+}
+
 TEST_F(ResultListTest, SearchDayOutsideTheCalendarOrOnItsLastSlotLeavesTheLaterColumnsEmpty) {
   market.AddStock(1301, "一", FlatSeries(100));
   for (int32_t date : {20051231, 20060224}) {

@@ -42,6 +42,12 @@ TEST(BreadthChartRange, IgnoresSlotsNotWrittenInThisDrawing) {
   EXPECT_EQ(range.ChartTop, static_cast<float>(95 * 1.05));
 }
 
+// With the top at 157.5 and digits 3 units high, the line at 150 clears them; at 152 it would not.
+TEST(GridLineClearOfMonths, OnlyLinesBelowTheDigitsBand) {
+  const std::pair<float, bool> cases[] = {{157.5f, true}, {155.0f, true}, {152.9f, false}, {150.0f, false}};
+  for (auto [top, clear] : cases) EXPECT_EQ(GridLineClearOfMonths(150, top, 3), clear) << top;
+}
+
 TEST(BreadthSegments, FillsFallingAndUnchangedSegmentsAndOutlinesRisingOnes) {
   Series breadth = RatiosFrom(20, {100, 90, 90, 95});
   std::vector<RatioSegment> segments = BreadthSegments(breadth, 23);

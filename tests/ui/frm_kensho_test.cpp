@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "data/data_writer.h"
 #include "data/file_io.h"
 #include "data/formats.h"
+#include "data/import_marker.h"
 #include "data/result_file.h"
 #include "data/study_files.h"
 #include "main_window_fixture.h"
@@ -130,6 +132,23 @@ TEST_F(StudyWindowTest, CtrlCAndTheMenuCopyTheSummaryTable) {
   EXPECT_EQ(clipboard->text(), expected);
 }
 
+// Scrolled sideways, the table keeps its 局面 and 対象 columns in place, drawn as before, while the
+// figures move under them.
+TEST_F(StudyWindowTest, PhaseAndSubjectColumnsStayWhileTheTableScrollsSideways) {
+  QScrollBar* bar = study->SummaryArea->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  auto place = [this](int row, int col) { return study->Summary[row][col]->mapTo(study, QPoint(0, 0)); };
+  QRect frozen(place(0, 0), QPoint(place(9, 1).x() + study->Summary[9][1]->width() - 1,
+                                   place(9, 1).y() + study->Summary[9][1]->height() - 1));
+  QImage before = study->grab(frozen).toImage();
+  QPoint figure = place(1, 5);
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(place(0, 0), frozen.topLeft());
+  EXPECT_LT(place(1, 5).x(), figure.x());
+  EXPECT_EQ(study->grab(frozen).toImage(), before);
+  EXPECT_EQ(study->Summary[1][0]->text(), QString::fromStdString(SummaryTexts()[1][0]));
+}
+
 // Ctrl+S from the level box saves the summary of the chosen level, the level in its first column.
 TEST_F(StudyWindowTest, CtrlSSavesTheSummaryAsCsv) {
   const StudyResult& result = study->Result();
@@ -137,7 +156,8 @@ TEST_F(StudyWindowTest, CtrlSSavesTheSummaryAsCsv) {
   std::string path = dir.path() + "study.csv";
   dialogs.fileAnswers = {path};
   testing::TypeKey(study->Combo1, Qt::Key_S, Qt::ControlModifier);
-  ASSERT_EQ(dialogs.calls.size(), 1u);
+  ASSERT_EQ(dialogs.calls.size(), 2u);
+  EXPECT_EQ(dialogs.calls[1].text, "保存しました: " + path);
   EXPECT_EQ(dialogs.calls[0].preset, "kestrova-study-" + std::to_string(result.days.front().date) + "-" +
                                          std::to_string(result.days.back().date) + "-30.csv");
   std::optional<std::string> saved = ReadWholeFile(path);
@@ -171,7 +191,7 @@ TEST_F(StudyWindowTest, DrawsThePassesBarsAndTheMarketLineWithTheirTip) {
 
   testing::SendMouse(study->Picture1, QEvent::MouseMove, PixelOf(XOf(d), 50), Qt::NoButton, Qt::NoButton);
   std::string tip = study->Picture1->toolTip().toStdString();
-  EXPECT_EQ(tip, StudyDayTip(study->Result().days[d], count));
+  EXPECT_EQ(tip, StudyDayTip(study->Result().days[d], count) + StudyDayMarks(study->Result().days[d], {}));
   EXPECT_NE(tip.find("合格 " + std::to_string(count.passes)), std::string::npos);
   EXPECT_NE(tip.find("市場全体 3 成功率 "), std::string::npos);
 }
@@ -195,7 +215,8 @@ TEST_F(StudyWindowTest, ChoosingALevelRedrawsTableAndChartAndListsThatLevel) {
   EXPECT_LT(study->Verdict->geometry().bottom(), study->SummaryArea->geometry().top());
   const StudyDayCount& count = result.levels[level].counts[d];
   testing::SendMouse(study->Picture1, QEvent::MouseMove, PixelOf(XOf(d), 50), Qt::NoButton, Qt::NoButton);
-  EXPECT_EQ(study->Picture1->toolTip().toStdString(), StudyDayTip(result.days[d], count));
+  EXPECT_EQ(study->Picture1->toolTip().toStdString(),
+            StudyDayTip(result.days[d], count) + StudyDayMarks(result.days[d], {}));
 
   testing::ClickAt(study->Picture1, PixelOf(XOf(d), 50));
   frmResult* list = StudyDayList();
@@ -235,6 +256,51 @@ TEST_F(StudyWindowTest, ClickOnADayListsItFromItsOwnFile) {
   EXPECT_FALSE(ReadWholeFile(ResultFilePath(dir.path())).has_value());  // the search's file is not touched
 }
 
+// A partial day that the import kept is marked under its bar, in its tip and in its list's title; the
+// days whose later high the data's end cuts short stand on grey, with the note under the table.
+class MarkedDaysTest : public testing::MainWindowFixture {};
+
+TEST_F(MarkedDaysTest, PartialAndUnsettledDaysAreMarked) {
+  const int32_t partial = ws.calendar.CalendarDate[150];
+  ASSERT_TRUE(WriteWholeFile(dir.path() + kImportMarkerName, "index=stocks\nfunds=\n" + PartialDaysLine({partial})));
+  window->Command1[2]->click();
+  frmKensho* study = window->StudyWindow();
+  ASSERT_NE(study, nullptr);
+  const StudyResult& result = study->Result();
+  auto dayAt = [&result](int slot) { return static_cast<int>(slot - result.days.front().slot); };
+  auto pixel = [study](int slot, double y) {
+    return study->Picture1->Image().pixelColor(study->Picture1->PixelPoint(slot - 20, y).toPoint());
+  };
+  auto tip = [study](int slot) {
+    testing::SendMouse(study->Picture1, QEvent::MouseMove, study->Picture1->PixelPoint(slot - 20, 50).toPoint(),
+                       Qt::NoButton, Qt::NoButton);
+    return study->Picture1->toolTip().toStdString();
+  };
+  ASSERT_EQ(result.days[dayAt(150)].date, partial);
+
+  EXPECT_NE(study->Label1->text().indexOf("紫の印：一部の銘柄のみの日"), -1);
+  EXPECT_EQ(pixel(150, -4), QColor(160, 0, 160));
+  EXPECT_NE(pixel(151, -4), QColor(160, 0, 160));
+  EXPECT_TRUE(tip(150).ends_with("（一部の銘柄のみ）"));
+  EXPECT_FALSE(tip(151).ends_with("（一部の銘柄のみ）"));
+  testing::ClickAt(study->Picture1, study->Picture1->PixelPoint(150 - 20, 50).toPoint());
+  ASSERT_NE(window->StudyDayWindow(), nullptr);
+  EXPECT_EQ(window->StudyDayWindow()->windowTitle().toStdString(),
+            "検証 " + FormatDateSlashes(partial) + " 水準20（一部の銘柄のみ）");
+
+  const QColor band(224, 224, 224);
+  EXPECT_EQ(pixel(240, -5), band);
+  EXPECT_EQ(pixel(299, -5), band);
+  EXPECT_NE(pixel(239, -5), band);
+  EXPECT_TRUE(tip(260).ends_with("（最高値は未確定）"));
+  EXPECT_FALSE(tip(239).ends_with("（最高値は未確定）"));
+  EXPECT_EQ(study->Label3->text().toStdString(),
+            "灰色の日（" + FormatDateSlashes(ws.calendar.CalendarDate[240]) +
+                "以降）：その後61日がデータの終わりまでに揃わず、最高値はまだ確定していません。");
+  EXPECT_GE(study->Label3->y(), study->SummaryArea->geometry().bottom());
+  EXPECT_LE(study->Label3->geometry().bottom(), study->Picture1->y());
+}
+
 // The years that `study --history --data-dir` kept show as a strip above the chart.
 class YearStripTest : public testing::MainWindowFixture {};
 
@@ -260,6 +326,50 @@ TEST_F(YearStripTest, ShowsTheYearsOfTheLastHistoryStudy) {
   EXPECT_TRUE(study->YearStrip[1][0]->isVisible());
   EXPECT_GE(study->Picture1->y(), study->YearArea->geometry().bottom());
   EXPECT_TRUE(YearStripCells({{"年", "合格数"}, {"2024", "812"}}).empty());  // a table of another make
+}
+
+// A year file of every level of the sweep: the strip shows the chosen level's years under a caption
+// that names the level, the history's days and when it was computed, and warns when the history ends
+// on another day than this directory's study.
+TEST_F(YearStripTest, FollowsTheLevelBoxWithItsCaption) {
+  std::string header = "水準,年,最初の日,最後の日,底値圏日数,技術的反発日数,合格数,市場全体数";
+  for (const std::string& figure : StudyFigureHeaders()) header += "," + figure + "差";
+  const std::string edges = ",+1.5,+2.0,+1.0,+0.40,-1.0,+0.10,+3.0,+0.25,+2.0,-0.30,+1.0,-0.50";
+  auto writeYears = [&](const std::string& lastDay) {
+    std::string text = header + "\r\n";
+    for (const char* level : {"10", "20"}) {
+      std::string passes = level == std::string("10") ? "400" : "812";
+      text += std::string(level) + ",2005,2005/01/04," + lastDay + ",3,150," + passes + ",300000" + edges + "\r\n";
+      text += std::string(level) + ",全期間,2005/01/04," + lastDay + ",3,150," + passes + ",300000" + edges + "\r\n";
+    }
+    ASSERT_TRUE(WriteWholeFile(HistoryYearFilePath(dir.path()), EncodeCp932(text)));
+  };
+  auto passesShown = [](frmKensho* study) { return study->YearStrip.at(1).at(1)->text().toStdString(); };
+  const std::string lastStudied = FormatDateSlashes(ws.calendar.CalendarDate[299]);
+  writeYears(lastStudied);
+  window->Command1[2]->click();
+  frmKensho* study = window->StudyWindow();
+  ASSERT_NE(study, nullptr);
+  std::string caption = study->Label4->text().toStdString();
+  EXPECT_EQ(caption.rfind("年ごと　水準20　2005/01/04〜" + lastStudied + "　", 0), 0u) << caption;
+  EXPECT_TRUE(caption.ends_with(" 計算")) << caption;
+  EXPECT_EQ(passesShown(study), "812");
+  int chartTop = study->Picture1->y();
+
+  study->Combo1->setCurrentIndex(study->Result().LevelIndex(10));
+  EXPECT_EQ(passesShown(study), "400");
+  EXPECT_EQ(study->Label4->text().toStdString().rfind("年ごと　水準10　", 0), 0u);
+  study->Combo1->setCurrentIndex(study->Result().LevelIndex(25));
+  EXPECT_TRUE(study->YearStrip.empty());
+  EXPECT_NE(study->Label4->text().indexOf("この水準の結果はありません"), -1);
+  EXPECT_EQ(study->Picture1->y(), chartTop);
+  study->close();
+
+  writeYears("2099/01/01");
+  window->Command1[2]->click();
+  study = window->StudyWindow();
+  ASSERT_NE(study, nullptr);
+  EXPECT_TRUE(study->Label4->text().toStdString().ends_with("※このデータとは最終日の異なる株価から計算"));
 }
 
 // The chart window leaves weekly bars behind; the study still studies the daily ones and leaves the

@@ -16,6 +16,7 @@
 #include "data/directory_lock.h"
 #include "data/file_io.h"
 #include "data/formats.h"
+#include "data/import_marker.h"
 #include "data/result_file.h"
 #include "demo/demo_mark.h"
 #include "main_window_fixture.h"
@@ -173,6 +174,18 @@ TEST_F(MainWindowTest, ArrowKeysStepTheCursorAndTheLabelStaysOffTheChart) {
   SendKey(Chart(), Qt::Key_Down);
   EXPECT_EQ(ws.CursorX, 285);
   EXPECT_EQ(LabelText().toStdString(), SlotLabel(295, "80.00"));
+}
+
+// A day that the import took in with only part of the market says so while the cursor is on it.
+TEST_F(MainWindowTest, TheLabelMarksAPartialDay) {
+  ASSERT_TRUE(WriteWholeFile(dir.path() + kImportMarkerName,
+                             "index=stocks\nfunds=\n" + PartialDaysLine({ws.calendar.CalendarDate[120]})));
+  window->DrawBreadthChart();
+  MovePointer(100, Qt::LeftButton);
+  EXPECT_EQ(LabelText().toStdString(), SlotLabel(120, "100.00") + "（一部の銘柄のみ）");
+  SendKey(Chart(), Qt::Key_Right);
+  EXPECT_EQ(LabelText().toStdString(), SlotLabel(121, "100.00"));
+  EXPECT_LE(window->Label1->geometry().right(), window->width());
 }
 
 // A plain click places the cursor as a drag does; Home and End go to the first day a search takes and

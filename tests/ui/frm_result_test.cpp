@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "data/calendar.h"
 #include "data/data_writer.h"
@@ -30,6 +31,7 @@
 #include "scripted_dialogs.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"
+#include "ui/day_marks.h"
 #include "ui/frm_res_chart.h"
 #include "ui/frm_wait.h"
 #include "ui/platform/desktop.h"
@@ -82,6 +84,8 @@ class ResultWindowTest : public ::testing::Test {
   void TearDown() override { delete window; }
 
   QPoint CellPoint(int row, int col) const { return grid->CellRect(row, col).center(); }
+  // What the note under the grid takes from its height when a list is not yet settled.
+  int NoteSpace() const { return window->Label2->isVisibleTo(window) ? window->Label2->height() + Twips(60) : 0; }
   void ClickHeader(int col) { testing::ClickHeader(grid, col); }
   // What a real double click delivers: press, release, double click, release.
   static void DoubleClickAt(QWidget* part, const QPoint& pos) {
@@ -154,6 +158,90 @@ TEST_F(ResultWindowTest, ListsTheResultFileWithTheLaterHighs) {
   EXPECT_EQ(window->findChild<frmWait*>(), nullptr);  // shown only while the later highs are computed
 }
 
+// The sorted column's header carries an arrow the way its rows run; each click turns it over.
+TEST_F(ResultWindowTest, TheSortedColumnShowsItsArrow) {
+  Open();
+  QHeaderView* header = grid->horizontalHeader();
+  EXPECT_FALSE(header->isSortIndicatorShown());
+  // The header draws Qt's ascending order as a downward arrow: falling rows get it.
+  QImage before = header->grab().toImage();
+  ClickHeader(5);
+  EXPECT_EQ(Column(5), (std::vector<std::string>{"150", "50", "-1", "-1200"}));
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), 4);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  QImage descending = header->grab().toImage();
+  EXPECT_NE(descending, before);
+  ClickHeader(5);
+  EXPECT_EQ(Column(5), (std::vector<std::string>{"-1200", "-1", "50", "150"}));
+  EXPECT_EQ(header->sortIndicatorSection(), 4);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+  EXPECT_NE(header->grab().toImage(), descending);
+  ClickHeader(3);
+  EXPECT_EQ(header->sortIndicatorSection(), 2);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+// A name longer than its column ends in "…" after a whole character, clear of the cell's edge; a short
+// one padded with blanks shows whole, without "…".
+TEST_F(ResultWindowTest, LongNamesEndInAnEllipsisAfterAWholeCharacter) {
+  ASSERT_TRUE(WriteResultFile(ws.DataDir, 20051014,
+                              {{1, 1301, "東洋技研ホールディングス", 750}, {2, 1332, "極洋              ", 350}}));
+  Open();
+  EXPECT_EQ(grid->TextMatrix(2, 2).toStdString(), "極洋              ");  // the cell keeps its blanks
+  QImage image = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  auto inkColumns = [&image](const QRect& cell) {
+    std::vector<int> columns;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+      for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y) {
+        if (qGray(image.pixel(x, y)) < 180) {  // grey text's ink; the background is white
+          columns.push_back(x);
+          break;
+        }
+      }
+    }
+    return columns;
+  };
+  QRect longCell = grid->CellRect(1, 2);
+  std::vector<int> ink = inkColumns(longCell);
+  ASSERT_FALSE(ink.empty());
+  EXPECT_LT(ink.back(), longCell.right() - 2);  // no glyph cut by the cell's edge
+  QFontMetrics metrics(grid->font());
+  QString shown = metrics.elidedText("東洋技研ホールディングス", Qt::ElideRight, longCell.width() - 6);
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_EQ(grid->model()->data(grid->model()->index(1, 1)).toString(), "極洋");
+}
+
+// A search 50 bars before the data's end: every row keeps its figures, in grey, with the note under
+// the grid; 61 bars before it the list is settled and drawn as usual.
+TEST_F(ResultWindowTest, RowsWhoseLaterHighTheDataCutsShortAreGreyWithANote) {
+  // The darkest ink of a cell's text: near 128 for grey text, near 0 for black.
+  auto darkest = [this](int row, int col) {
+    QImage image = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int gray = 255;
+    QRect cell = grid->CellRect(row, col).intersected(image.rect());
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) gray = std::min(gray, qGray(image.pixel(x, y)));
+    return gray;
+  };
+  Open();
+  ASSERT_EQ(ws.ResultSearchSlot, 250);
+  EXPECT_TRUE(window->Label2->isVisible());
+  EXPECT_EQ(window->Label2->text().toStdString(), UnsettledNote("灰色の行"));
+  EXPECT_LE(grid->geometry().bottom(), window->Label2->geometry().top());
+  EXPECT_EQ(Column(4), (std::vector<std::string>{"749", "800", "400", "0"}));  // never dropped
+  EXPECT_GE(darkest(2, 4), 120);
+  EXPECT_LE(darkest(2, 4), 140);
+
+  delete window;
+  ASSERT_TRUE(WriteResultFile(ws.DataDir, ws.calendar.CalendarDate[239], {{1, 1333, "マルハニチロ", 661}}));
+  Open();
+  ASSERT_EQ(ws.ResultSearchSlot, 239);
+  EXPECT_FALSE(window->Label2->isVisible());
+  EXPECT_EQ(grid->geometry().bottom(), window->height() - 1);
+  EXPECT_LT(darkest(1, 4), 80);
+}
+
 TEST_F(ResultWindowTest, SearchDateOutsideTheCalendarLeavesTheLaterHighsEmpty) {
   ASSERT_TRUE(WriteResultFile(ws.DataDir, 20990101, {{1, 1301, "極洋", 750}}));
   Open();
@@ -209,9 +297,10 @@ TEST_F(ResultWindowTest, CtrlCAndTheMenuCopyTheSelectedRowsWithTheHeader) {
   ClickHeader(3);  // 1334, 1301, 1333, 1332
   grid->SetSelection(3, 1, 2, 7);
   QString expected =
-      "検索日\t水準\tNo.\tCODE\t－合格銘柄名－\t検索日終値\tその後の最高値\t損益(円)\t損益率(%)\t最高値日付\t日柄\n"
-      "2005/10/14\t20\t1\t1301\t極洋\t750\t749\t-1\t-0.13\t2005/10/17\t0\n"
-      "2005/10/14\t20\t2\t1333\tマルハニチロ\t650\t800\t150\t23.08\t2005/11/25\t29\n";
+      "検索日\t水準\tNo.\tCODE\t－合格銘柄名－\t検索日終値\tその後の最高値\t損益(円)\t損益率(%)"
+      "\t最高値日付\t日柄\t確定\n"
+      "2005/10/14\t20\t1\t1301\t極洋\t750\t749\t-1\t-0.13\t2005/10/17\t0\tいいえ\n"
+      "2005/10/14\t20\t2\t1333\tマルハニチロ\t650\t800\t150\t23.08\t2005/11/25\t29\tいいえ\n";
 
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
@@ -226,35 +315,39 @@ TEST_F(ResultWindowTest, CtrlCAndTheMenuCopyTheSelectedRowsWithTheHeader) {
   EXPECT_EQ(grid->Rows(), 5);  // copying keeps every row
 }
 
-// Ctrl+S asks for the file through the dialogs and writes the list as shown; a cancelled dialog writes
+// Ctrl+S asks for the file through the dialogs, in the documents folder at first and then where the
+// last file went, writes the list as shown and confirms it with its path; a cancelled dialog writes
 // nothing, and a file that cannot be written is named in a message.
 TEST_F(ResultWindowTest, CtrlSSavesTheListAsCsvWhereTheUserChooses) {
+  dialogs.SetDocumentsFolder(dir.path() + "Documents");
   Open();
   ClickHeader(5);
   std::string path = dir.path() + "list.csv";
   dialogs.fileAnswers = {path};
   testing::TypeKey(grid, Qt::Key_S, Qt::ControlModifier);
-  ASSERT_EQ(dialogs.calls.size(), 1u);
+  ASSERT_EQ(dialogs.calls.size(), 2u);
   EXPECT_TRUE(dialogs.calls[0].file);
   EXPECT_EQ(dialogs.calls[0].title, "CSVで保存");
-  EXPECT_EQ(dialogs.calls[0].preset, "kestrova-20051014.csv");
+  EXPECT_EQ(dialogs.calls[0].preset, dir.path() + "Documents/kestrova-20051014.csv");
+  EXPECT_EQ(dialogs.calls[1].text, "保存しました: " + path);
   std::optional<std::string> saved = ReadWholeFile(path);
   ASSERT_TRUE(saved.has_value());
-  EXPECT_EQ(*saved, CsvText(ExportResultRows(20051014, 20, window->GridRows())));
+  EXPECT_EQ(*saved, CsvText(ExportResultRows(20051014, 20, false, window->GridRows())));
   EXPECT_EQ(saved->rfind("\xEF\xBB\xBF検索日,水準,No.,", 0), 0u);
-  EXPECT_NE(saved->find("\r\n2005/10/14,20,2,1333,マルハニチロ,650,800,150,23.08,2005/11/25,29\r\n"),
+  EXPECT_NE(saved->find("\r\n2005/10/14,20,2,1333,マルハニチロ,650,800,150,23.08,2005/11/25,29,いいえ\r\n"),
             std::string::npos);
 
   std::remove(path.c_str());
   window->GrdSave->trigger();  // cancelled
   EXPECT_FALSE(ReadWholeFile(path).has_value());
-  EXPECT_EQ(dialogs.calls.size(), 2u);
+  ASSERT_EQ(dialogs.calls.size(), 3u);
+  EXPECT_EQ(dialogs.calls[2].preset, dir.path() + "kestrova-20051014.csv");  // where the last file went
 
   std::string nowhere = dir.path() + "missing/list.csv";
   dialogs.fileAnswers = {nowhere};
   window->GrdSave->trigger();
-  ASSERT_EQ(dialogs.calls.size(), 4u);
-  EXPECT_EQ(dialogs.calls[3].text, "ファイルに書き込めません: " + nowhere);
+  ASSERT_EQ(dialogs.calls.size(), 5u);
+  EXPECT_EQ(dialogs.calls[4].text, "ファイルに書き込めません: " + nowhere);
 }
 
 // A press on the scroll bar scrolls: arrow, trough and handle alike raise no click, so nothing sorts.
@@ -290,7 +383,7 @@ TEST_F(ResultWindowTest, NamesStandLeftAndAreCutAtTheirEnd) {
   int inkLeft = name.right();
   for (int x = name.left(); x <= name.right(); ++x) {
     for (int y = name.top(); y <= name.bottom() && inkLeft == name.right(); ++y) {
-      if (qGray(cells.pixel(x * cells.devicePixelRatio(), y * cells.devicePixelRatio())) < 100) inkLeft = x;
+      if (qGray(cells.pixel(x * cells.devicePixelRatio(), y * cells.devicePixelRatio())) < 160) inkLeft = x;
     }
     if (inkLeft != name.right()) break;
   }
@@ -340,7 +433,7 @@ TEST_F(ResultWindowTest, TooltipFollowsThePointer) {
 TEST_F(ResultWindowTest, ResizeFillsTheClientBelowTheButtonsAndDoubleClickOpensTheChart) {
   Open();
   window->resize(700, 400);
-  EXPECT_EQ(grid->geometry(), QRect(0, Twips(480), 700, 400 - Twips(480)));
+  EXPECT_EQ(grid->geometry(), QRect(0, Twips(480), 700, 400 - Twips(480) - NoteSpace()));
   SendMouse(grid->viewport(), QEvent::MouseButtonDblClick, CellPoint(1, 1), Qt::LeftButton, Qt::LeftButton);
   std::unique_ptr<frmResChart> chart(window->ChartWindow());
   ASSERT_NE(chart, nullptr);
@@ -410,9 +503,10 @@ TEST_F(ResultWindowTest, WithoutAPrinterPrintingOffersAPdf) {
   dialogs.messageAnswers = {true};
   dialogs.fileAnswers = {pdf};
   window->Command1[0]->click();
-  ASSERT_EQ(dialogs.calls.size(), 3u);
+  ASSERT_EQ(dialogs.calls.size(), 4u);
   EXPECT_TRUE(dialogs.calls[2].file);
   EXPECT_EQ(dialogs.calls[2].preset, "kestrova-20051014.pdf");
+  EXPECT_EQ(dialogs.calls[3].text, "保存しました: " + pdf);
   std::vector<std::vector<testing::PdfWord>> lines = testing::PdfLines(pdf);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].front().text.rfind("検索日：2005/10/14", 0), 0u);
@@ -421,8 +515,9 @@ TEST_F(ResultWindowTest, WithoutAPrinterPrintingOffersAPdf) {
   std::string nowhere = dir.path() + "missing/list.pdf";
   dialogs.fileAnswers = {nowhere};
   window->Command1[0]->click();
-  ASSERT_EQ(dialogs.calls.size(), 6u);
-  EXPECT_EQ(dialogs.calls[5].text, "ファイルに書き込めません: " + nowhere);
+  ASSERT_EQ(dialogs.calls.size(), 7u);
+  EXPECT_EQ(dialogs.calls[5].preset, dir.path() + "kestrova-20051014.pdf");
+  EXPECT_EQ(dialogs.calls[6].text, "ファイルに書き込めません: " + nowhere);
 }
 
 TEST_F(ResultWindowTest, FundButtonRegistersTheRowsInDisplayOrder) {
@@ -553,7 +648,7 @@ TEST_F(ResultWindowTest, RestoringAMinimisedListLaysTheGridOutAgain) {
   window->resize(600, 300);
   EXPECT_EQ(grid->geometry(), QRect(0, 0, 10, 10));  // nothing is laid out while minimised
   window->setWindowState(Qt::WindowNoState);
-  EXPECT_EQ(grid->geometry(), QRect(0, Twips(480), 600, 300 - Twips(480)));
+  EXPECT_EQ(grid->geometry(), QRect(0, Twips(480), 600, 300 - Twips(480) - NoteSpace()));
 }
 
 }  // namespace

@@ -14,15 +14,26 @@ TEST(ResultExport, RowsCarryTheirContextUnpaddedNamesPercentAndFullYears) {
       {"3", "1334", "未上場          ", "1200", "", "", "", ""},  // no later high
       {"1", "", "", "", "", "", "", ""},                          // emptied by a deletion
   };
-  ExportTable table = ExportResultRows(19991220, 25, rows);
+  ExportTable table = ExportResultRows(19991220, 25, true, rows);
   ASSERT_EQ(table.size(), 5u);
   EXPECT_EQ(table[0], (Row{"検索日", "水準", "No.", "CODE", "－合格銘柄名－", "検索日終値", "その後の最高値",
-                           "損益(円)", "損益率(%)", "最高値日付", "日柄"}));
-  EXPECT_EQ(table[1], (Row{"1999/12/20", "25", "1", "1301", "極洋", "750", "749", "-1", "-0.13", "2000/01/05", "0"}));
-  EXPECT_EQ(table[2], (Row{"1999/12/20", "25", "2", "1435", "1435", "200", "250", "50", "25.00", "1999/12/28", "3"}));
-  EXPECT_EQ(table[3], (Row{"1999/12/20", "25", "3", "1334", "未上場", "1200", "", "", "", "", ""}));
-  EXPECT_EQ(table[4], (Row{"1999/12/20", "25", "1", "", "", "", "", "", "", "", ""}));
-  EXPECT_EQ(ExportResultRows(20051014, 20, {}).size(), 1u);
+                           "損益(円)", "損益率(%)", "最高値日付", "日柄", "確定"}));
+  EXPECT_EQ(table[1],
+            (Row{"1999/12/20", "25", "1", "1301", "極洋", "750", "749", "-1", "-0.13", "2000/01/05", "0", "はい"}));
+  EXPECT_EQ(table[2],
+            (Row{"1999/12/20", "25", "2", "1435", "1435", "200", "250", "50", "25.00", "1999/12/28", "3", "はい"}));
+  EXPECT_EQ(table[3], (Row{"1999/12/20", "25", "3", "1334", "未上場", "1200", "", "", "", "", "", "はい"}));
+  EXPECT_EQ(table[4], (Row{"1999/12/20", "25", "1", "", "", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(ExportResultRows(20051014, 20, true, {}).size(), 1u);
+}
+
+// A list whose later highs the data's end cuts short keeps every row and says so on each.
+TEST(ResultExport, RowsOfAnUnsettledListSayNo) {
+  ExportTable table =
+      ExportResultRows(20051014, 20, false, {{"1", "1301", "極洋", "750", "760", "10", "05/12/30", "50"}});
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[1].back(), "いいえ");
+  EXPECT_EQ(table[1][3], "1301");
 }
 
 TEST(ResultExport, FullYearDateTakesTheCenturyAfterTheSearchDate) {

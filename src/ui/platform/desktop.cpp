@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
 #include <QWidget>
@@ -38,6 +39,15 @@ void InstallQtTranslation(QApplication& app) {
 bool IsExposed(QWidget* window) {
   QWindow* handle = window->windowHandle();
   return handle && handle->isExposed();
+}
+
+// What the window system adds around the window: known once it is shown, a title bar and borders
+// as the style draws them before.
+QSize WindowFrame(const QWidget* window) {
+  QSize frame = window->frameGeometry().size() - window->size();
+  if (!frame.isEmpty()) return frame;
+  int border = 2 * window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+  return QSize(border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
 }
 
 // Gives `home` the focus each time the window it watches is activated.
@@ -104,7 +114,11 @@ void CentreOnScreen(QWidget* window) {
   QScreen* screen = window->screen();
   if (!screen) return;
   QRect area = screen->availableGeometry();
-  window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+  QSize frame = WindowFrame(window);
+  QSize fitting = window->size().boundedTo(area.size() - frame);
+  if (fitting != window->size()) window->resize(fitting);
+  QSize margin = area.size() - window->frameGeometry().size();
+  window->move(area.topLeft() + QPoint(margin.width() / 2, margin.height() / 2));
 }
 
 void ReturnFocusOnActivation(QWidget* home) { home->window()->installEventFilter(new FocusOnActivation(home)); }

@@ -32,6 +32,8 @@ QFont GothicFont(double points, bool bold = false);
 // Font substitution, Japanese button texts of Qt's own dialogs, the style and the default font.
 void PrepareApplication(QApplication& app);
 
+// Centres the window on its screen, first made no larger than the screen's free area: what it holds
+// then scrolls or shrinks inside it.
 void CentreOnScreen(QWidget* window);
 // Shows a window and paints it before returning, handling no user input meanwhile.
 void ShowNow(QWidget* window);

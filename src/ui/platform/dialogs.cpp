@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace kestrova {
 
@@ -14,6 +15,10 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, const std:
                                            QString::fromStdString(text), shown, parent);
   box->setDefaultButton(QMessageBox::Ok);
   return box;
+}
+
+QtDialogs::QtDialogs() {
+  SetDocumentsFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
 }
 
 bool QtDialogs::MessageBox(const std::string& text, const std::string& title, MessageButtons buttons) {

@@ -2,8 +2,10 @@
 // The modal boxes the program asks its questions with. The program shows Qt's message and input
 // boxes; tests give prepared answers through their own implementation.
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMessageBox;
@@ -27,6 +29,24 @@ class Dialogs {
   // The index of the item chosen from a list, the first one offered; -1 when the box was cancelled.
   virtual int ChooseItem(const std::string& prompt, const std::string& title,
                          const std::vector<std::string>& items) = 0;
+
+  // Where a file dialog offers to save `fileName`: in the folder a file was last saved to, or at
+  // first in the documents folder (the name alone while neither is known).
+  std::string SavePlace(const std::string& fileName) const {
+    const std::string& folder = lastSaveFolder_.empty() ? documentsFolder_ : lastSaveFolder_;
+    return folder.empty() ? fileName : (std::filesystem::path(folder) / fileName).string();
+  }
+  // Remembers the folder of a file just saved, confirms the save with the file's path and says so
+  // under `title`.
+  void ConfirmSaved(const std::string& path, const std::string& title) {
+    lastSaveFolder_ = std::filesystem::path(path).parent_path().string();
+    MessageBox("保存しました: " + path, title, MessageButtons::kOk);
+  }
+  void SetDocumentsFolder(std::string folder) { documentsFolder_ = std::move(folder); }
+
+ private:
+  std::string documentsFolder_;
+  std::string lastSaveFolder_;
 };
 
 // The message box as QtDialogs shows it, not yet shown (a screenshot can render it).
@@ -35,6 +55,8 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, const std:
 
 class QtDialogs : public Dialogs {
  public:
+  // Saves start in the user's documents folder.
+  QtDialogs();
   // The boxes are centred over `parent` once it is set, over the screen before.
   void SetParent(QWidget* parent) { parent_ = parent; }
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 #include <algorithm>
@@ -76,13 +77,18 @@ int FlexGridModel::columnCount(const QModelIndex& parent) const { return parent.
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
   const QString& text = cells_[index.row() + 1][index.column() + 1];
   switch (role) {
-    case Qt::DisplayRole:
-      return text;
+    case Qt::DisplayRole: {  // a name padded with blanks shows no blanks, so that only a long one is cut
+      qsizetype end = text.size();
+      while (end > 0 && text[end - 1] == ' ') --end;
+      return text.left(end);
+    }
     case Qt::TextAlignmentRole:
       if (leftAligned_[index.column() + 1]) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
       return QVariant::fromValue(CellAlignment(text));
     case Qt::BackgroundRole:
       return QColor(Qt::white);
+    case Qt::ForegroundRole:
+      return dataForeColor_.isValid() ? QVariant(dataForeColor_) : QVariant();
     default:
       return QVariant();
   }
@@ -123,6 +129,11 @@ void FlexGridModel::SetDataRows(const std::vector<QStringList>& rows) {
   endResetModel();
 }
 
+void FlexGridModel::SetDataForeColor(const QColor& color) {
+  dataForeColor_ = color;
+  if (Rows() > 1) emit dataChanged(index(0, 0), index(Rows() - 2, cols_ - 2), {Qt::ForegroundRole});
+}
+
 FlexGrid::FlexGrid(int cols, const GridColors& colors, QWidget* parent)
     : QTableView(parent), model_(new FlexGridModel(cols, this)) {
   setModel(model_);
@@ -130,7 +141,7 @@ FlexGrid::FlexGrid(int cols, const GridColors& colors, QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setWordWrap(false);
-  setTextElideMode(Qt::ElideNone);
+  setTextElideMode(Qt::ElideRight);  // a text too long for its cell ends in "…" after a whole character
   int rowHeight = fontMetrics().height() + kRowPadding;
   for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
     header->setSectionResizeMode(QHeaderView::Fixed);
@@ -143,6 +154,11 @@ FlexGrid::FlexGrid(int cols, const GridColors& colors, QWidget* parent)
   horizontalHeader()->setFixedHeight(rowHeight);
   viewport()->setMouseTracking(true);
   viewport()->installEventFilter(this);
+  // A click on a header flips the header's own arrow; the arrow shows the sort the window made.
+  connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
+    if (arrowSection_ >= 0 && (section != arrowSection_ || order != arrowOrder_))
+      horizontalHeader()->setSortIndicator(arrowSection_, arrowOrder_);
+  });
   corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
   if (corner_) {
     corner_->setMouseTracking(true);
@@ -205,6 +221,21 @@ void FlexGrid::SetSelection(int row, int col, int rowSel, int colSel) {
   QModelIndex bottomRight =
       model_->index(std::max(dataRow(row), dataRow(rowSel)), std::max(dataCol(col), dataCol(colSel)));
   selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::Select);
+}
+
+void FlexGrid::SetSortArrow(int col, bool ascending) {
+  if (col < 1 || col >= Cols()) return;
+  // The sorted column widens by the arrow, so that its header text stays whole beside it.
+  int arrow = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this);
+  QHeaderView* header = horizontalHeader();
+  if (arrowSection_ >= 0) header->resizeSection(arrowSection_, header->sectionSize(arrowSection_) - arrow);
+  header->resizeSection(col - 1, header->sectionSize(col - 1) + arrow);
+  arrowSection_ = col - 1;
+  // The header draws an ascending order as a downward arrow: the arrow here points up for rows that
+  // rise down the list and down for rows that fall, as a spreadsheet shows them.
+  arrowOrder_ = ascending ? Qt::DescendingOrder : Qt::AscendingOrder;
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(arrowSection_, arrowOrder_);
 }
 
 QRect FlexGrid::CellRect(int row, int col) const { return visualRect(model_->index(row - 1, col - 1)); }

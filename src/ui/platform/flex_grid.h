@@ -46,9 +46,12 @@ class FlexGridModel : public QAbstractTableModel {
   void SetRowTexts(int row, int firstCol, const QStringList& texts);
   // Every data row at once, each from column 0; the header row stays.
   void SetDataRows(const std::vector<QStringList>& rows);
+  // The colour of the data cells' texts; an invalid colour leaves the view's own.
+  void SetDataForeColor(const QColor& color);
 
  private:
   int cols_;
+  QColor dataForeColor_;
   std::vector<std::vector<QString>> cells_;
   std::vector<bool> leftAligned_;
 };
@@ -62,8 +65,11 @@ class FlexGrid : public QTableView {
   // The texts of row 0; every column is as wide as its header text.
   void SetHeaders(const QStringList& headers);
   // Numbers stand to the right of their cells and other texts to the left, except in a column set to
-  // the left: a text too long for its cell is cut at its end.
+  // the left: a text too long for its cell ends in "…" after its last whole character that fits.
   void SetLeftAligned(int col) { model_->SetLeftAligned(col); }
+  // The texts of every data cell in `color` (grey for rows not yet settled); an invalid colour gives
+  // them back the view's own.
+  void SetDataForeColor(const QColor& color) { model_->SetDataForeColor(color); }
   // The row count, the header row included.
   int Rows() const { return model_->Rows(); }
   int Cols() const { return model_->Cols(); }
@@ -86,6 +92,10 @@ class FlexGrid : public QTableView {
   int MouseCol() const { return mouseCol_; }
   // Where a data cell stands in the viewport.
   QRect CellRect(int row, int col) const;
+
+  // The arrow in the header of the column the rows were last sorted by, pointing the way they run;
+  // that column is wider by the arrow.
+  void SetSortArrow(int col, bool ascending);
 
   void SetToolTipText(const QString& text) { toolTipText_ = text; }
   const QString& ToolTipText() const { return toolTipText_; }
@@ -120,6 +130,8 @@ class FlexGrid : public QTableView {
   QString toolTipText_;
   int mouseRow_ = -1;
   int mouseCol_ = -1;
+  int arrowSection_ = -1;  // the header section of the sort arrow; -1 before the first sort
+  Qt::SortOrder arrowOrder_ = Qt::DescendingOrder;
   bool endsDoubleClick_ = false;  // the next left release is the end of a double click
 };
 
