@@ -40,7 +40,7 @@ const std::map<std::string, Command>& Commands() {
         {"--force", "--allow-partial-days", "--include-funds", "--refuse-missing-open", "--no-wait", kProgressOption},
         RunImportCommand}},
       {"fetch",
-       {{"--from", "--plan", "--cache", "--api-base", "--max-time"},
+       {{"--from", "--plan", "--cache", "--api-base", "--max-time", "--wait-timeout"},
         {"--no-pacing", "--no-wait", kProgressOption},
         nullptr}},
       {"series", {{"--data-dir", "--timeframe"}, {"--indicators"}, RunSeriesCommand, true}},

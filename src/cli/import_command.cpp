@@ -20,20 +20,6 @@ namespace {
 
 constexpr std::size_t kShown = 20;  // the items of a list that the summary shows
 
-// --wait-timeout: whole minutes, or seconds with "s" after them (30s).
-std::optional<std::chrono::milliseconds> ReadWaitTimeout(const CliArgs& args, std::ostream& err) {
-  std::optional<std::string> text = args.Value("--wait-timeout");
-  if (!text) return kReaderWait;
-  bool seconds = !text->empty() && text->back() == 's';
-  std::optional<long> value = ParseWholeNumber(seconds ? text->substr(0, text->size() - 1) : *text, 0, 100000);
-  if (!value) {
-    err << "kestrova-cli: --wait-timeout は分の数 (10) か秒の数 (30s) で指定してください: '" << *text << "'\n";
-    return std::nullopt;
-  }
-  return seconds ? std::chrono::milliseconds(std::chrono::seconds(*value))
-                 : std::chrono::milliseconds(std::chrono::minutes(*value));
-}
-
 std::optional<ImportOptions> ReadImportOptions(const CliArgs& args, std::ostream& err) {
   if (args.positional.empty() || args.positional[0].empty()) {
     err << "kestrova-cli: import には作成・更新する DIR を指定してください\n";
@@ -121,6 +107,19 @@ void PrintShortHistory(const ImportSummary& summary, std::ostream& out) {
 }
 
 }  // namespace
+
+std::optional<std::chrono::milliseconds> ReadWaitTimeout(const CliArgs& args, std::ostream& err) {
+  std::optional<std::string> text = args.Value("--wait-timeout");
+  if (!text) return kReaderWait;
+  bool seconds = !text->empty() && text->back() == 's';
+  std::optional<long> value = ParseWholeNumber(seconds ? text->substr(0, text->size() - 1) : *text, 0, 100000);
+  if (!value) {
+    err << "kestrova-cli: --wait-timeout は分の数 (10) か秒の数 (30s) で指定してください: '" << *text << "'\n";
+    return std::nullopt;
+  }
+  return seconds ? std::chrono::milliseconds(std::chrono::seconds(*value))
+                 : std::chrono::milliseconds(std::chrono::minutes(*value));
+}
 
 std::string DriverDirectory(const std::string& dataDir) {
   std::error_code ec;

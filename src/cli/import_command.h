@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <ostream>
 
 #include "cli/arguments.h"
@@ -15,6 +17,10 @@ int RunImportCommand(const CliArgs& args, std::ostream& out, std::ostream& err);
 // The directory as the `driver` line names it: an absolute path, taken before the import, because an
 // import of the working directory itself (`import .`) leaves the process in the old folder, now removed.
 std::string DriverDirectory(const std::string& dataDir);
+
+// How long an import waits for readers to leave the directory (`--wait-timeout`: whole minutes, or
+// seconds with "s" after them, 30s); nothing after saying why the value is wrong.
+std::optional<std::chrono::milliseconds> ReadWaitTimeout(const CliArgs& args, std::ostream& err);
 
 // The stocks and days imported, what was left out, where series 1004 came from and the `driver`
 // line that names the directory.

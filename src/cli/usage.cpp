@@ -20,6 +20,9 @@ const std::pair<std::string, std::string> kDataDirLine = {"--data-dir DIR",
                                                           "データディレクトリ（省略時は driver ファイルの指定）"};
 const std::pair<std::string, std::string> kProgressLine = {
     "--progress", "進み具合を 1 段ごとに 1 行 (progress ...) で標準エラーに出す（ほかのプログラムが読む形）"};
+const std::pair<std::string, std::string> kWaitTimeoutLine = {
+    "--wait-timeout MINUTES",
+    "検索などの読み込みが終わるのを待つ上限（分、30s のように秒でも。省略時 10 分）。過ぎたら終了コード 1"};
 const std::pair<std::string, std::string> kHelpLine = {"--help", "この説明を表示する"};
 
 const std::map<std::string, Usage>& Usages() {
@@ -86,11 +89,10 @@ const std::map<std::string, Usage>& Usages() {
          {"--refuse-missing-open", "始値のない行を前日の終値で補わずにエラーにする"},
          {"--no-wait", "同じディレクトリの取り込みや検索などの読み込みが実行中なら待たずに終了コード 1 で終わる"},
          kProgressLine,
-         {"--wait-timeout MINUTES",
-          "検索などの読み込みが終わるのを待つ上限（分、30s のように秒でも。省略時 10 分）。過ぎたら終了コード 1"}}}},
+         kWaitTimeoutLine}}},
       {"fetch",
        {"fetch DIR [--from YYYY-MM-DD] [--plan free|light|standard|premium] [--cache FOLDER] [--api-base URL]\n"
-        "       [--max-time SECONDS] [--no-wait] [--progress]",
+        "       [--max-time SECONDS] [--no-wait] [--wait-timeout MINUTES] [--progress]",
         "J-Quants API から DIR に足りない取引日の株価・銘柄名・TOPIX を取得し、DIR に取り込む（毎晩の更新にも）",
         {{"DIR", "取り込むデータディレクトリ（最終日の翌日から取得する）"},
          {"--from YYYY-MM-DD", "この日から取得する（省略時は DIR の最終日の翌日、DIR がなければ週足300本分）"},
@@ -102,6 +104,7 @@ const std::map<std::string, Usage>& Usages() {
                                     " 秒、取得済みの日は次の実行に引き継ぐ）"},
          kProgressLine,
          {"--no-wait", "同じキャッシュの fetch や同じディレクトリの取り込みが実行中なら待たずに終了コード 1 で終わる"},
+         kWaitTimeoutLine,
          {"API キー",
           "環境変数 JQUANTS_API_KEY、または持ち主だけが読める $XDG_CONFIG_HOME/kestrova/jquants-api-key"}}}},
       {"demo-data",

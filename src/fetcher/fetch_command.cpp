@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,6 +105,13 @@ void PrintFetchSummary(const FetchResult& result, std::ostream& out) {
   if (result.indexRefused) out << "TOPIX はご契約のプランでは取得できません\n";
 }
 
+// How the fetch waits for the cache and the directory: not at all with `noWait`, and for readers of
+// the directory `readerWait` at most.
+struct Waiting {
+  bool noWait;
+  std::chrono::milliseconds readerWait;
+};
+
 // A day that the import refuses is not taken from the cache again: it is moved aside, and the next
 // run asks the service for it anew.
 void MoveRefusedDaysAside(const FetchResult& result, const std::string& refusal, std::ostream& err) {
@@ -113,11 +121,12 @@ void MoveRefusedDaysAside(const FetchResult& result, const std::string& refusal,
 }
 
 // The import of the fetched days; on failure `failure` holds why.
-int ImportFetchedDays(const FetchOptions& options, bool noWait, const FetchResult& result, std::ostream& out,
+int ImportFetchedDays(const FetchOptions& options, const Waiting& waiting, const FetchResult& result, std::ostream& out,
                       std::ostream& err, std::string& failure) {
   ImportOptions request;
   request.dataDir = options.dataDir;
-  request.noWait = noWait;
+  request.noWait = waiting.noWait;
+  request.readerWait = waiting.readerWait;
   request.inputs.quoteFiles = result.dayFiles;
   request.inputs.namesFile = result.namesFile;
   request.inputs.indexFile = result.indexFile;
@@ -135,8 +144,8 @@ int ImportFetchedDays(const FetchOptions& options, bool noWait, const FetchResul
 }
 
 // The fetch and the import of what it fetched; on failure `failure` holds why.
-int FetchAndImport(const CliArgs& args, FetchOptions& options, std::ostream& out, std::ostream& err,
-                   std::string& failure) {
+int FetchAndImport(const CliArgs& args, FetchOptions& options, const Waiting& waiting, std::ostream& out,
+                   std::ostream& err, std::string& failure) {
   CoreDumpsOff noCoreWithTheKey;
   std::string keyFile = ApiKeyFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (Status status = ReadApiKey(std::getenv(kApiKeyVariable), keyFile, options.key); !status) {
@@ -144,10 +153,9 @@ int FetchAndImport(const CliArgs& args, FetchOptions& options, std::ostream& out
     SayLine(failure, err);
     return kExitFailure;
   }
-  bool noWait = args.Has("--no-wait");
   std::optional<DirectoryLock> cacheLock;
   auto onWait = [&err](const std::string& line) { SayLine(line, err); };
-  if (Status status = LockQuoteCache(options.cacheDir, noWait, onWait, cacheLock); !status) {
+  if (Status status = LockQuoteCache(options.cacheDir, waiting.noWait, onWait, cacheLock); !status) {
     failure = status.message();
     SayLine(failure, err);
     return kExitFailure;
@@ -174,7 +182,7 @@ int FetchAndImport(const CliArgs& args, FetchOptions& options, std::ostream& out
     out << kNoNewDays << "\n";
     return kExitOk;
   }
-  return ImportFetchedDays(options, noWait, result, out, err, failure);
+  return ImportFetchedDays(options, waiting, result, out, err, failure);
 }
 
 }  // namespace
@@ -182,8 +190,10 @@ int FetchAndImport(const CliArgs& args, FetchOptions& options, std::ostream& out
 int RunFetchCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<FetchOptions> options = ReadFetchOptions(args, err);
   if (!options) return kExitBadArguments;
+  std::optional<std::chrono::milliseconds> readerWait = ReadWaitTimeout(args, err);
+  if (!readerWait) return kExitBadArguments;
   std::string failure;
-  int code = FetchAndImport(args, *options, out, err, failure);
+  int code = FetchAndImport(args, *options, {args.Has("--no-wait"), *readerWait}, out, err, failure);
   RecordUpdate(options->dataDir, UpdateKind::kFetch, code == kExitOk, failure);
   return code;
 }

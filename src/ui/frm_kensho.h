@@ -40,12 +40,12 @@ class frmKensho : public QWidget {
   // The partial days of the data directory as the study found it.
   const std::set<int32_t>& PartialDays() const { return partialDays_; }
 
-  QLabel* Label1;                               // progress while the study runs, then the legend
-  QLabel* Label2;                               // the caption of Combo1
-  QComboBox* Combo1;                            // the oversold level, the search's own at first
-  QLabel* Verdict;  // the 20-day edge at that level against the market; against the index as its tip
-  QScrollArea* SummaryArea;                     // the summary table, scrolled sideways
-  QWidget* SummaryFrozen;                       // its first two columns, which stay in place
+  QLabel* Label1;            // progress while the study runs, then the legend
+  QLabel* Label2;            // the caption of Combo1
+  QComboBox* Combo1;         // the oversold level, the search's own at first
+  QLabel* Verdict;           // the 20-day edge at that level against the market; against the index as its tip
+  QScrollArea* SummaryArea;  // the summary table, scrolled sideways
+  QWidget* SummaryFrozen;    // its first two columns, which stay in place
   std::vector<std::vector<QLabel*>> Summary;    // the summary table, header row first
   QLabel* Label3;                               // under the table: the grey days' note
   QLabel* Label4;                               // the caption of the per-year strip

@@ -16,11 +16,12 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "data/directory_lock.h"
 #include "data/file_io.h"
 #include "data/formats.h"
-#include "fetcher/fetch_command.h"
 #include "data/update_record.h"
 #include "data/work_steps.h"
+#include "fetcher/fetch_command.h"
 #include "fetching/quote_cache.h"
 #include "fetching/served_market.h"
 #include "support/cli_run.h"
@@ -387,6 +388,37 @@ TEST_F(FetchCommandTest, ASecondFetchOfTheSameCacheWaitsOrWithNoWaitEndsAtOnce) 
   EXPECT_EQ(code, kExitOk) << errText.text();
 }
 
+// The import of the fetched days waits for a search that holds the directory no longer than
+// --wait-timeout, as an import does; the fetched days stay cached for the next run.
+TEST_F(FetchCommandTest, AReaderKeepsTheFetchsImportWaitingNoLongerThanAllowed) {
+  std::vector<testing::QuoteRow> all = market.rows;
+  market.rows.resize(all.size() - 2 * 12);
+  ASSERT_EQ(Fetch().code, kExitOk);
+  market.rows = all;
+  const std::string folder = dir.path() + "market/";
+  testing::ChildGate release;
+  testing::CliChild reader([&](std::ostream& out, std::ostream&) {
+    std::optional<DirectoryLock> reading;
+    LockForReading(folder, reading, [] {});
+    out << "reading" << std::endl;
+    release.Wait();
+    return 0;
+  });
+  ASSERT_TRUE(reader.AwaitOut("reading"));
+  const auto before = testing::Snapshot(folder);
+  CliRun run = Fetch({"--wait-timeout", "1s"});
+  EXPECT_EQ(run.code, kExitFailure);
+  EXPECT_NE(run.err.find("検索などの読み込みが終わらないため置き換えられません: PID " + std::to_string(reader.pid())),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(testing::Snapshot(folder), before);
+  release.Open();
+  EXPECT_EQ(reader.Finish().code, 0);
+  CliRun next = Fetch();
+  ASSERT_EQ(next.code, kExitOk) << next.err;
+  EXPECT_NE(next.out.find("取得 0 日, キャッシュから 2 日"), std::string::npos) << next.out;
+}
+
 // kestrova-cli itself links no HTTP or TLS library: it hands the fetch to the fetch program, which
 // builds the directory as the fetch in this process does.
 TEST_F(FetchCommandTest, KestrovaCliHandsTheFetchToTheFetchProgram) {
@@ -423,6 +455,7 @@ TEST_F(FetchCommandTest, BadArgumentsExitWithTwo) {
       {{"fetch", "d", "--no-pacing"}, "--no-pacing"},
       {{"fetch", "d", "--key", "abc"}, "--key"},
       {{"fetch", "d", "--max-time", "0"}, "--max-time"},
+      {{"fetch", "d", "--wait-timeout", "soon"}, "--wait-timeout"},
   };
   for (const Case& c : cases) {
     CliRun run = RunCommand(c.args, RunFetchCommand);

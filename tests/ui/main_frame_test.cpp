@@ -161,10 +161,9 @@ TEST_F(MainFrameTest, StoppingAFetchKeepsTheFolderAndTheCachedDays) {
   market.rows.resize(all.size() - 5 * kStocks);
   {
     ScopedEnv key{"JQUANTS_API_KEY", kKey};
-    testing::CliRun first =
-        testing::RunCommand({"fetch", folder, "--plan", "premium", "--cache", Cache(), "--api-base",
-                             server.base() + testing::kServedBase, "--no-pacing"},
-                            RunFetchCommand);
+    testing::CliRun first = testing::RunCommand({"fetch", folder, "--plan", "premium", "--cache", Cache(), "--api-base",
+                                                 server.base() + testing::kServedBase, "--no-pacing"},
+                                                RunFetchCommand);
     ASSERT_EQ(first.code, 0) << first.err;
   }
   market.rows = all;
