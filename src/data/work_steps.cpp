@@ -18,9 +18,9 @@ std::string FormatImportStep(long files, long totalFiles, long rows, long stocks
   return out.str();
 }
 
-std::string FormatFetchStep(long done, long left, double wait) {
+std::string FormatFetchStep(long done, long left, double wait, long day) {
   std::ostringstream out;
-  out << kStepWord << " fetch done " << done << " left " << left << " wait " << FormatFixed(wait, 1);
+  out << kStepWord << " fetch done " << done << " left " << left << " wait " << FormatFixed(wait, 1) << " day " << day;
   return out.str();
 }
 
@@ -29,13 +29,15 @@ std::optional<WorkStep> ParseWorkStep(const std::string& line) {
   std::string word, kind;
   if (!(in >> word >> kind) || word != kStepWord) return std::nullopt;
   WorkStep step;
-  std::string files, of, rows, stocks, done, left, wait;
+  std::string files, of, rows, stocks, done, left, wait, day;
   if (kind == "import" &&
       in >> files >> step.files >> of >> step.totalFiles >> rows >> step.rows >> stocks >> step.stocks) {
     return step;
   }
   step.fetch = true;
-  if (kind == "fetch" && in >> done >> step.done >> left >> step.left >> wait >> step.wait) return step;
+  if (kind == "fetch" && in >> done >> step.done >> left >> step.left >> wait >> step.wait >> day >> step.day) {
+    return step;
+  }
   return std::nullopt;
 }
 

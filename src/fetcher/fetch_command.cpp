@@ -90,7 +90,7 @@ void ShowProgress(const FetchProgress& progress, std::ostream& err) {
 
 // --progress: one line a step for a program that shows the fetch: days done, days left, the pause.
 void PrintProgressLine(const FetchProgress& progress, std::ostream& err) {
-  err << FormatFetchStep(progress.daysDone, progress.daysLeft, progress.wait.count()) << "\n" << std::flush;
+  err << FormatFetchStep(progress.daysDone, progress.daysLeft, progress.wait.count(), progress.day) << "\n" << std::flush;
 }
 
 void PrintFetchSummary(const FetchResult& result, std::ostream& out) {

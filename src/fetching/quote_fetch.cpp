@@ -95,12 +95,15 @@ class DayFetcher {
     }
     left_ = static_cast<int>(days.size());
     for (int32_t day : days) {
+      day_ = day;
+      Report(Seconds(0));
       Status status = FetchDay(day);
       if (!status || result_.firstMissing != 0) return status;
       ++done_;
       --left_;
-      Report(Seconds(0));
     }
+    day_ = 0;
+    Report(Seconds(0));
     return Status::Ok();
   }
 
@@ -171,7 +174,7 @@ class DayFetcher {
   }
 
   void Report(Seconds wait) {
-    if (options_.onProgress) options_.onProgress({done_, left_, wait});
+    if (options_.onProgress) options_.onProgress({done_, left_, wait, day_});
   }
 
   static AnswerLimits AnswerLimitsOf(const FetchOptions& options, FetchClock& clock) {
@@ -185,6 +188,7 @@ class DayFetcher {
   ServiceClient client_;
   FetchResult& result_;
   int done_ = 0, left_ = 0;
+  int32_t day_ = 0;
   int32_t lastDay_ = 0;  // of the last day file kept
 };
 

@@ -32,6 +32,7 @@ struct FetchLimits {
 struct FetchProgress {
   int daysDone = 0, daysLeft = 0;
   Seconds wait{0};  // the pause under way, 0 when none
+  int32_t day = 0;  // yyyymmdd of the day asked for now, 0 once every day is done
 };
 
 struct FetchOptions {

@@ -42,8 +42,9 @@ std::string WorkStepText(const WorkStep& step, double elapsedSeconds) {
     return "読込中: ファイル " + std::to_string(step.files) + "/" + std::to_string(step.totalFiles) + kGap + "行 " +
            std::to_string(step.rows) + kGap + "銘柄 " + std::to_string(step.stocks);
   }
-  std::string text =
-      "取得中: 完了 " + std::to_string(step.done) + " 日" + kGap + "残り " + std::to_string(step.left) + " 日";
+  std::string text = "取得中: ";
+  if (step.day > 0) text += FormatDateSlashes(static_cast<int32_t>(step.day)) + kGap;
+  text += "完了 " + std::to_string(step.done) + " 日" + kGap + "残り " + std::to_string(step.left) + " 日";
   if (step.wait > 0) text += kGap + std::string("待ち ") + FormatFixed(step.wait, 1) + " 秒";
   return text + TimeLeft(step, elapsedSeconds);
 }

@@ -52,14 +52,15 @@ TEST(WorkSteps, ReadBackWhatTheyPrintAndNothingElse) {
   EXPECT_EQ(import->totalFiles, 10);
   EXPECT_EQ(import->rows, 120000);
   EXPECT_EQ(import->stocks, 1500);
-  std::optional<WorkStep> fetch = ParseWorkStep(FormatFetchStep(4, 6, 1.5));
+  std::optional<WorkStep> fetch = ParseWorkStep(FormatFetchStep(4, 6, 1.5, 20261211));
   ASSERT_TRUE(fetch);
   EXPECT_TRUE(fetch->fetch);
   EXPECT_EQ(fetch->done, 4);
   EXPECT_EQ(fetch->left, 6);
   EXPECT_EQ(fetch->wait, 1.5);
+  EXPECT_EQ(fetch->day, 20261211);
   for (const char* line : {"", "progress", "progress import files 3", "kestrova-cli import: a.csv 3 行目: x",
-                           "progress fetch done x left 1 wait 0.0"}) {
+                           "progress fetch done x left 1 wait 0.0 day 0", "progress fetch done 1 left 1 wait 0.0"}) {
     EXPECT_FALSE(ParseWorkStep(line)) << line;
   }
 }

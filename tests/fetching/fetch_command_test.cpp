@@ -154,8 +154,10 @@ TEST_F(FetchCommandTest, PrintsItsStepsAndRecordsHowItEndedBesideTheDirectory) {
   ASSERT_EQ(run.code, 0) << run.err;
   std::vector<std::string> lines = testing::Split(run.err);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], FormatFetchStep(1, 129, 0));
-  EXPECT_NE(std::find(lines.begin(), lines.end(), FormatFetchStep(130, 0, 0)), lines.end()) << run.err;
+  EXPECT_EQ(lines[0], FormatFetchStep(0, 130, 0, market.Dates().front()));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), FormatFetchStep(129, 1, 0, market.Dates().back())), lines.end())
+      << run.err;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), FormatFetchStep(130, 0, 0, 0)), lines.end()) << run.err;
   std::optional<UpdateRecord> record = ReadUpdateRecord(dir.path() + "market");
   ASSERT_TRUE(record);
   EXPECT_EQ(record->kind, UpdateKind::kFetch);

@@ -294,6 +294,15 @@ TEST_F(QuoteFetchTest, RequestsKeepToThePlansLimit) {
   EXPECT_TRUE(Shows(1, 2, 0));
   EXPECT_TRUE(Shows(2, 1, 12.0));
   EXPECT_TRUE(Shows(3, 0, 0));
+  // Each report while the days are asked for names the day asked for then, the days in order; the
+  // reports before and after them name none.
+  std::vector<int32_t> named;
+  for (const FetchProgress& p : reports) {
+    if (p.day != 0 && (named.empty() || named.back() != p.day)) named.push_back(p.day);
+  }
+  EXPECT_EQ(named.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(named.begin(), named.end()));
+  EXPECT_EQ(reports.back().day, 0);
 }
 
 TEST_F(QuoteFetchTest, TheFreePlanAsksForTwoYearsUpToTwelveWeeksAgo) {

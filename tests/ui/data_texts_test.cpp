@@ -48,6 +48,8 @@ TEST(WorkStepText, ShowsTheStepAndTheTimeLeftAtThePaceSoFar) {
   EXPECT_EQ(WorkStepText(fetch, 100), "取得中: 完了 4 日　残り 6 日　待ち 12.5 秒　残り 約 3 分");
   fetch.done = 0;
   EXPECT_EQ(WorkStepText(fetch, 100), "取得中: 完了 0 日　残り 6 日　待ち 12.5 秒");
+  fetch.day = 20261211;
+  EXPECT_EQ(WorkStepText(fetch, 100), "取得中: 2026/12/11　完了 0 日　残り 6 日　待ち 12.5 秒");
 }
 
 TEST(WorkFailureText, KeepsWhatTheCommandSaidWithoutItsNameOrItsSteps) {
