@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -268,7 +269,14 @@ TEST_F(MainFrameTest, BackToTheDemoMarketNamesItInDriverAndTellsItsKind) {
   DemoOptions small;
   small.stocks = 30;
   ASSERT_TRUE(WriteDemoHome(folder, small));
-  frame->DemoAction->trigger();
+  // Chosen as a user chooses it: a click on データ in the menu bar, then on the item in its menu.
+  QMenuBar* bar = frame->menuBar();
+  QMenu* data = bar->actions().at(0)->menu();
+  ASSERT_NE(data, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().at(0)).center());
+  ASSERT_TRUE(QTest::qWaitFor([data] { return data->isVisible(); }));
+  QTest::mouseClick(data, Qt::LeftButton, {}, data->actionGeometry(frame->DemoAction).center());
+  ASSERT_TRUE(QTest::qWaitFor([data] { return !data->isVisible(); }));
   EXPECT_EQ(ws.DataDir, DemoDataDir(folder));
   EXPECT_EQ(Driver(), "\"" + DemoDataDir(folder) + "\"\r\n");
   EXPECT_EQ(Status().rfind("デモ　最終日 ", 0), 0u) << Status();
