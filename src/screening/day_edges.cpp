@@ -13,14 +13,30 @@ namespace {
 // The normal quantile of a two-sided 95 % interval.
 constexpr double kInterval95 = 1.96;
 
-// Adds the change of `course` after each settled horizon to `sums` and `counts`.
-void AddChanges(const DayMeans& day, const LaterCourse& course, std::array<double, kHorizons>& sums,
-                std::array<int, kHorizons>& counts) {
-  for (std::size_t h = 0; h < kHorizons; ++h) {
-    double change = ChangePct(course.moves.closeAfter[h], course.close);
-    if (!day.settled[h] || !std::isfinite(change)) continue;
-    sums[h] += change;
-    ++counts[h];
+// A share's part of one stock: 100 when it reached `pct`, 0 when not, no number without a gain.
+double ReachedPct(double gainPct, double pct) {
+  if (!std::isfinite(gainPct)) return gainPct;
+  return gainPct >= pct ? 100 : 0;
+}
+
+// The measures of `course`, in percent; no number where it has none.
+std::array<double, kDayMeasures> MeasuresOf(const LaterCourse& course) {
+  std::array<double, kDayMeasures> measures{};
+  for (std::size_t h = 0; h < kHorizons; ++h) measures[h] = ChangePct(course.moves.closeAfter[h], course.close);
+  measures[kNearGainMeasure] = ChangePct(course.moves.nearHigh, course.close);
+  measures[kNearReach5Measure] = ReachedPct(measures[kNearGainMeasure], 5);
+  measures[kNearReach10Measure] = ReachedPct(measures[kNearGainMeasure], 10);
+  return measures;
+}
+
+// Adds each settled measure of `course` to `sums` and `counts`.
+void AddMeasures(const DayMeans& day, const LaterCourse& course, std::array<double, kDayMeasures>& sums,
+                 std::array<int, kDayMeasures>& counts) {
+  std::array<double, kDayMeasures> measures = MeasuresOf(course);
+  for (std::size_t m = 0; m < kDayMeasures; ++m) {
+    if (!day.settled[m] || !std::isfinite(measures[m])) continue;
+    sums[m] += measures[m];
+    ++counts[m];
   }
 }
 
@@ -32,13 +48,13 @@ std::vector<DayMeans> MeansOfDays(const StudyResult& result, int levelIndex) {
     DayMeans& sums = means.emplace_back();
     sums.date = day.date;
     sums.phase = day.phase;
-    for (std::size_t h = 0; h < kHorizons; ++h) {
-      sums.settled[h] = day.HasLater() && day.listedSlot + kHorizonBars[h] <= kSlots;
-      sums.index[h] = sums.settled[h] ? day.indexChange[h] : LaterMoves::kNoValue;
+    for (std::size_t m = 0; m < kDayMeasures; ++m) {
+      sums.settled[m] = day.HasLater() && day.listedSlot + kMeasureBars[m] <= kSlots;
+      sums.index[m] = sums.settled[m] && m < kHorizons ? day.indexChange[m] : LaterMoves::kNoValue;
     }
-    for (const LaterCourse& course : day.judged) AddChanges(sums, course, sums.judgedSum, sums.judged);
+    for (const LaterCourse& course : day.judged) AddMeasures(sums, course, sums.judgedSum, sums.judged);
     for (const StudyPass& pass : DayPasses(result, levelIndex, day.slot)) {
-      AddChanges(sums, {pass.entry.close, pass.later, pass.moves}, sums.passSum, sums.passes);
+      AddMeasures(sums, {pass.entry.close, pass.later, pass.moves}, sums.passSum, sums.passes);
     }
   }
   return means;

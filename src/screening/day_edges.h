@@ -18,24 +18,34 @@ namespace kestrova {
 // TOPIX when it came from an index file).
 enum class Benchmark { kMarket, kIndex };
 
-// The sums of the changes after each horizon (in percent) of one day's passes and judged stocks, and
-// the index's change. A horizon that runs past the calendar's end leaves the day unsettled at it, with
-// nothing summed.
+// What a day's edge is measured on, each in percent: the change to the close after each horizon, then
+// the gain to the near high (within kNearHighBars bars) and whether it reached +5 % and +10 % (100 when
+// it did, 0 when not); the index has only the first.
+constexpr std::size_t kNearGainMeasure = kHorizons;
+constexpr std::size_t kNearReach5Measure = kHorizons + 1;
+constexpr std::size_t kNearReach10Measure = kHorizons + 2;
+constexpr std::size_t kDayMeasures = kHorizons + 3;
+// The bars after the day that each measure needs.
+constexpr std::array<int, kDayMeasures> kMeasureBars = {kHorizonBars[0], kHorizonBars[1], kHorizonBars[2],
+                                                        kNearHighBars,   kNearHighBars,   kNearHighBars};
+
+// The sums of each measure of one day's passes and judged stocks, and the index's change. A measure
+// whose bars run past the calendar's end leaves the day unsettled at it, with nothing summed.
 struct DayMeans {
   int32_t date = 0;
   MarketPhase phase = MarketPhase::kTechnicalRebound;
-  std::array<bool, kHorizons> settled{};
-  std::array<double, kHorizons> passSum{}, judgedSum{};
-  std::array<int, kHorizons> passes{}, judged{};
-  std::array<double, kHorizons> index{};  // no number where the index has no close then
+  std::array<bool, kDayMeasures> settled{};
+  std::array<double, kDayMeasures> passSum{}, judgedSum{};
+  std::array<int, kDayMeasures> passes{}, judged{};
+  std::array<double, kDayMeasures> index{};  // no number where the index has no such figure
 
-  // The mean change of the benchmark at horizon h, when the day has one.
+  // The benchmark's mean of measure h, when the day has one.
   std::optional<double> Benchmarked(std::size_t h, Benchmark against) const {
     if (!settled[h]) return std::nullopt;
     if (against == Benchmark::kIndex) return std::isfinite(index[h]) ? std::optional(index[h]) : std::nullopt;
     return judged[h] > 0 ? std::optional(judgedSum[h] / judged[h]) : std::nullopt;
   }
-  // The passes' mean change at horizon h minus the benchmark's, when the day has both.
+  // The passes' mean of measure h minus the benchmark's, when the day has both.
   std::optional<double> Edge(std::size_t h, Benchmark against) const {
     std::optional<double> benchmark = Benchmarked(h, against);
     if (!benchmark || passes[h] == 0) return std::nullopt;
@@ -56,7 +66,7 @@ struct EdgeEstimate {
   int years = 0, positiveYears = 0;  // calendar years with an edge; those whose mean edge is above 0
 };
 
-// The estimate at horizon `h` over those of `days` in `phase` (all when null).
+// The estimate of measure `h` over those of `days` in `phase` (all when null).
 EdgeEstimate EstimateEdge(const std::vector<DayMeans>& days, std::size_t h, Benchmark against = Benchmark::kMarket,
                           const MarketPhase* phase = nullptr);
 }  // namespace kestrova

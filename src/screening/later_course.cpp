@@ -4,10 +4,10 @@
 
 namespace kestrova {
 
-// One pass from the right over a window of AdjHigh that covers l + 1 .. min(l + 61, 300): a queue of
+// One pass from the right over a window of AdjHigh that covers l + 1 .. min(l + within, 300): a queue of
 // candidate slots whose highs fall from the front to the back, so that the front holds the highest
 // and, among equal highs, the earliest slot.
-std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first) {
+std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first, int within) {
   std::array<LaterHigh, kSlots> later{};
   std::array<int, kSlots> queue{};
   int front = 0, back = 0;
@@ -15,7 +15,7 @@ std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, in
     int j = l + 1;
     while (back > front && !(bars.AdjHigh[queue[back - 1]] > bars.AdjHigh[j])) --back;
     queue[back++] = j;
-    while (queue[front] > l + kLaterHighBars) ++front;
+    while (queue[front] > l + within) ++front;
     later[l] = {bars.AdjHigh[queue[front]], queue[front]};
   }
   return later;

@@ -19,13 +19,16 @@ namespace kestrova {
 // The bars after a day at which its later close is taken.
 constexpr std::array<int, 3> kHorizonBars = {5, 20, 60};
 constexpr std::size_t kHorizons = kHorizonBars.size();
+// The bars after a day within which its near high is taken, beside the later high of kLaterHighBars.
+constexpr int kNearHighBars = 20;
 
 // How a stock moved in the bars after a day's listed slot, as far as its own bars reach: its close
-// after each horizon (the last close it has when its bars end first) and the lowest low up to the
-// later high. NaN where it has no bar after the day.
+// after each horizon (the last close it has when its bars end first), the lowest low up to the
+// later high and the highest high within kNearHighBars bars. NaN where it has no bar after the day.
 struct LaterMoves {
   std::array<float, kHorizons> closeAfter = {kNoValue, kNoValue, kNoValue};
   float lowest = kNoValue;
+  float nearHigh = kNoValue;
 
   static constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
 };
@@ -39,8 +42,9 @@ struct LaterCourse {
 };
 
 // The later high after every slot first..299 of the loaded bars (index = slot), as FindLaterHigh gives
-// it; the slots before `first` are left empty.
-std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first = 1);
+// it, over the `within` bars after the slot; the slots before `first` are left empty.
+std::array<LaterHigh, kSlots> LaterHighsAfterEverySlot(const BarSeries& bars, int first = 1,
+                                                       int within = kLaterHighBars);
 
 // The lowest AdjLow over any run of up to 64 slots from `first` on, as a running minimum from the run's
 // first slot finds it: a low that is no number counts only where it comes first. Each run is looked
@@ -65,12 +69,14 @@ class LowestLows {
 };
 
 // The moves after slot l up to the later high, over the bars the stock has: a stock whose bars end
-// before a horizon is taken at its last close. Run for every stock on every studied day, so defined
-// here where the judging loop can run it in place.
-inline LaterMoves MovesAfter(const BarSeries& bars, const LowestLows& lows, int l, const LaterHigh& later) {
+// before a horizon is taken at its last close; `near` is the later high within kNearHighBars bars.
+// Run for every stock on every studied day, so defined here where the judging loop can run it in place.
+inline LaterMoves MovesAfter(const BarSeries& bars, const LowestLows& lows, int l, const LaterHigh& later,
+                             const LaterHigh& near) {
   LaterMoves moves;
   int end = std::min(kSlots, static_cast<int>(bars.LastBar));
   if (end <= l) return moves;
+  moves.nearHigh = near.high;
   for (std::size_t h = 0; h < kHorizons; ++h) moves.closeAfter[h] = bars.AdjClose[std::min(l + kHorizonBars[h], end)];
   moves.lowest = lows.Over(l + 1, std::min(later.slot, end));
   return moves;

@@ -59,6 +59,8 @@ struct StudySummary {
   std::array<double, kHorizons> medianReturnPct{};  // the close after each horizon over the day's close
   std::array<double, kHorizons> aboveShare{};       // percent of count closing above the day's close then
   double medianDropPct = 0;                         // the lowest low up to the later high over the day's close
+  // The same of the highest high within kNearHighBars bars.
+  double nearReach5Share = 0, nearReach10Share = 0, medianNearGainPct = 0;
 };
 
 struct StudyDay {

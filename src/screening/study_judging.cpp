@@ -128,11 +128,12 @@ class HorizonBars {
     const BarSeries& bars = asOf_.On(listedSlot + kLaterHighBars);
     if (!lows_ || asOf_.SplitsTaken() != taken_) {
       later_ = LaterHighsAfterEverySlot(bars, firstListed_);
+      near_ = LaterHighsAfterEverySlot(bars, firstListed_, kNearHighBars);
       lows_.emplace(bars, firstListed_ + 1);
       taken_ = asOf_.SplitsTaken();
     }
     course.later = later_[static_cast<std::size_t>(listedSlot)];
-    course.moves = MovesAfter(bars, *lows_, listedSlot, course.later);
+    course.moves = MovesAfter(bars, *lows_, listedSlot, course.later, near_[static_cast<std::size_t>(listedSlot)]);
     if (bars.AdjClose[slot] != course.close)
       ToPricesOfDay(course.close / static_cast<double>(bars.AdjClose[slot]), course);
   }
@@ -144,12 +145,13 @@ class HorizonBars {
     course.later.high = scaled(course.later.high);
     for (float& close : course.moves.closeAfter) close = scaled(close);
     course.moves.lowest = scaled(course.moves.lowest);
+    course.moves.nearHigh = scaled(course.moves.nearHigh);
   }
 
   BarsAsOf asOf_;
   int firstListed_;
   std::size_t taken_ = 0;
-  std::array<LaterHigh, kSlots> later_{};
+  std::array<LaterHigh, kSlots> later_{}, near_{};
   std::optional<LowestLows> lows_;
 };
 

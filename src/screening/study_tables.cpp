@@ -16,10 +16,14 @@ struct Figure {
   int decimals;
 };
 
-// The figures after the counts, in the columns' order: shares with one decimal, changes with two.
-std::vector<Figure> Figures(const StudySummary& s) {
+// The figures after the counts, in the columns' order: shares with one decimal, changes with two;
+// `withNearHigh` adds those of the near high after the later high's.
+std::vector<Figure> Figures(const StudySummary& s, bool withNearHigh = false) {
   std::vector<Figure> figures = {
       {s.successShare, 1}, {s.reach5Share, 1}, {s.reach10Share, 1}, {s.medianGainPct, 2}, {s.medianBars, 1}};
+  if (withNearHigh) {
+    figures.insert(figures.end(), {{s.nearReach5Share, 1}, {s.nearReach10Share, 1}, {s.medianNearGainPct, 2}});
+  }
   for (std::size_t h = 0; h < kHorizons; ++h) {
     figures.push_back({s.medianReturnPct[h], 2});
     figures.push_back({s.aboveShare[h], 1});
@@ -51,15 +55,24 @@ std::vector<std::string> HistoryFiguresRow(std::string label, const HistoryFigur
                                   std::to_string(figures.reboundDays),
                                   std::to_string(figures.passes.count),
                                   std::to_string(figures.baseline.count)};
-  for (std::string& text : StudyEdgeTexts(figures.passes, figures.baseline)) row.push_back(std::move(text));
+  for (std::string& text : StudyEdgeTexts(figures.passes, figures.baseline, true)) row.push_back(std::move(text));
   return row;
 }
 
 std::vector<std::string> HistoryFiguresHeader(const char* label) {
   std::vector<std::string> header = {label,    "最初の日",  "最後の日", "底値圏日数", "技術的反発日数",
                                      "合格数", "市場全体数"};
-  for (const std::string& figure : StudyFigureHeaders()) header.push_back(figure + "差");
+  for (const std::string& figure : StudyFigureHeaders(true)) header.push_back(figure + "差");
   return header;
+}
+
+// The measure's label in the table of daily edges: "20日後" of a later close, "20日高値" of the near high's
+// gain, "20日+5%到達" of the share that reached it.
+std::string MeasureName(std::size_t measure) {
+  if (measure < kHorizons) return std::to_string(kHorizonBars[measure]) + "日後";
+  std::string near = std::to_string(kNearHighBars) + "日";
+  if (measure == kNearGainMeasure) return near + "高値";
+  return near + (measure == kNearReach5Measure ? "+5%到達" : "+10%到達");
 }
 
 }  // namespace
@@ -72,8 +85,12 @@ std::string Signed(double value, int decimals) {
 
 const char* PhaseName(MarketPhase phase) { return phase == MarketPhase::kBottomZone ? "底値圏" : "技術的反発"; }
 
-std::vector<std::string> StudyFigureHeaders() {
+std::vector<std::string> StudyFigureHeaders(bool withNearHigh) {
   std::vector<std::string> headers = {"成功率(%)", "+5%到達(%)", "+10%到達(%)", "損益中央値(%)", "日柄中央値"};
+  if (withNearHigh) {
+    std::string near = std::to_string(kNearHighBars) + "日";
+    headers.insert(headers.end(), {near + "+5%到達(%)", near + "+10%到達(%)", near + "高値中央値(%)"});
+  }
   for (int bars : kHorizonBars) {
     headers.push_back(std::to_string(bars) + "日後騰落中央値(%)");
     headers.push_back(std::to_string(bars) + "日後上昇(%)");
@@ -88,8 +105,8 @@ std::vector<std::string> StudyFigureTexts(const StudySummary& summary) {
   return texts;
 }
 
-std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base) {
-  std::vector<Figure> of = Figures(passes), over = Figures(base);
+std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base, bool withNearHigh) {
+  std::vector<Figure> of = Figures(passes, withNearHigh), over = Figures(base, withNearHigh);
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < of.size(); ++i) texts.push_back(Signed(of[i].value - over[i].value, of[i].decimals));
   return texts;
@@ -140,6 +157,7 @@ std::vector<std::vector<std::string>> StudyPassRows(const StudyResult& result) {
       {"Slot", "Date", "Phase", "Code", "Name", "Close", "LaterHigh", "Gain", "HighDate", "Bars"}};
   for (int bars : kHorizonBars) rows[0].push_back("Return" + std::to_string(bars));
   rows[0].push_back("Drop");
+  rows[0].push_back("High" + std::to_string(kNearHighBars));
   for (const StudyDay& day : result.days) {
     for (const StudyPass& pass : DayPasses(result, result.SearchLevelIndex(), day.slot)) {
       ResultRow list = StudyPassRow(pass, result.calendar);
@@ -166,6 +184,7 @@ std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass) {
   };
   for (float close : pass.moves.closeAfter) add(close);
   add(pass.moves.lowest);
+  add(pass.moves.nearHigh);
   return texts;
 }
 
@@ -228,14 +247,14 @@ std::vector<std::vector<std::string>> EdgeTable(const std::vector<DayMeans>& day
   for (auto [label, phase] : {std::pair{"全体", static_cast<const MarketPhase*>(nullptr)},
                               {PhaseName(bottom), &bottom},
                               {PhaseName(rebound), &rebound}}) {
-    for (std::size_t h = 0; h < kHorizons; ++h) {
+    for (std::size_t h = 0; h < kDayMeasures; ++h) {
       for (auto [against, name] :
            {std::pair{Benchmark::kMarket, std::string("市場全体")}, {Benchmark::kIndex, indexName}}) {
+        if (against == Benchmark::kIndex && h >= kHorizons) continue;  // the index has closes only
         EdgeEstimate e = EstimateEdge(days, h, against, phase);
-        table.push_back({label, std::to_string(kHorizonBars[h]) + "日後", name, FormatFixed(e.passMean, 2),
-                         FormatFixed(e.benchmarkMean, 2), Signed(e.edge, 2), Signed(e.low, 2), Signed(e.high, 2),
-                         std::to_string(e.days), std::to_string(e.unsettled), std::to_string(e.years),
-                         std::to_string(e.positiveYears)});
+        table.push_back({label, MeasureName(h), name, FormatFixed(e.passMean, 2), FormatFixed(e.benchmarkMean, 2),
+                         Signed(e.edge, 2), Signed(e.low, 2), Signed(e.high, 2), std::to_string(e.days),
+                         std::to_string(e.unsettled), std::to_string(e.years), std::to_string(e.positiveYears)});
       }
     }
   }

@@ -22,12 +22,15 @@ std::string Signed(double value, int decimals);
 const char* PhaseName(MarketPhase phase);
 
 // The headers of a summary's figures after its counts, and the figures as the summary table shows
-// them: shares with one decimal, changes with two.
-std::vector<std::string> StudyFigureHeaders();
+// them: shares with one decimal, changes with two. `withNearHigh` adds, after the later high's, the
+// shares reaching +5 % and +10 % within kNearHighBars bars and the median gain to the high within them,
+// as the walk-forward's windows and years show them.
+std::vector<std::string> StudyFigureHeaders(bool withNearHigh = false);
 std::vector<std::string> StudyFigureTexts(const StudySummary& summary);
 // The passes' figures minus the market's (shares in percentage points), signed; "0.0" where the
 // difference rounds to zero.
-std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base);
+std::vector<std::string> StudyEdgeTexts(const StudySummary& passes, const StudySummary& base,
+                                        bool withNearHigh = false);
 
 // The summary at level `levelIndex` as texts: a header row, then per phase and over all days a row of
 // the passes, a row of the market baseline and a row of the edge (passes minus baseline, the shares
@@ -41,14 +44,15 @@ std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& pa
 // gain, and the baseline's later closes and lowest low;
 std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& result);
 // one row per pass at the search's own level, by day: its day, its result list row without the
-// number (the name in double quotes), its later closes and lowest low.
+// number (the name in double quotes), its later closes, lowest low and near high.
 std::vector<std::vector<std::string>> StudyPassRows(const StudyResult& result);
 
 // The eight cell texts that the result list of the pass's day shows for it; the name is the pass's
 // own, which DayPasses gives it.
 ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
-// The pass's close after each horizon and its lowest low up to the later high, as changes from the
-// day's close in percent with two decimals; empty where the pass has no bar after the day.
+// The pass's close after each horizon, its lowest low up to the later high and its high within
+// kNearHighBars bars, as changes from the day's close in percent with two decimals; empty where the
+// pass has no bar after the day.
 std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass);
 
 // The label of the whole history's row after the windows or the years.
@@ -64,8 +68,9 @@ std::vector<std::vector<std::string>> HistoryYearLevelsTable(const HistoryStudy&
 // The whole history at level `levelIndex` as StudySummaryTable lays out one study.
 std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex);
 
-// The edge of the passes day by day, over all days and per phase, per horizon, against the market and
-// against the index named `indexName`: the means of the passes and of what they are measured against,
+// The edge of the passes day by day, over all days and per phase, per measure (the close after each
+// horizon against the market and against the index named `indexName`, the near high and the shares
+// reaching +5 % and +10 % within it against the market): the means of the passes and of what they are measured against,
 // the mean of the daily edges with its 95 % interval, the days behind it, the days left 未確定, the
 // years with an edge and those in which it was positive.
 std::vector<std::vector<std::string>> EdgeTable(const std::vector<DayMeans>& days, const std::string& indexName);

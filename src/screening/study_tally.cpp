@@ -99,6 +99,8 @@ void CourseTally<Median>::Merge(const CourseTally& other) {
   successes_ += other.successes_;
   reach5_ += other.reach5_;
   reach10_ += other.reach10_;
+  nearReach5_ += other.nearReach5_;
+  nearReach10_ += other.nearReach10_;
   for (std::size_t h = 0; h < kHorizons; ++h) above_[h] += other.above_[h];
   for (std::size_t m = 0; m < kMedians; ++m) medians_[m].Merge(other.medians_[m]);
   bars_.Merge(other.bars_);
@@ -127,6 +129,9 @@ StudySummary CourseTally<Median>::Summary(int days) {
     summary.medianReturnPct[h] = medians_[1 + h].Median();
     summary.aboveShare[h] = Percent(above_[h], count_);
   }
+  summary.medianNearGainPct = medians_[kNearGainMedian].Median();
+  summary.nearReach5Share = Percent(nearReach5_, count_);
+  summary.nearReach10Share = Percent(nearReach10_, count_);
   summary.medianDropPct = medians_[kDropMedian].Median();
   return summary;
 }

@@ -128,9 +128,10 @@ double Percent(int part, int whole);
 // The change from the day's close to a later price, in percent; no number when either is missing.
 inline double ChangePct(float later, double close) { return (later - close) / close * 100; }
 
-// The medians of a summary: the gain to the later high, the change to each later close and to the
-// lowest low.
-constexpr std::size_t kMedians = kHorizons + 2;
+// The medians of a summary: the gain to the later high, the change to each later close, the gain to
+// the near high and the change to the lowest low.
+constexpr std::size_t kMedians = kHorizons + 3;
+constexpr std::size_t kNearGainMedian = kHorizons + 1;
 constexpr std::size_t kDropMedian = kMedians - 1;
 
 // What one judged stock or pass adds to a tally.
@@ -152,6 +153,7 @@ inline CourseFigures FiguresOf(bool hasLater, const LaterCourse& course, int lis
     figures.above[h] = course.moves.closeAfter[h] > course.close;
     figures.changes[1 + h] = ChangePct(course.moves.closeAfter[h], close);
   }
+  figures.changes[kNearGainMedian] = ChangePct(course.moves.nearHigh, close);
   figures.changes[kDropMedian] = ChangePct(course.moves.lowest, close);
   figures.bars = course.later.slot - listedSlot - 1;
   return figures;
@@ -177,6 +179,9 @@ class CourseTally {
       if (std::isfinite(figures.changes[m])) medians_[m].Count(figures.changes[m]);
     }
     for (std::size_t h = 0; h < kHorizons; ++h) above_[h] += figures.above[h] && std::isfinite(figures.changes[1 + h]);
+    double nearPct = figures.changes[kNearGainMedian];
+    nearReach5_ += nearPct >= 5;
+    nearReach10_ += nearPct >= 10;
     double gainPct = figures.changes[0];
     if (!std::isfinite(gainPct)) return;
     reach5_ += gainPct >= 5;
@@ -196,7 +201,7 @@ class CourseTally {
   StudySummary Summary(int days);
 
  private:
-  int count_ = 0, successes_ = 0, reach5_ = 0, reach10_ = 0;
+  int count_ = 0, successes_ = 0, reach5_ = 0, reach10_ = 0, nearReach5_ = 0, nearReach10_ = 0;
   std::array<int, kHorizons> above_{};
   std::vector<Median> medians_;
   BarsCount bars_;

@@ -13,17 +13,22 @@ namespace kestrova {
 namespace {
 
 // Highs that repeat often, so that equal highs in a window must yield the earliest slot, and windows
-// cut short by the end of the calendar.
+// cut short by the end of the calendar, over the later high's bars and the near high's.
 TEST(LaterHighsAfterEverySlot, EqualsTheLaterHighOfEachSlot) {
   std::mt19937 random(5);
   for (int round = 0; round < 20; ++round) {
     BarSeries bars;
     for (int slot = 1; slot <= kSlots; ++slot) bars.AdjHigh[slot] = static_cast<float>(random() % (round + 2));
     std::array<LaterHigh, kSlots> later = LaterHighsAfterEverySlot(bars);
+    std::array<LaterHigh, kSlots> near = LaterHighsAfterEverySlot(bars, 1, kNearHighBars);
     for (int slot = 1; slot < kSlots; ++slot) {
       LaterHigh expected = FindLaterHigh(bars, slot);
       ASSERT_EQ(later[slot].high, expected.high) << "round " << round << " slot " << slot;
       ASSERT_EQ(later[slot].slot, expected.slot) << "round " << round << " slot " << slot;
+      auto last = bars.AdjHigh.begin() + std::min(slot + kNearHighBars, kSlots) + 1;
+      auto highest = std::max_element(bars.AdjHigh.begin() + slot + 1, last);  // the earliest of equal highs
+      ASSERT_EQ(near[slot].high, *highest) << "round " << round << " slot " << slot;
+      ASSERT_EQ(near[slot].slot, highest - bars.AdjHigh.begin()) << "round " << round << " slot " << slot;
     }
   }
 }

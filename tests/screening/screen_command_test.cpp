@@ -150,10 +150,11 @@ TEST_F(ScreenCommandTest, StudyListsEveryDaysPassesAfterItsSummary) {
           baseline + "技術的反発,差,,," + edge + "全体,合格," + passes + "全体,市場全体," + baseline + "全体,差,,," +
           edge + "\n# 売られ過ぎ水準 10\n" + passesAndEdge + "\n# 売られ過ぎ水準 20\n" + passesAndEdge +
           "\n"
-          "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars,Return5,Return20,Return60,Drop\n"
-          "259,2005/12/29,技術的反発,1301,\"極洋              \",710,1105,395,06/02/24,40,4.93,26.06,55.63,-0.70\n"
-          "260,2005/12/30,技術的反発,1301,\"極洋              \",705,1105,400,06/02/24,39,7.09,28.37,56.74,1.42\n"
-          "261,2006/01/02,技術的反発,1301,\"極洋              \",715,1105,390,06/02/24,38,6.99,27.97,54.55,1.40\n"
+          "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars,Return5,Return20,Return60,Drop,High20\n"
+          "259,2005/12/29,技術的反発,1301,\"極洋              "
+          "\",710,1105,395,06/02/24,40,4.93,26.06,55.63,-0.70,26.06\n"
+          "260,2005/12/30,技術的反発,1301,\"極洋              \",705,1105,400,06/02/24,39,7.09,28.37,56.74,1.42,28.37\n"
+          "261,2006/01/02,技術的反発,1301,\"極洋              \",715,1105,390,06/02/24,38,6.99,27.97,54.55,1.40,27.97\n"
           "\n"
           "Slot,Date,Phase,Judged,BaselineSuccess,BaselineMedianGain,BaselineMedianReturn5,BaselineAbove5,"
           "BaselineMedianReturn20,BaselineAbove20,BaselineMedianReturn60,BaselineAbove60,BaselineMedianDrop\n"

@@ -221,11 +221,12 @@ TEST_F(StudyTest, SummarisesPerPhase) {
 
 // Four stocks after day 200, each at a close of 100 or 1005 that day:
 // - rises 10 % in 5 bars, falls 10 % by 20 bars, ends 20 % up after 60; its later high (150 at 230)
-//   comes after a low of 80 at 203; a low of 50 after the high does not count;
-// - ends its bars at 210: 102 after 5 bars, its last close 95 after 20 and 60; high 108 at 207 after a
-//   low of 97 at 202;
+//   comes after a low of 80 at 203; a low of 50 after the high does not count; its high within 20
+//   bars is 110 (+10 %);
+// - ends its bars at 210: 102 after 5 bars, its last close 95 after 20 and 60; high 108 at 207 (+8 %)
+//   after a low of 97 at 202;
 // - stays flat at 100;
-// - falls to 1005 on day 200 (a pass) and rises by 10 a bar, its lows with it.
+// - falls to 1005 on day 200 (a pass) and rises by 10 a bar, its lows with it: 1205 within 20 bars.
 TEST(StudyMoves, TakesLaterClosesAndTheLowestLowBeforeTheHigh) {
   constexpr int kDay = 200;
   MarketFixture market;
@@ -254,12 +255,16 @@ TEST(StudyMoves, TakesLaterClosesAndTheLowestLowBeforeTheHigh) {
   struct Expected {
     std::array<float, kHorizons> closeAfter;
     float lowest;
+    float nearHigh;
   };
-  std::vector<Expected> expected = {
-      {{110, 90, 120}, 80}, {{102, 95, 95}, 97}, {{100, 100, 100}, 100}, {{1055, 1205, 1605}, 1015}};
+  std::vector<Expected> expected = {{{110, 90, 120}, 80, 110},
+                                    {{102, 95, 95}, 97, 108},
+                                    {{100, 100, 100}, 100, 100},
+                                    {{1055, 1205, 1605}, 1015, 1205}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(day.judged[i].moves.closeAfter, expected[i].closeAfter) << "stock " << i;
     EXPECT_EQ(day.judged[i].moves.lowest, expected[i].lowest) << "stock " << i;
+    EXPECT_EQ(day.judged[i].moves.nearHigh, expected[i].nearHigh) << "stock " << i;
   }
   StudySummary base = SummarizeBaselineDay(day);
   EXPECT_DOUBLE_EQ(base.medianReturnPct[0], (2 + 50.0 / 1005 * 100) / 2);
@@ -268,11 +273,22 @@ TEST(StudyMoves, TakesLaterClosesAndTheLowestLowBeforeTheHigh) {
   EXPECT_EQ(base.aboveShare, (std::array<double, kHorizons>{75, 25, 50}));
   EXPECT_DOUBLE_EQ(base.medianDropPct, -1.5);
   EXPECT_DOUBLE_EQ(study.Baseline(nullptr).medianDropPct, -1.5);
+  EXPECT_DOUBLE_EQ(base.nearReach5Share, 75);  // +10, +8 and +19.9 %
+  EXPECT_DOUBLE_EQ(base.nearReach10Share, 50);
+  EXPECT_DOUBLE_EQ(base.medianNearGainPct, 9);
+
+  // The day's edge on the near high: the pass's gain and reach against the mean of all four.
+  DayMeans means = MeansOfDays(study, study.SearchLevelIndex()).at(0);
+  double passGain = (1205 - 1005) / 1005.0 * 100;
+  EXPECT_DOUBLE_EQ(*means.Edge(kNearGainMeasure, Benchmark::kMarket), passGain - (10 + 8 + 0 + passGain) / 4);
+  EXPECT_DOUBLE_EQ(*means.Edge(kNearReach5Measure, Benchmark::kMarket), 100 - 75);
+  EXPECT_DOUBLE_EQ(*means.Edge(kNearReach10Measure, Benchmark::kMarket), 100 - 50);
+  EXPECT_FALSE(means.Edge(kNearGainMeasure, Benchmark::kIndex));  // the index has closes only
 
   auto pass =
       std::find_if(study.passes.begin(), study.passes.end(), [](const StudyPass& p) { return p.entry.code == 1304; });
   ASSERT_NE(pass, study.passes.end());
-  EXPECT_EQ(StudyPassMoveTexts(*pass), (std::vector<std::string>{"4.98", "19.90", "59.70", "1.00"}));
+  EXPECT_EQ(StudyPassMoveTexts(*pass), (std::vector<std::string>{"4.98", "19.90", "59.70", "1.00", "19.90"}));
 }
 
 // A day judges a stock only with the bars it had that day:
@@ -333,16 +349,21 @@ TEST_F(StudyTest, LeavesDaysWhoseHorizonRunsPastTheEndUnsettled) {
   ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, {}, study));
   std::vector<DayMeans> days = MeansOfDays(study, study.SearchLevelIndex());
   ASSERT_EQ(days.size(), 199u);
-  EXPECT_EQ(days[295 - 101].settled, (std::array<bool, kHorizons>{true, false, false}));
-  EXPECT_EQ(days[296 - 101].settled, (std::array<bool, kHorizons>{false, false, false}));
-  EXPECT_EQ(days[240 - 101].settled, (std::array<bool, kHorizons>{true, true, true}));
-  EXPECT_EQ(days[296 - 101].judged, (std::array<int, kHorizons>{}));
+  using Settled = std::array<bool, kDayMeasures>;
+  EXPECT_EQ(days[295 - 101].settled, (Settled{true, false, false, false, false, false}));
+  EXPECT_EQ(days[280 - 101].settled, (Settled{true, true, false, true, true, true}));
+  EXPECT_EQ(days[296 - 101].settled, Settled{});
+  EXPECT_EQ(days[240 - 101].settled, (Settled{true, true, true, true, true, true}));
+  EXPECT_EQ(days[296 - 101].judged, (std::array<int, kDayMeasures>{}));
   std::vector<std::vector<std::string>> table = EdgeTable(days, "指数");
-  ASSERT_EQ(table.size(), 1u + 3 * kHorizons * 2);
+  ASSERT_EQ(table.size(), 1u + 3 * (kHorizons * 2 + 3));
   EXPECT_EQ(table[0][9], "未確定日数");
-  for (auto [row, unsettled] : {std::pair{1, "4"}, {2, "4"}, {3, "19"}, {5, "59"}, {6, "59"}}) {
+  for (auto [row, unsettled] :
+       {std::pair{1, "4"}, {2, "4"}, {3, "19"}, {5, "59"}, {6, "59"}, {7, "19"}, {8, "19"}, {9, "19"}}) {
     EXPECT_EQ(table[row][9], unsettled) << row;
   }
+  EXPECT_EQ(table[7][1], "20日高値");
+  EXPECT_EQ(table[9][1], "20日+10%到達");
   EXPECT_EQ(table[6][2], "指数");
   int settledDays = 0;
   for (const DayMeans& day : days) settledDays += day.Edge(2, Benchmark::kMarket).has_value();
