@@ -18,6 +18,8 @@ struct WorkStep {
   long done = 0, left = 0;                               // days of a fetch
   double wait = 0;                                       // seconds
   long day = 0;                                          // yyyymmdd of a fetch, 0 when none
+
+  bool operator==(const WorkStep&) const = default;
 };
 
 std::string FormatImportStep(long files, long totalFiles, long rows, long stocks);

@@ -45,20 +45,10 @@ TEST(UpdateRecord, AMessageOfSeveralLinesIsKeptOnOneAndAMissingDirectoryHasNoLas
 }
 
 TEST(WorkSteps, ReadBackWhatTheyPrintAndNothingElse) {
-  std::optional<WorkStep> import = ParseWorkStep(FormatImportStep(3, 10, 120000, 1500));
-  ASSERT_TRUE(import);
-  EXPECT_FALSE(import->fetch);
-  EXPECT_EQ(import->files, 3);
-  EXPECT_EQ(import->totalFiles, 10);
-  EXPECT_EQ(import->rows, 120000);
-  EXPECT_EQ(import->stocks, 1500);
-  std::optional<WorkStep> fetch = ParseWorkStep(FormatFetchStep(4, 6, 1.5, 20261211));
-  ASSERT_TRUE(fetch);
-  EXPECT_TRUE(fetch->fetch);
-  EXPECT_EQ(fetch->done, 4);
-  EXPECT_EQ(fetch->left, 6);
-  EXPECT_EQ(fetch->wait, 1.5);
-  EXPECT_EQ(fetch->day, 20261211);
+  EXPECT_EQ(ParseWorkStep(FormatImportStep(3, 10, 120000, 1500)),
+            (WorkStep{.files = 3, .totalFiles = 10, .rows = 120000, .stocks = 1500}));
+  EXPECT_EQ(ParseWorkStep(FormatFetchStep(4, 6, 1.5, 20261211)),
+            (WorkStep{.fetch = true, .done = 4, .left = 6, .wait = 1.5, .day = 20261211}));
   for (const char* line : {"", "progress", "progress import files 3", "kestrova-cli import: a.csv 3 行目: x",
                            "progress fetch done x left 1 wait 0.0 day 0", "progress fetch done 1 left 1 wait 0.0"}) {
     EXPECT_FALSE(ParseWorkStep(line)) << line;
