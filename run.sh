@@ -10,13 +10,13 @@ scripts/install-deps.sh $(cat scripts/packages.txt)
 cmake --preset release >/dev/null
 cmake --build --preset release --target kestrova-cli kestrova
 
-cli=build/release/src/cli/kestrova-cli
+cli=build/release/bin/kestrova-cli
 if [ ! -f driver ]; then
   echo "No driver file: generating the demo market into ./demo-data/"
   "$cli" demo-data demo-data
   printf '"%s/demo-data/"\r\n' "$PWD" > driver
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec build/release/src/ui/kestrova
+  exec build/release/bin/kestrova
 fi
 "$cli" screen --slot 300
