@@ -72,41 +72,31 @@ void ReadFile(const std::string& path, bool whole, Read& read) {
   if (read.status) read.status = read.set.SortByDate();
 }
 
+// With 60 days every row stays in memory; with 700 most rows of each half go to the temporary
+// file, each half's to its own part, and come back with the line numbers and volumes of one reader.
 TEST(QuoteHalves, HoldWhatOneReaderHolds) {
-  TempDir dir;
-  std::vector<std::string> lines = MarketLines();
-  lines.insert(lines.begin() + 100, "2024-01-10,130A0,10,10,10,10,100,1\r\n");
-  lines.insert(lines.begin() + 400, "2024-03-01,25935,10,10,10,10,100,1\r\n");
-  lines.insert(lines.begin() + 200, "\r\n");
-  testing::WriteText(dir.path() + "q.csv", Joined(lines));
-  Read whole, halves;
-  ReadFile(dir.path() + "q.csv", true, whole);
-  ReadFile(dir.path() + "q.csv", false, halves);
-  ASSERT_TRUE(whole.status) << whole.status.message();
-  ASSERT_TRUE(halves.status) << halves.status.message();
-  EXPECT_EQ(Held(halves.set), Held(whole.set));
-  EXPECT_EQ(halves.set.rows(), 480);
-  EXPECT_EQ(halves.set.skippedCodes(), whole.set.skippedCodes());
-  EXPECT_EQ(halves.set.skippedCodes().size(), 2u);
-  EXPECT_EQ(halves.set.rowsOnDay(), whole.set.rowsOnDay());
-  EXPECT_EQ(halves.set.splitsOnDay(), whole.set.splitsOnDay());
-  EXPECT_EQ(halves.set.dates(), whole.set.dates());
-  EXPECT_EQ(halves.progress.stocks, 8);
-}
-
-// Most rows of each half go to the temporary file, each half's to its own part: they come back
-// with the line numbers and volumes of one reader.
-TEST(QuoteHalves, HoldWhatOneReaderHoldsWhenTheRowsGoToTheFile) {
-  TempDir dir;
-  testing::WriteText(dir.path() + "q.csv", Joined(MarketLines(700)));
-  Read whole, halves;
-  ReadFile(dir.path() + "q.csv", true, whole);
-  ReadFile(dir.path() + "q.csv", false, halves);
-  ASSERT_TRUE(whole.status) << whole.status.message();
-  ASSERT_TRUE(halves.status) << halves.status.message();
-  EXPECT_EQ(Held(halves.set), Held(whole.set));
-  EXPECT_EQ(halves.set.rows(), 5600);
-  EXPECT_EQ(halves.set.splitsOnDay(), whole.set.splitsOnDay());
+  for (int days : {60, 700}) {
+    SCOPED_TRACE(days);
+    TempDir dir;
+    std::vector<std::string> lines = MarketLines(days);
+    lines.insert(lines.begin() + 100, "2024-01-10,130A0,10,10,10,10,100,1\r\n");
+    lines.insert(lines.begin() + 400, "2024-03-01,25935,10,10,10,10,100,1\r\n");
+    lines.insert(lines.begin() + 200, "\r\n");
+    testing::WriteText(dir.path() + "q.csv", Joined(lines));
+    Read whole, halves;
+    ReadFile(dir.path() + "q.csv", true, whole);
+    ReadFile(dir.path() + "q.csv", false, halves);
+    ASSERT_TRUE(whole.status) << whole.status.message();
+    ASSERT_TRUE(halves.status) << halves.status.message();
+    EXPECT_EQ(Held(halves.set), Held(whole.set));
+    EXPECT_EQ(halves.set.rows(), days * 8);
+    EXPECT_EQ(halves.set.skippedCodes(), whole.set.skippedCodes());
+    EXPECT_EQ(halves.set.skippedCodes().size(), 2u);
+    EXPECT_EQ(halves.set.rowsOnDay(), whole.set.rowsOnDay());
+    EXPECT_EQ(halves.set.splitsOnDay(), whole.set.splitsOnDay());
+    EXPECT_EQ(halves.set.dates(), whole.set.dates());
+    EXPECT_EQ(halves.progress.stocks, 8);
+  }
 }
 
 // Files joined with `cat`: a header in the first half names the columns in another order, and the
