@@ -41,8 +41,10 @@ class ServedDemo {
     }
     std::vector<int32_t> dates = quotes.dates();
     first_ = dates[dates.size() - kDays];
+    QuoteRows rows;
     for (int code : quotes.codes()) {
-      for (const DayQuote& quote : quotes.rowsOf(code)) {
+      if (!quotes.ReadRows(code, rows)) std::abort();
+      for (const DayQuote& quote : rows) {
         if (quote.date() < first_) continue;
         PriceRecord bar = quotes.Bar(quote);
         served_.rows.push_back({quote.date(), code, bar, quotes.Factor(quote)});

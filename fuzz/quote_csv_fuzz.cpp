@@ -48,8 +48,9 @@ void CheckHalvesReadAsOne(const std::string& path) {
   Require(whole.set.codes() == halves.set.codes() && whole.set.rows() == halves.set.rows(),
           "two halves hold the stocks of one reader");
   Require(whole.set.skippedCodes() == halves.set.skippedCodes(), "two halves skip the codes of one reader");
+  QuoteRows one, two;
   for (int code : whole.set.codes()) {
-    const QuoteRows &one = whole.set.rowsOf(code), &two = halves.set.rowsOf(code);
+    Require(whole.set.ReadRows(code, one) && halves.set.ReadRows(code, two), "the rows read are read back");
     Require(one.size() == two.size(), "two halves hold the rows of one reader");
     auto other = two.begin();
     for (const DayQuote& quote : one) Require(SameRow(quote, *other++), "two halves hold the rows of one reader");

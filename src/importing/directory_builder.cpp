@@ -65,12 +65,12 @@ Status DirectoryBuilder::WriteCalendars() const {
 }
 
 Status DirectoryBuilder::WriteStock(int code) {
-  const QuoteRows& rows = source_.quotes.rowsOf(code);
-  QuoteRows::const_iterator first = FirstRowNeeded(code, rows);
+  QuoteRows::const_iterator first;
+  if (Status status = ReadRowsNeeded(code, first); !status) return status;
   auto oldFactors = source_.old.factors.find(code);
   FillDayBars(source_.days, OldRecords(kDaily, code, source_.old.present),
               oldFactors == source_.old.factors.end() ? kNoFactors : oldFactors->second, source_.quotes, first,
-              rows.end(), day_);
+              rows_.cend(), day_);
   NoteFilledOpens(code);
   CarryFactorsPastNoTradeDays(day_.bars, day_.factors);
   if (scope_ == BuildScope::kDirectory) {
@@ -155,25 +155,38 @@ Status DirectoryBuilder::WriteTableAndNames(const std::vector<int>& stocks) cons
   return WriteNameFiles(out_, names, store_);
 }
 
-// The first of a stock's rows that the build reads, and with it the merged day that day_.bars[0]
-// holds: every row of a directory; for a daily market, the last row with trade before the first
-// day needed, whose close the next traded day is compared with, and every later row. The rows
-// without trade between pass their factors on to the next traded day; earlier rows change nothing
-// that the build writes. The search starts from the row that the market before read from, when
-// that is before the first day needed: no later trade is before it.
-QuoteRows::const_iterator DirectoryBuilder::FirstRowNeeded(int code, const QuoteRows& rows) {
-  day_.firstDay = 0;
-  if (scope_ == BuildScope::kDirectory) return rows.begin();
+// Reads the stock's rows that the build needs, up to the first after the last merged day, and sets
+// `first` to the first of them and day_.firstDay to the merged day that day_.bars[0] holds: every
+// row of a directory; for a daily market, the last row with trade before the first day needed,
+// whose close the next traded day is compared with, and every later row. The rows without trade
+// between pass their factors on to the next traded day; earlier rows change nothing that the build
+// writes. The reading starts from the row that the market before read from, when that is before the
+// first day needed: no later trade is before it.
+Status DirectoryBuilder::ReadRowsNeeded(int code, QuoteRows::const_iterator& first) {
   const MergedDays& days = source_.days;
+  uint16_t last = days.dates.empty() ? kLastRowDay : DayNumber(days.dates.back());
+  day_.firstDay = 0;
+  if (scope_ == BuildScope::kDirectory) {
+    Status status = source_.quotes.ReadRows(code, rows_, 0, last);
+    first = rows_.cbegin();
+    return status;
+  }
   day_.firstDay = neededFrom_;
   uint16_t needed = DayNumber(days.dates[neededFrom_]);
-  QuoteRows::const_iterator& first = state_.firstRead[code];
-  if (first == rows.end() || first->day >= needed) first = rows.begin();
-  for (auto row = first; row != rows.end() && row->day < needed; ++row) {
-    if (row->traded()) first = row;
+  std::size_t& read = state_.firstRead[code];
+  if (Status status = source_.quotes.ReadRows(code, rows_, read, last); !status) return status;
+  if (read > 0 && (rows_.empty() || rows_.front().day >= needed)) {
+    read = 0;
+    if (Status status = source_.quotes.ReadRows(code, rows_, read, last); !status) return status;
   }
-  if (first != rows.end() && first->day < needed) day_.firstDay = days.indexOfDay[first->day];
-  return first;
+  std::size_t at = 0;
+  for (std::size_t row = 0; row < rows_.size() && rows_[row].day < needed; ++row) {
+    if (rows_[row].traded()) at = row;
+  }
+  read += at;
+  first = rows_.cbegin() + static_cast<std::ptrdiff_t>(at);
+  if (first != rows_.cend() && first->day < needed) day_.firstDay = days.indexOfDay[first->day];
+  return Status::Ok();
 }
 
 // The days of the directory's code whose open the build filled in.

@@ -34,10 +34,10 @@ namespace kestrova {
 enum class BuildScope { kDirectory, kDailyMarket };
 
 // What a build keeps for the next one from the same quotes: the index built from the stocks, and
-// by code the row that a daily market read the stock from.
+// by code the number of the row that a daily market read the stock from.
 struct BuildState {
   StockIndex index;
-  std::vector<QuoteRows::const_iterator> firstRead = std::vector<QuoteRows::const_iterator>(kMaxCode + 1);
+  std::vector<std::size_t> firstRead = std::vector<std::size_t>(kMaxCode + 1);
 };
 
 // What a build reads.
@@ -80,7 +80,7 @@ class DirectoryBuilder {
   Status WriteMarketSeries();
   Status WriteCountSeries(int code, std::size_t frame, const std::vector<PriceRecord>& counted);
   Status WriteTableAndNames(const std::vector<int>& stocks) const;
-  QuoteRows::const_iterator FirstRowNeeded(int code, const QuoteRows& rows);
+  Status ReadRowsNeeded(int code, QuoteRows::const_iterator& first);
   void NoteFilledOpens(int code);
   std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<Fold>& dayFolds) const;
   void NoteHeldFactors(int code);
@@ -98,7 +98,8 @@ class DirectoryBuilder {
   int neededFrom_ = 0;   // the first day whose bars a daily market writes or adds to the index
   std::array<FramePlan, 3> plans_;
   std::array<BreadthCounts, 3> breadth_;
-  DayBars day_;  // of the code being built
+  QuoteRows rows_;  // of the code being built, as far as the build reads them
+  DayBars day_;     // of the code being built
   std::vector<PriceJump> jumps_;
   std::vector<FilledOpen> filledOpens_;
   std::vector<PartialDay> partialDays_;

@@ -1,6 +1,7 @@
 #include "importing/import_quotes.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <set>
 
 #include "data/directory_lock.h"
@@ -53,7 +54,8 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
   if (Status status = CheckTarget(dir, state, options.force); !status) return status;
   if (Status status = CheckNoMountInside(target, dir); !status) return status;
 
-  QuoteSet quotes;
+  // The rows wait on the file system that the new directory is written to, beside it.
+  QuoteSet quotes(std::filesystem::path(target).parent_path().parent_path().string());
   Listing listing;
   if (Status status = ReadQuoteInputs(options.inputs, options.onProgress, quotes, listing); !status) return status;
 

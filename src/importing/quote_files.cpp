@@ -82,7 +82,7 @@ std::optional<long> QuoteFileReader::MiddleLineStart(const std::string& path, co
 Status QuoteFileReader::ReadInHalves(const std::string& path, CsvReader& csv, Layout& layout, uint32_t base,
                                      long middle, long& lines) {
   if (!csv.ReadPart(csv.offset(), middle, csv.line())) return Status::Fail(path + ": ファイルを読み込めません");
-  QuoteSet latter;
+  QuoteSet latter(set_.file());
   QuoteFileReader latterReader(latter);
   latterReader.rules = rules;
   CsvReader tail;
@@ -107,14 +107,16 @@ Status QuoteFileReader::ReadInHalves(const std::string& path, CsvReader& csv, La
     return status;
   }
   if (!latterStatus) {
-    // The second half again, its lines numbered after the first half's, for the message.
-    QuoteSet again;
+    // The second half again, its lines numbered after the first half's, for the message; a failure
+    // that the second reading does not meet (a write to the temporary file) is given as it was.
+    QuoteSet again(set_.file());
     CsvReader numbered;
     QuoteFileReader againReader(again);
     againReader.rules = rules;
-    return againReader.ReadFrom(numbered, path, layout, middle, csv.line());
+    Status numberedStatus = againReader.ReadFrom(numbered, path, layout, middle, csv.line());
+    return numberedStatus ? latterStatus : numberedStatus;
   }
-  set_.Absorb(latter, base + static_cast<uint32_t>(csv.line()));
+  if (!set_.Absorb(latter, base + static_cast<uint32_t>(csv.line()))) return set_.WriteFailure();
   progress.stocks = static_cast<int>(set_.codes().size());
   lines = csv.line() + tail.line();
   return Status::Ok();
@@ -155,8 +157,8 @@ Status QuoteFileReader::ReadRows(CsvReader& csv, Layout& layout, uint32_t base) 
         !status) {
       return status;
     }
-    if (set_.rowsOf(*code).empty()) ++progress.stocks;
-    set_.Add(*code, quote, factor);
+    if (set_.rowCount(*code) == 0) ++progress.stocks;
+    if (!set_.Add(*code, quote, factor)) return set_.WriteFailure();
     if (set_.rows() % kProgressEvery == 0) ReportProgress();
   }
   if (csv.failed()) return csv.Failure();

@@ -43,8 +43,7 @@ Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir, Store&
   // The stocks whose first row is on one of the days.
   std::vector<int> stocks;
   for (int code : quotes_->set.codes()) {
-    const QuoteRows& rows = quotes_->set.rowsOf(code);
-    if (!rows.empty() && days.indexOfDay[(*rows.begin()).day] >= 0) stocks.push_back(code);
+    if (days.indexOfDay[quotes_->set.firstDay(code)] >= 0) stocks.push_back(code);
   }
   BuildSource source{.oldDir = dir,
                      .old = none,

@@ -5,23 +5,10 @@
 
 namespace kestrova {
 
-namespace {
+QuoteSet::QuoteSet(const std::string& scratchFolder) : QuoteSet(std::make_shared<ScratchFile>(scratchFolder)) {}
 
-std::vector<std::unique_ptr<RowArena>> OneArena() {
-  std::vector<std::unique_ptr<RowArena>> arenas;
-  arenas.push_back(std::make_unique<RowArena>());
-  return arenas;
-}
-
-}  // namespace
-
-QuoteSet::QuoteSet()
-    : arenas_(OneArena()),
-      stocks_(kMaxCode + 1, QuoteRows(arenas_.front().get())),
-      index_(arenas_.front().get()),
-      rowsOnDay_(1 << 16),
-      tradedOnDay_(1 << 16),
-      splitsOnDay_(1 << 16) {}
+QuoteSet::QuoteSet(std::shared_ptr<ScratchFile> file)
+    : file_(std::move(file)), stocks_(file_), rowsOnDay_(1 << 16), tradedOnDay_(1 << 16), splitsOnDay_(1 << 16) {}
 
 PriceRecord QuoteSet::Bar(const DayQuote& quote) const {
   double volume = quote.volume < kWideVolume ? quote.volume : wideVolumes_[quote.volume - kWideVolume];
@@ -45,18 +32,10 @@ std::string QuoteSet::Where(uint32_t row) const {
   return it->second + " " + std::to_string(row - it->first) + " 行目";
 }
 
-void QuoteSet::Absorb(QuoteSet& later, uint32_t rowShift) {
+bool QuoteSet::Absorb(QuoteSet& later, uint32_t rowShift) {
   uint32_t wideShift = static_cast<uint32_t>(wideVolumes_.size());
   wideVolumes_.insert(wideVolumes_.end(), later.wideVolumes_.begin(), later.wideVolumes_.end());
-  for (int code = 0; code <= kMaxCode; ++code) {
-    for (DayQuote& quote : later.stocks_[code]) {
-      quote.row += rowShift;
-      if (quote.volume >= kWideVolume) quote.volume += wideShift;
-    }
-    stocks_[code].Splice(later.stocks_[code]);
-  }
   for (const auto& [row, factor] : later.factors_) factors_[row + rowShift] = factor;
-  for (std::unique_ptr<RowArena>& arena : later.arenas_) arenas_.push_back(std::move(arena));
   for (std::size_t day = 0; day < rowsOnDay_.size(); ++day) {
     rowsOnDay_[day] += later.rowsOnDay_[day];
     tradedOnDay_[day] += later.tradedOnDay_[day];
@@ -64,16 +43,11 @@ void QuoteSet::Absorb(QuoteSet& later, uint32_t rowShift) {
   }
   skipped_.insert(later.skipped_.begin(), later.skipped_.end());
   rows_ += later.rows_;
+  return stocks_.Absorb(later.stocks_, rowShift, wideShift);
 }
 
 Status QuoteSet::SortByDate() {
-  auto sortRows = [this](QuoteRows& rows, const char* twins) {
-    auto byDay = [](const DayQuote& a, const DayQuote& b) { return a.day < b.day; };
-    if (!std::is_sorted(rows.begin(), rows.end(), byDay)) {
-      std::vector<DayQuote> sorted(rows.begin(), rows.end());
-      std::stable_sort(sorted.begin(), sorted.end(), byDay);
-      std::copy(sorted.begin(), sorted.end(), rows.begin());
-    }
+  auto checkTwins = [this](const QuoteRows& rows, const char* twins) {
     auto twin = std::adjacent_find(rows.begin(), rows.end(),
                                    [](const DayQuote& a, const DayQuote& b) { return a.day == b.day; });
     if (twin == rows.end()) return Status::Ok();
@@ -83,16 +57,16 @@ Status QuoteSet::SortByDate() {
     return Status::Fail(Where(later.row) + " Date 列: " + twins + "の行が " + Where(earlier.row) + " にもあります: '" +
                         std::to_string(later.date()) + "'");
   };
-  for (QuoteRows& rows : stocks_) {
-    if (Status status = sortRows(rows, "同じ銘柄と日付"); !status) return status;
-  }
-  return sortRows(index_, "同じ日付");
+  Status stocks = stocks_.Sort([&checkTwins](const QuoteRows& rows) { return checkTwins(rows, "同じ銘柄と日付"); });
+  if (!stocks) return stocks;
+  std::stable_sort(index_.begin(), index_.end(), [](const DayQuote& a, const DayQuote& b) { return a.day < b.day; });
+  return checkTwins(index_, "同じ日付");
 }
 
 std::vector<int> QuoteSet::codes() const {
   std::vector<int> codes;
   for (int code = 0; code <= kMaxCode; ++code) {
-    if (!stocks_[code].empty()) codes.push_back(code);
+    if (stocks_.count(code) > 0) codes.push_back(code);
   }
   return codes;
 }

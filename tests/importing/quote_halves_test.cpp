@@ -18,13 +18,15 @@ namespace {
 using testing::QuoteRow;
 using testing::TempDir;
 
-// 60 days of eight stocks (480 rows); in each half a fractional volume, kept aside, and a split.
-std::vector<std::string> MarketLines() {
+// `days` days of eight stocks (480 rows for 60); in each half a fractional volume, kept aside, and
+// a split.
+std::vector<std::string> MarketLines(int days = 60) {
   std::vector<QuoteRow> rows =
-      testing::SampleMarket({1301, 1332, 2914, 4063, 6758, 7203, 8306, 9984}, testing::Weekdays(20240102, 60));
+      testing::SampleMarket({1301, 1332, 2914, 4063, 6758, 7203, 8306, 9984}, testing::Weekdays(20240102, days));
+  std::size_t half = rows.size() / 2;
   rows[50].bar.volume = 1234.5;
-  rows[400].bar.volume = 4321.25;
-  for (std::size_t i : {100u, 300u}) rows[i].factor = 0.5;
+  rows[half + 160].bar.volume = 4321.25;
+  for (std::size_t i : {std::size_t{100}, half + 60}) rows[i].factor = 0.5;
   std::string text = testing::QuotesCsv(rows, testing::QuoteForm::kVersion2);
   std::vector<std::string> lines;
   for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -42,8 +44,10 @@ std::string Joined(const std::vector<std::string>& lines) {
 // Each row of each stock as text, with its line number and its volume as the set gives it back.
 std::vector<std::string> Held(const QuoteSet& set) {
   std::vector<std::string> held;
+  QuoteRows rows;
   for (int code : set.codes()) {
-    for (const DayQuote& quote : set.rowsOf(code)) {
+    EXPECT_TRUE(set.ReadRows(code, rows));
+    for (const DayQuote& quote : rows) {
       PriceRecord bar = set.Bar(quote);
       held.push_back(std::to_string(code) + " " + std::to_string(quote.date()) + " line " + std::to_string(quote.row) +
                      " " + std::to_string(bar.open) + " " + std::to_string(bar.close) + " " +
@@ -68,26 +72,31 @@ void ReadFile(const std::string& path, bool whole, Read& read) {
   if (read.status) read.status = read.set.SortByDate();
 }
 
+// With 60 days every row stays in memory; with 700 most rows of each half go to the temporary
+// file, each half's to its own part, and come back with the line numbers and volumes of one reader.
 TEST(QuoteHalves, HoldWhatOneReaderHolds) {
-  TempDir dir;
-  std::vector<std::string> lines = MarketLines();
-  lines.insert(lines.begin() + 100, "2024-01-10,130A0,10,10,10,10,100,1\r\n");
-  lines.insert(lines.begin() + 400, "2024-03-01,25935,10,10,10,10,100,1\r\n");
-  lines.insert(lines.begin() + 200, "\r\n");
-  testing::WriteText(dir.path() + "q.csv", Joined(lines));
-  Read whole, halves;
-  ReadFile(dir.path() + "q.csv", true, whole);
-  ReadFile(dir.path() + "q.csv", false, halves);
-  ASSERT_TRUE(whole.status) << whole.status.message();
-  ASSERT_TRUE(halves.status) << halves.status.message();
-  EXPECT_EQ(Held(halves.set), Held(whole.set));
-  EXPECT_EQ(halves.set.rows(), 480);
-  EXPECT_EQ(halves.set.skippedCodes(), whole.set.skippedCodes());
-  EXPECT_EQ(halves.set.skippedCodes().size(), 2u);
-  EXPECT_EQ(halves.set.rowsOnDay(), whole.set.rowsOnDay());
-  EXPECT_EQ(halves.set.splitsOnDay(), whole.set.splitsOnDay());
-  EXPECT_EQ(halves.set.dates(), whole.set.dates());
-  EXPECT_EQ(halves.progress.stocks, 8);
+  for (int days : {60, 700}) {
+    SCOPED_TRACE(days);
+    TempDir dir;
+    std::vector<std::string> lines = MarketLines(days);
+    lines.insert(lines.begin() + 100, "2024-01-10,130A0,10,10,10,10,100,1\r\n");
+    lines.insert(lines.begin() + 400, "2024-03-01,25935,10,10,10,10,100,1\r\n");
+    lines.insert(lines.begin() + 200, "\r\n");
+    testing::WriteText(dir.path() + "q.csv", Joined(lines));
+    Read whole, halves;
+    ReadFile(dir.path() + "q.csv", true, whole);
+    ReadFile(dir.path() + "q.csv", false, halves);
+    ASSERT_TRUE(whole.status) << whole.status.message();
+    ASSERT_TRUE(halves.status) << halves.status.message();
+    EXPECT_EQ(Held(halves.set), Held(whole.set));
+    EXPECT_EQ(halves.set.rows(), days * 8);
+    EXPECT_EQ(halves.set.skippedCodes(), whole.set.skippedCodes());
+    EXPECT_EQ(halves.set.skippedCodes().size(), 2u);
+    EXPECT_EQ(halves.set.rowsOnDay(), whole.set.rowsOnDay());
+    EXPECT_EQ(halves.set.splitsOnDay(), whole.set.splitsOnDay());
+    EXPECT_EQ(halves.set.dates(), whole.set.dates());
+    EXPECT_EQ(halves.progress.stocks, 8);
+  }
 }
 
 // Files joined with `cat`: a header in the first half names the columns in another order, and the
@@ -110,10 +119,12 @@ TEST(QuoteHalves, TakeAHeaderMetAgainInTheFirstHalf) {
   ReadFile(dir.path() + "q.csv", false, halves);
   ASSERT_TRUE(halves.status) << halves.status.message();
   EXPECT_EQ(halves.set.rows(), 480);
+  QuoteRows rows, wanted;
   for (int code : expected.set.codes()) {
-    const QuoteRows& rows = halves.set.rowsOf(code);
-    ASSERT_EQ(rows.size(), expected.set.rowsOf(code).size());
-    auto want = expected.set.rowsOf(code).begin();
+    ASSERT_TRUE(halves.set.ReadRows(code, rows));
+    ASSERT_TRUE(expected.set.ReadRows(code, wanted));
+    ASSERT_EQ(rows.size(), wanted.size());
+    auto want = wanted.begin();
     for (const DayQuote& quote : rows) {
       EXPECT_EQ(quote.open, want->open);
       EXPECT_EQ(quote.close, want->close);
