@@ -1,5 +1,7 @@
 #include "market/factor_folds.h"
 
+#include <algorithm>
+
 #include "market/adjustment.h"
 
 namespace kestrova {
@@ -30,17 +32,17 @@ void CarryFactorsPastNoTradeDays(const std::vector<PriceRecord>& dayBars, std::v
 }
 
 std::vector<Fold> FoldDayFactors(std::vector<PriceRecord>& dayBars, const std::vector<double>& factors,
-                                 std::vector<PriceRecord>& unfolded) {
+                                 const std::vector<double>& carried, std::vector<PriceRecord>& unfolded) {
   std::vector<Fold> folds;
   for (std::size_t day = 0; day < dayBars.size(); ++day) {
     dayBars[day].adjustPct = factors[day] == 1 ? 0 : NearestAdjustPct(factors[day]);
   }
   for (int day = 0; day < static_cast<int>(dayBars.size()); ++day) {
     double remainder = FactorRemainder(factors[day], dayBars[day].adjustPct);
-    if (remainder == 1) continue;
+    if (remainder == 1 && carried[day] == 1) continue;  // folded neither now nor before
     if (folds.empty()) unfolded = dayBars;
-    ScalePrices(dayBars, day, remainder);
-    folds.push_back({day, remainder});
+    if (remainder != 1) ScalePrices(dayBars, day, remainder);
+    folds.push_back({day, remainder, carried[day]});
   }
   return folds;
 }
@@ -62,6 +64,12 @@ void ScalePrices(PriceRecord& record, double remainder) {
 
 void ScalePrices(std::vector<PriceRecord>& records, int end, double remainder) {
   for (int i = 0; i < end; ++i) ScalePrices(records[i], remainder);
+}
+
+void ScaleRecords(std::vector<PriceRecord>& records, int keptEnd, int end, const Fold& fold) {
+  double added = fold.remainder / fold.carried;
+  if (added != 1) ScalePrices(records, std::min(keptEnd, end), added);
+  for (int i = keptEnd; i < end; ++i) ScalePrices(records[i], fold.remainder);
 }
 
 }  // namespace kestrova
