@@ -22,13 +22,14 @@ void FillMissingOpens(DayBars& day) {
   }
 }
 
-// Divides the old days' stored prices by the folds that the directory holds after them, from the
-// latest: what they carry when it kept no prices from before its folds.
+// Undoes in the old days' stored prices the folds that the directory holds after them, from the
+// latest: what they carry when it kept no prices from before its folds. Folded again, the prices are
+// those stored wherever single precision allows.
 void UnfoldOldDays(const std::vector<bool>& asStored, DayBars& day) {
   for (int held = static_cast<int>(day.carried.size()) - 1; held > 0; --held) {
     if (day.carried[held] == 1) continue;
     for (int earlier = 0; earlier < held; ++earlier) {
-      if (asStored[earlier]) ScalePrices(day.bars[earlier], 1 / day.carried[held]);
+      if (asStored[earlier]) UnscalePrices(day.bars[earlier], day.carried[held]);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "market/factor_folds.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "market/adjustment.h"
 
@@ -11,6 +12,16 @@ namespace {
 bool Traded(const PriceRecord& bar) { return bar.open != 0; }
 
 float Scaled(float price, double remainder) { return static_cast<float>(double(price) * remainder); }
+
+// The price that `Scaled` by `remainder` gives `scaled`, of the quotient and its two neighbours;
+// the quotient when none does.
+float Unscaled(float scaled, double remainder) {
+  float quotient = static_cast<float>(double(scaled) / remainder);
+  for (float price : {quotient, std::nextafter(quotient, 0.0f), std::nextafter(quotient, HUGE_VALF)}) {
+    if (Scaled(price, remainder) == scaled) return price;
+  }
+  return quotient;
+}
 
 }  // namespace
 
@@ -60,6 +71,13 @@ void ScalePrices(PriceRecord& record, double remainder) {
   record.high = Scaled(record.high, remainder);
   record.low = Scaled(record.low, remainder);
   record.close = Scaled(record.close, remainder);
+}
+
+void UnscalePrices(PriceRecord& record, double remainder) {
+  record.open = Unscaled(record.open, remainder);
+  record.high = Unscaled(record.high, remainder);
+  record.low = Unscaled(record.low, remainder);
+  record.close = Unscaled(record.close, remainder);
 }
 
 void ScalePrices(std::vector<PriceRecord>& records, int end, double remainder) {

@@ -41,6 +41,10 @@ double PeriodRemainder(const std::vector<PriceRecord>& dayBars, const Period& pe
 // Multiplies the prices of a record by `remainder`, rounding each to single precision.
 void ScalePrices(PriceRecord& record, double remainder);
 
+// Undoes ScalePrices by `remainder`: each price becomes one that multiplied by it gives the price again,
+// where single precision holds one.
+void UnscalePrices(PriceRecord& record, double remainder);
+
 // Multiplies the prices of records [0, end) by `remainder`, rounding each to single precision.
 void ScalePrices(std::vector<PriceRecord>& records, int end, double remainder);
 
