@@ -29,7 +29,7 @@ Status InUserTerms(const Status& status, const std::string& staging, const std::
       message.replace(at, internal->size(), shown);
     }
   }
-  return Status::Fail(message);
+  return status.Reworded(message);
 }
 
 Status WriteImportMarker(const std::string& dir, bool indexFromFile, const std::set<int>& funds, const HeldFolds& folds,

@@ -70,6 +70,9 @@ class QuoteSet {
   std::string Where(uint32_t row) const;
 
  private:
+  // The first row id of the file a row was read from, and the file.
+  const std::pair<uint32_t, std::string>& FileStart(uint32_t row) const;
+
   std::vector<std::unique_ptr<RowArena>> arenas_;  // hold every row: this set's, then those absorbed
   std::vector<QuoteRows> stocks_;
   QuoteRows index_;
