@@ -90,7 +90,8 @@ void ShowProgress(const FetchProgress& progress, std::ostream& err) {
 
 // --progress: one line a step for a program that shows the fetch: days done, days left, the pause.
 void PrintProgressLine(const FetchProgress& progress, std::ostream& err) {
-  err << FormatFetchStep(progress.daysDone, progress.daysLeft, progress.wait.count(), progress.day) << "\n" << std::flush;
+  err << FormatFetchStep(progress.daysDone, progress.daysLeft, progress.wait.count(), progress.day) << "\n"
+      << std::flush;
 }
 
 void PrintFetchSummary(const FetchResult& result, std::ostream& out) {
@@ -114,7 +115,7 @@ struct Waiting {
 
 // A day that the import refuses is not taken from the cache again: it is moved aside, and the next
 // run asks the service for it anew.
-void MoveRefusedDaysAside(const FetchResult& result, const std::string& refusal, std::ostream& err) {
+void MoveRefusedDaysAside(const FetchResult& result, const Status& refusal, std::ostream& err) {
   for (const std::string& aside : SetRefusedDaysAside(result.dayFiles, result.days, refusal)) {
     SayLine("取り込めないキャッシュの日を脇へ移しました (次の実行で取得し直します): " + aside, err);
   }
@@ -136,7 +137,7 @@ int ImportFetchedDays(const FetchOptions& options, const Waiting& waiting, const
   if (Status status = ImportQuotes(request, summary); !status) {
     failure = status.message();
     SayLine(failure, err);
-    MoveRefusedDaysAside(result, status.message(), err);
+    MoveRefusedDaysAside(result, status, err);
     return kExitFailure;
   }
   PrintImportSummary(summary, request.inputs.indexFile, driverDir, out);

@@ -92,11 +92,10 @@ Status CacheFile(const std::string& path, const std::string& text) {
 }
 
 std::vector<std::string> SetRefusedDaysAside(const std::vector<std::string>& dayFiles, const std::vector<int32_t>& days,
-                                             const std::string& refusal) {
+                                             const Status& refusal) {
   std::vector<std::string> moved;
   for (std::size_t i = 0; i < dayFiles.size() && i < days.size(); ++i) {
-    bool named =
-        refusal.find(dayFiles[i]) != std::string::npos || refusal.starts_with(FormatDateSlashes(days[i]) + ":");
+    bool named = refusal.file() == dayFiles[i] || refusal.day() == days[i];
     std::string aside = RefusedDayFile(dayFiles[i]);
     if (named && std::rename(dayFiles[i].c_str(), aside.c_str()) == 0) moved.push_back(aside);
   }

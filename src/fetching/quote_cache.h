@@ -38,9 +38,9 @@ Status CacheDay(const std::string& path, int32_t date, const std::string& text);
 // Writes another file of the cache (the listed issues, TOPIX), flushed as a day is.
 Status CacheFile(const std::string& path, const std::string& text);
 
-// The days among `dayFiles` (of `days`) that an import's `refusal` names, by file or as the date it
-// begins with, moved aside to their RefusedDayFile; the files they went to.
+// The days among `dayFiles` (of `days`) that an import's `refusal` lays the fault at, as the file or
+// as the day, moved aside to their RefusedDayFile; the files they went to.
 std::vector<std::string> SetRefusedDaysAside(const std::vector<std::string>& dayFiles, const std::vector<int32_t>& days,
-                                             const std::string& refusal);
+                                             const Status& refusal);
 
 }  // namespace kestrova

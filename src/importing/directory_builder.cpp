@@ -17,6 +17,7 @@ namespace kestrova {
 namespace {
 
 const std::map<int32_t, double> kNoFactors;
+const std::map<int32_t, BarPrices> kNoPrices;
 
 // Whether a percentage states the factor only nearly.
 bool Unstated(double factor) { return FactorRemainder(factor, NearestAdjustPct(factor)) != 1; }
@@ -67,18 +68,21 @@ Status DirectoryBuilder::WriteCalendars() const {
 Status DirectoryBuilder::WriteStock(int code) {
   QuoteRows::const_iterator first;
   if (Status status = ReadRowsNeeded(code, first); !status) return status;
-  auto oldFactors = source_.old.factors.find(code);
-  FillDayBars(source_.days, OldRecords(kDaily, code, source_.old.present),
-              oldFactors == source_.old.factors.end() ? kNoFactors : oldFactors->second, source_.quotes, first,
+  const HeldFolds& held = source_.old.folds;
+  auto factors = held.factors.find(code);
+  auto prices = held.prices.find(code);
+  CodeFolds oldFolds{factors == held.factors.end() ? kNoFactors : factors->second,
+                     prices == held.prices.end() ? kNoPrices : prices->second, held.pricesRecorded};
+  FillDayBars(source_.days, OldRecords(kDaily, code, source_.old.present), oldFolds, source_.quotes, first,
               rows_.cend(), day_);
   NoteFilledOpens(code);
   CarryFactorsPastNoTradeDays(day_.bars, day_.factors);
   if (scope_ == BuildScope::kDirectory) {
     FindPriceJumps(code, source_.days.dates, day_.bars, day_.factors, source_.days.firstChanged, jumps_);
-    NoteHeldFactors(code);
   }
   if (!source_.indexFromFile) AddToComposite(day_.bars, day_.factors, day_.firstDay, composeFrom_, state_.index);
-  std::vector<Fold> dayFolds = FoldDayFactors(day_.bars, day_.factors, day_.unfolded);
+  std::vector<Fold> dayFolds = FoldDayFactors(day_.bars, day_.factors, day_.carried, day_.unfolded);
+  if (scope_ == BuildScope::kDirectory) NoteHeldFolds(code, !dayFolds.empty());
   if (source_.old.present) CountOldTrades();
   for (std::size_t i = 0; i < frames_; ++i) {
     std::vector<PriceRecord> records = CodeRecords(code, i, dayFolds);
@@ -110,8 +114,8 @@ std::vector<PartialDay> DirectoryBuilder::PartialDays() const {
 Status DirectoryBuilder::WriteMarketSeries() {
   day_.firstDay = 0;
   const QuoteRows& rows = source_.quotes.indexRows();
-  FillDayBars(source_.days, OldRecords(kDaily, kCompositeCode, source_.old.present), kNoFactors, source_.quotes,
-              rows.begin(), rows.end(), day_);
+  FillDayBars(source_.days, OldRecords(kDaily, kCompositeCode, source_.old.present), {kNoFactors, kNoPrices},
+              source_.quotes, rows.begin(), rows.end(), day_);
   NoteFilledOpens(kCompositeCode);
   if (!source_.indexFromFile) ComposeIndex(composeFrom_, state_.index, day_.bars);
   for (std::size_t i = 0; i < frames_; ++i) {
@@ -204,15 +208,20 @@ std::vector<PriceRecord> DirectoryBuilder::CodeRecords(int code, std::size_t fra
                        OldRecords(kTimeFrames[frame], code, source_.old.present), day_, dayFolds);
 }
 
-// Keeps the factors of the code's days in the new daily window that their percentages state only
-// nearly, for the directory to hold.
-void DirectoryBuilder::NoteHeldFactors(int code) {
+// Keeps, for the directory to hold, the factors of the code's days in the new daily window that
+// their percentages state only nearly, and the prices before the folds of the days that carry one.
+void DirectoryBuilder::NoteHeldFolds(int code, bool folded) {
   const std::vector<int32_t>& window = plans_[0].slotDates;
   for (std::size_t i = 0; i < day_.bars.size(); ++i) {
     int32_t date = source_.days.dates[i];
     if (window.empty() || date < window.front()) continue;
-    double factor = Unstated(day_.factors[i]) ? day_.factors[i] : day_.held[i];
-    if (Unstated(factor)) factors_[code][date] = factor;
+    if (Unstated(day_.factors[i])) folds_.factors[code][date] = day_.factors[i];
+    if (!folded) continue;
+    const PriceRecord &before = day_.unfolded[i], &after = day_.bars[i];
+    if (before.open != after.open || before.high != after.high || before.low != after.low ||
+        before.close != after.close) {
+      folds_.prices[code][date] = {before.open, before.high, before.low, before.close};
+    }
   }
 }
 

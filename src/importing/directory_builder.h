@@ -70,8 +70,9 @@ class DirectoryBuilder {
   const std::vector<PriceJump>& jumps() const { return jumps_; }
   // The days whose open was filled in, by code and date.
   const std::vector<FilledOpen>& filledOpens() const { return filledOpens_; }
-  // The factors of the new daily window that the percentages state only nearly (a whole directory).
-  const HeldFactors& factors() const { return factors_; }
+  // The factors of the new daily window that the percentages state only nearly, and the prices
+  // before the folds of its days that carry one (a whole directory).
+  const HeldFolds& folds() const { return folds_; }
 
  private:
   Status WriteCalendars() const;
@@ -83,7 +84,7 @@ class DirectoryBuilder {
   Status ReadRowsNeeded(int code, QuoteRows::const_iterator& first);
   void NoteFilledOpens(int code);
   std::vector<PriceRecord> CodeRecords(int code, std::size_t frame, const std::vector<Fold>& dayFolds) const;
-  void NoteHeldFactors(int code);
+  void NoteHeldFolds(int code, bool folded);
   void CountOldTrades();
   std::vector<PriceRecord> OldRecords(int16_t timeFrame, int code, bool needed) const;
   Status WriteLater(int16_t timeFrame, int code, std::vector<PriceRecord> records);
@@ -103,7 +104,7 @@ class DirectoryBuilder {
   std::vector<PriceJump> jumps_;
   std::vector<FilledOpen> filledOpens_;
   std::vector<PartialDay> partialDays_;
-  HeldFactors factors_;
+  HeldFolds folds_;
   std::vector<int> oldTrades_;  // by merged day: the stocks with a bar, counted when there is an old directory
   BackgroundWriter writer_;     // last: it finishes its writes before the rest goes
 };

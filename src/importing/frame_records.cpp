@@ -55,7 +55,7 @@ std::vector<PriceRecord> PeriodRecords(int16_t timeFrame, const FramePlan& plan,
     const Period& period = plan.recomputed[i];
     for (; fold != folds.end() && fold->bar <= period.lastDay; ++fold) {
       ScalePrices(days, fold->bar, fold->remainder);
-      ScalePrices(records, slot, fold->remainder);
+      ScaleRecords(records, keptEnd, slot, *fold);
     }
     records[slot] = folds.empty() ? unchanged[i] : AggregateBars(days, {period}).front();
     double remainder = split ? PeriodRemainder(source, period, records[slot]) : 1;

@@ -17,7 +17,7 @@ namespace kestrova {
 std::vector<PriceRecord> DayRecords(const FramePlan& plan, const MergedDays& merged, const DayBars& day);
 
 // The records of a longer time frame. A period's record is kept from the old file (`oldRecords`),
-// multiplied by what the days' factors leave, or rebuilt from the
+// multiplied by what the days' factors leave beyond what it carries already, or rebuilt from the
 // days; and the earlier records are multiplied by what each period's percentage leaves, unless the
 // old directory holds that period with that percentage already. `folds` are those made into the
 // day's bars (none for series 1004); the days start on the first merged day.

@@ -30,12 +30,12 @@ Status InUserTerms(const Status& status, const std::string& staging, const std::
       message.replace(at, internal->size(), shown);
     }
   }
-  return Status::Fail(message);
+  return status.Reworded(message);
 }
 
-Status WriteImportMarker(const std::string& dir, bool indexFromFile, const std::set<int>& funds,
-                         const HeldFactors& factors, const std::set<int32_t>& partialDays) {
-  if (WriteWholeFile(dir + kImportMarkerName, ImportMarkerText(indexFromFile, funds, factors, partialDays)))
+Status WriteImportMarker(const std::string& dir, bool indexFromFile, const std::set<int>& funds, const HeldFolds& folds,
+                         const std::set<int32_t>& partialDays) {
+  if (WriteWholeFile(dir + kImportMarkerName, ImportMarkerText(indexFromFile, funds, folds, partialDays)))
     return Status::Ok();
   return Status::Fail("ファイルを書き込めません (" + ErrorReason(errno) + "): " + dir + kImportMarkerName);
 }
@@ -92,8 +92,7 @@ Status ImportQuotes(const ImportOptions& options, ImportSummary& summary) {
     summary.filledOpens = builder.filledOpens();
     std::set<int32_t> partialDays = KeptPartialDays(old.partialDays, summary.partialDays, quotes.dates(), days.cutoff,
                                                     builder.plans()[0].slotDates);
-    if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds, builder.factors(), partialDays);
-        !status)
+    if (Status status = WriteImportMarker(staging.path(), indexFromFile, funds, builder.folds(), partialDays); !status)
       return status;
     if (Status status = LockForExchange(lock, dir, options.noWait, options.readerWait, options.onWait); !status)
       return status;

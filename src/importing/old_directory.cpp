@@ -21,6 +21,9 @@ constexpr std::string_view kIndexFromFile = "index=file";
 constexpr std::string_view kIndexFromStocks = "index=stocks";
 constexpr std::string_view kFundsLine = "funds=";      // the marker's list of the funds' codes
 constexpr std::string_view kFactorsLine = "factors=";  // code:yyyymmdd:factor of each factor held
+// code:yyyymmdd:open:high:low:close of each day whose stored prices carry a fold; the line is there
+// whenever the factors' line is
+constexpr std::string_view kUnfoldedLine = "unfolded=";
 
 // The names the directory holds for its stocks, without their padding blanks.
 std::map<int, std::string> ReadOldNames(const std::string& dir, const std::vector<int>& stocks) {
@@ -51,6 +54,19 @@ HeldFactors ReadFactorsLine(const std::string& marker) {
   return factors;
 }
 
+UnfoldedPrices ReadUnfoldedLine(const std::string& marker) {
+  UnfoldedPrices prices;
+  std::istringstream words = MarkerWords(marker, kUnfoldedLine);
+  int code = 0;
+  int32_t date = 0;
+  char colon = 0;
+  BarPrices bar{};
+  while (words >> code >> colon >> date >> colon >> bar[0] >> colon >> bar[1] >> colon >> bar[2] >> colon >> bar[3]) {
+    prices[code][date] = bar;
+  }
+  return prices;
+}
+
 std::string FundsLine(const std::set<int>& funds) {
   std::string line(kFundsLine);
   for (int code : funds) line += std::to_string(code) + " ";
@@ -67,6 +83,18 @@ std::string FactorsLine(const HeldFactors& factors) {
   return line + "\n";
 }
 
+std::string UnfoldedLine(const UnfoldedPrices& prices) {
+  std::string line(kUnfoldedLine);
+  for (const auto& [code, days] : prices) {
+    for (const auto& [date, bar] : days) {
+      line += std::to_string(code) + ":" + std::to_string(date);
+      for (float price : bar) line += ":" + FormatShortestFloat(price);
+      line += " ";
+    }
+  }
+  return line + "\n";
+}
+
 }  // namespace
 
 OldDirectory ReadOldDirectory(const std::string& dir) {
@@ -75,7 +103,9 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
   std::string marker = ReadWholeFile(dir + kImportMarkerName).value_or("");
   old.indexFromFile = marker.find(kIndexFromFile) != std::string::npos;
   old.funds = ReadFundsLine(marker);
-  old.factors = ReadFactorsLine(marker);
+  old.folds.factors = ReadFactorsLine(marker);
+  old.folds.prices = ReadUnfoldedLine(marker);
+  old.folds.pricesRecorded = marker.find(kUnfoldedLine) != std::string::npos;
   old.partialDays = ParsePartialDays(marker);
   for (std::size_t i = 0; i < kTimeFrames.size(); ++i) {
     Calendar calendar;
@@ -100,10 +130,11 @@ OldDirectory ReadOldDirectory(const std::string& dir) {
   return old;
 }
 
-std::string ImportMarkerText(bool indexFromFile, const std::set<int>& funds, const HeldFactors& factors,
+std::string ImportMarkerText(bool indexFromFile, const std::set<int>& funds, const HeldFolds& folds,
                              const std::set<int32_t>& partialDays) {
+  bool held = !folds.factors.empty() || !folds.prices.empty();
   return std::string(indexFromFile ? kIndexFromFile : kIndexFromStocks) + "\n" + FundsLine(funds) +
-         (factors.empty() ? "" : FactorsLine(factors)) + PartialDaysLine(partialDays);
+         (held ? FactorsLine(folds.factors) + UnfoldedLine(folds.prices) : "") + PartialDaysLine(partialDays);
 }
 
 }  // namespace kestrova

@@ -63,7 +63,8 @@ std::set<int32_t> KeptPartialDays(const std::set<int32_t>& held, const std::vect
 Status RefusePartialDay(const PartialDay& day) {
   return Status::Fail(FormatDateSlashes(day.date) + ": この日の銘柄は " + std::to_string(day.stocks) +
                       " しかなく、前後の日は " + std::to_string(day.usual) +
-                      " 銘柄です (一部だけの日も取り込むには --allow-partial-days)");
+                      " 銘柄です (一部だけの日も取り込むには --allow-partial-days)")
+      .OnDay(day.date);
 }
 
 void FindPriceJumps(int code, const std::vector<int32_t>& dates, const std::vector<PriceRecord>& dayBars,

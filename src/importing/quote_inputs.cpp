@@ -56,13 +56,13 @@ Status ReadQuoteInputs(const QuoteInputs& inputs, const std::function<void(const
   reader.rules.refuseMissingOpen = inputs.refuseMissingOpen;
   if (!inputs.namesFile.empty()) {
     if (Status status = ReadNameFile(inputs.namesFile, listing.names, listing.funds, &listing.repeated); !status)
-      return status;
+      return status.AtFile(inputs.namesFile);
   }
   if (!inputs.indexFile.empty()) {
-    if (Status status = reader.ReadIndex(inputs.indexFile); !status) return status;
+    if (Status status = reader.ReadIndex(inputs.indexFile); !status) return status.AtFile(inputs.indexFile);
   }
   for (const std::string& file : files) {
-    if (Status status = reader.ReadQuotes(file); !status) return status;
+    if (Status status = reader.ReadQuotes(file); !status) return status.AtFile(file);
   }
   return quotes.SortByDate();
 }

@@ -26,10 +26,13 @@ uint32_t QuoteSet::StartFile(const std::string& path) {
   return nextRow_;
 }
 
+const std::pair<uint32_t, std::string>& QuoteSet::FileStart(uint32_t row) const {
+  return *std::prev(std::upper_bound(fileStarts_.begin(), fileStarts_.end(), std::make_pair(row, std::string("\xff"))));
+}
+
 std::string QuoteSet::Where(uint32_t row) const {
-  auto it = std::upper_bound(fileStarts_.begin(), fileStarts_.end(), std::make_pair(row, std::string("\xff")));
-  --it;
-  return it->second + " " + std::to_string(row - it->first) + " 行目";
+  const auto& [start, file] = FileStart(row);
+  return file + " " + std::to_string(row - start) + " 行目";
 }
 
 bool QuoteSet::Absorb(QuoteSet& later, uint32_t rowShift) {
@@ -55,7 +58,8 @@ Status QuoteSet::SortByDate() {
     const DayQuote& later = twin->row > next.row ? *twin : next;
     const DayQuote& earlier = twin->row > next.row ? next : *twin;
     return Status::Fail(Where(later.row) + " Date 列: " + twins + "の行が " + Where(earlier.row) + " にもあります: '" +
-                        std::to_string(later.date()) + "'");
+                        std::to_string(later.date()) + "'")
+        .AtFile(FileStart(later.row).second);
   };
   Status stocks = stocks_.Sort([&checkTwins](const QuoteRows& rows) { return checkTwins(rows, "同じ銘柄と日付"); });
   if (!stocks) return stocks;

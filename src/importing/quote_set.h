@@ -82,6 +82,9 @@ class QuoteSet {
   std::string Where(uint32_t row) const;
 
  private:
+  // The first row id of the file a row was read from, and the file.
+  const std::pair<uint32_t, std::string>& FileStart(uint32_t row) const;
+
   std::shared_ptr<ScratchFile> file_;
   RowStore stocks_;
   QuoteRows index_;

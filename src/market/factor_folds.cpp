@@ -1,5 +1,8 @@
 #include "market/factor_folds.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "market/adjustment.h"
 
 namespace kestrova {
@@ -9,6 +12,16 @@ namespace {
 bool Traded(const PriceRecord& bar) { return bar.open != 0; }
 
 float Scaled(float price, double remainder) { return static_cast<float>(double(price) * remainder); }
+
+// The price that `Scaled` by `remainder` gives `scaled`, of the quotient and its two neighbours;
+// the quotient when none does.
+float Unscaled(float scaled, double remainder) {
+  float quotient = static_cast<float>(double(scaled) / remainder);
+  for (float price : {quotient, std::nextafter(quotient, 0.0f), std::nextafter(quotient, HUGE_VALF)}) {
+    if (Scaled(price, remainder) == scaled) return price;
+  }
+  return quotient;
+}
 
 }  // namespace
 
@@ -30,17 +43,17 @@ void CarryFactorsPastNoTradeDays(const std::vector<PriceRecord>& dayBars, std::v
 }
 
 std::vector<Fold> FoldDayFactors(std::vector<PriceRecord>& dayBars, const std::vector<double>& factors,
-                                 std::vector<PriceRecord>& unfolded) {
+                                 const std::vector<double>& carried, std::vector<PriceRecord>& unfolded) {
   std::vector<Fold> folds;
   for (std::size_t day = 0; day < dayBars.size(); ++day) {
     dayBars[day].adjustPct = factors[day] == 1 ? 0 : NearestAdjustPct(factors[day]);
   }
   for (int day = 0; day < static_cast<int>(dayBars.size()); ++day) {
     double remainder = FactorRemainder(factors[day], dayBars[day].adjustPct);
-    if (remainder == 1) continue;
+    if (remainder == 1 && carried[day] == 1) continue;  // folded neither now nor before
     if (folds.empty()) unfolded = dayBars;
-    ScalePrices(dayBars, day, remainder);
-    folds.push_back({day, remainder});
+    if (remainder != 1) ScalePrices(dayBars, day, remainder);
+    folds.push_back({day, remainder, carried[day]});
   }
   return folds;
 }
@@ -60,8 +73,21 @@ void ScalePrices(PriceRecord& record, double remainder) {
   record.close = Scaled(record.close, remainder);
 }
 
+void UnscalePrices(PriceRecord& record, double remainder) {
+  record.open = Unscaled(record.open, remainder);
+  record.high = Unscaled(record.high, remainder);
+  record.low = Unscaled(record.low, remainder);
+  record.close = Unscaled(record.close, remainder);
+}
+
 void ScalePrices(std::vector<PriceRecord>& records, int end, double remainder) {
   for (int i = 0; i < end; ++i) ScalePrices(records[i], remainder);
+}
+
+void ScaleRecords(std::vector<PriceRecord>& records, int keptEnd, int end, const Fold& fold) {
+  double added = fold.remainder / fold.carried;
+  if (added != 1) ScalePrices(records, std::min(keptEnd, end), added);
+  for (int i = keptEnd; i < end; ++i) ScalePrices(records[i], fold.remainder);
 }
 
 }  // namespace kestrova

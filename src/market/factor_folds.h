@@ -16,6 +16,7 @@ namespace kestrova {
 struct Fold {
   int bar = 0;
   double remainder = 1;
+  double carried = 1;  // what the records an earlier import wrote before `bar` carry of it already
 };
 
 // The factor that a stored percentage states: what it multiplies the earlier prices by. A percentage
@@ -27,10 +28,12 @@ double FactorOfStoredPct(int pct);
 void CarryFactorsPastNoTradeDays(const std::vector<PriceRecord>& dayBars, std::vector<double>& factors);
 
 // Gives every day the percentage nearest to its factor and multiplies the prices of all earlier days
-// by what the percentage leaves, one factor after the other from the oldest. Returns the folds made;
-// when there are any, `unfolded` receives the days with their percentages before the first fold.
+// by what the percentage leaves, one factor after the other from the oldest. `carried` is, by day,
+// what the records an earlier import wrote carry of the day's fold. Returns the folds made, with
+// those whose remainder is 1 where the records carry one to take back; when there are any,
+// `unfolded` receives the days with their percentages before the first fold.
 std::vector<Fold> FoldDayFactors(std::vector<PriceRecord>& dayBars, const std::vector<double>& factors,
-                                 std::vector<PriceRecord>& unfolded);
+                                 const std::vector<double>& carried, std::vector<PriceRecord>& unfolded);
 
 // What the percentage of a period's bar leaves of the product of its days' percentages.
 double PeriodRemainder(const std::vector<PriceRecord>& dayBars, const Period& period, const PriceRecord& bar);
@@ -38,7 +41,15 @@ double PeriodRemainder(const std::vector<PriceRecord>& dayBars, const Period& pe
 // Multiplies the prices of a record by `remainder`, rounding each to single precision.
 void ScalePrices(PriceRecord& record, double remainder);
 
+// Undoes ScalePrices by `remainder`: each price becomes one that multiplied by it gives the price again,
+// where single precision holds one.
+void UnscalePrices(PriceRecord& record, double remainder);
+
 // Multiplies the prices of records [0, end) by `remainder`, rounding each to single precision.
 void ScalePrices(std::vector<PriceRecord>& records, int end, double remainder);
+
+// Folds `fold` into records [0, end), of which those before `keptEnd` were written by an earlier
+// import and carry `fold.carried` already: they are multiplied by what the remainder adds to it.
+void ScaleRecords(std::vector<PriceRecord>& records, int keptEnd, int end, const Fold& fold);
 
 }  // namespace kestrova

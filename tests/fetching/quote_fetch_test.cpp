@@ -7,6 +7,7 @@
 #include <set>
 
 #include "data/file_io.h"
+#include "fetching/quote_cache.h"
 #include "fetching/served_market.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
@@ -457,6 +458,38 @@ TEST(ApiBase, OnlyHttpsOrThisMachine) {
   for (const char* bad : {"http://api.jquants.com/v2", "ftp://127.0.0.1/", "https://user:pw@api.jquants.com/",
                           "https://api.jquants.com/v2?x=1", "http://127.0.0.2/", "not a url"}) {
     EXPECT_FALSE(CheckApiBase(bad)) << bad;
+  }
+}
+
+// The cached days that an import's refusal lays the fault at are moved aside, whatever its words
+// say: by the file, or by the day as a whole; a file that the words name alone stays.
+TEST(RefusedDays, AreFoundByWhereTheRefusalLaysTheFaultNotByItsWords) {
+  testing::TempDir dir;
+  const std::vector<int32_t> days = {20250106, 20250107};
+  const std::vector<std::string> files = {dir.path() + "daily_quotes_20250106.csv",
+                                          dir.path() + "daily_quotes_20250107.csv"};
+  struct Case {
+    const char* name;
+    Status refusal;
+    std::vector<std::string> moved;
+  };
+  const std::vector<Case> cases = {
+      {"the second file", Status::Fail("読めない行があります").AtFile(files[1]), {RefusedDayFile(files[1])}},
+      {"the first day", Status::Fail("一部だけの日です").OnDay(days[0]), {RefusedDayFile(files[0])}},
+      {"a file in the words only", Status::Fail(files[0] + " 2 行目: 読めません"), {}},
+      {"the names file", Status::Fail("names").AtFile(dir.path() + "names.csv"), {}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& file : files) {
+      std::filesystem::remove(RefusedDayFile(file));
+      ASSERT_TRUE(WriteWholeFile(file, "Date,Code\n"));
+    }
+    EXPECT_EQ(SetRefusedDaysAside(files, days, c.refusal), c.moved) << c.name;
+    for (const std::string& file : files) {
+      bool moved = std::find(c.moved.begin(), c.moved.end(), RefusedDayFile(file)) != c.moved.end();
+      EXPECT_EQ(std::filesystem::exists(file), !moved) << c.name << ": " << file;
+      EXPECT_EQ(std::filesystem::exists(RefusedDayFile(file)), moved) << c.name << ": " << file;
+    }
   }
 }
 

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "data/data_writer.h"
+#include "data/import_marker.h"
 #include "importing/quote_fixture.h"
 #include "market/codes.h"
 #include "support/temp_dir.h"
@@ -92,74 +94,128 @@ TEST(ImportUpdate, ADayPresentIsReplacedAndDaysBeforeTheWindowAreIgnored) {
   EXPECT_EQ(testing::DifferentFiles(dir, temp.path() + "expected"), std::vector<std::string>{});
 }
 
-// The prices of a code's weekly and monthly files and of 1004 in `dir` that lie further than single
-// precision's rounding from those of `once`: a week that a factor restates, or the index's ratios, may
-// round in another order when the days after a factor no percentage states are sent again.
-std::vector<std::string> FarPrices(const std::string& dir, const std::string& once, int16_t timeFrame, int code) {
-  std::vector<PriceRecord> got = ReadPriceRecords(dir, timeFrame, code), want = ReadPriceRecords(once, timeFrame, code);
-  std::vector<std::string> far;
-  for (std::size_t slot = 0; slot < want.size(); ++slot) {
-    const PriceRecord &a = got[slot], &b = want[slot];
-    auto near = [](float x, float y) { return std::abs(x - y) <= 4e-7 * std::abs(y); };
-    if (!near(a.open, b.open) || !near(a.high, b.high) || !near(a.low, b.low) || !near(a.close, b.close) ||
-        a.volume != b.volume || a.adjustPct != b.adjustPct) {
-      far.push_back(std::to_string(timeFrame) + "/" + std::to_string(code) + " slot " + std::to_string(slot + 1));
-    }
-  }
-  return far;
-}
+// What a sending gets wrong, for a later sending to correct.
+enum class Wrong { kNothing, kCloses, kFactor };
 
-// Days sent again, whole or corrected, or as part of a folder that keeps growing, leave the directory
-// that one import of all the rows gives. 7203 splits 1:200 and consolidates 3:1 within the days sent
-// again, and 9984's factors that no percentage states lie before, inside and after them; weeks,
-// months and 1004 may differ in the last bit of a price.
-TEST(ImportUpdate, DaysSentAgainGiveTheDirectoryOfOneImport) {
-  struct Sending {
-    int first, last;  // days of the market
-    bool corrupted;   // sent with wrong closes, to be corrected by a later sending
-  };
-  struct Case {
-    const char* name;
-    std::vector<Sending> sendings;
-  };
-  const std::vector<Case> cases = {
-      {"the same evening twice", {{0, 419, false}, {415, 419, false}, {415, 419, false}}},
-      {"days before later factors", {{0, 419, false}, {400, 410, false}}},
-      {"a growing folder", {{0, 405, false}, {0, 409, false}, {0, 414, false}, {0, 419, false}}},
-      {"corrected rows", {{0, 419, true}, {404, 416, false}, {417, 419, false}}},
-      {"a tail sent again with new days", {{0, 411, false}, {402, 419, false}}},
-  };
-  TempDir temp;
-  const std::vector<int32_t> dates = testing::Weekdays(20230102, kDays);
+struct Sending {
+  int first, last;  // days of the market
+  Wrong wrong = Wrong::kNothing;
+};
+
+// The market of the days sent again: 7203 splits 1:200 and consolidates 3:1 within them, and 9984's
+// factors that no percentage states lie before, inside and after them.
+std::vector<QuoteRow> ResentMarket(const std::vector<int32_t>& dates) {
   std::vector<QuoteRow> rows = UpdateMarket(dates);
   for (QuoteRow& row : rows) {
     if (row.code == 7203 && row.date == dates[404]) row.factor = 0.005;
     if (row.code == 7203 && row.date == dates[407]) row.factor = 3;
   }
+  return rows;
+}
+
+// Imports each sending into `dir` in turn: closes sent wrong from day 404 on are the highs, and
+// factors sent wrong are 7203's 3:1 sent as 2.9 and its 1:2 sent as 1:2.04, which no percentage states.
+void Send(const std::string& dir, const std::string& file, const std::vector<QuoteRow>& rows,
+          const std::vector<int32_t>& dates, const std::vector<Sending>& sendings) {
+  for (const Sending& sending : sendings) {
+    std::vector<QuoteRow> sent = testing::RowsBetween(rows, dates[sending.first], dates[sending.last]);
+    for (QuoteRow& row : sent) {
+      bool late = row.date >= dates[404] && row.bar.open != 0;
+      if (sending.wrong == Wrong::kCloses && late) row.bar.close = row.bar.high;
+      if (sending.wrong == Wrong::kFactor && row.code == 7203 && row.factor == 3) row.factor = 2.9;
+      if (sending.wrong == Wrong::kFactor && row.code == 7203 && row.factor == 0.5) row.factor = 0.49;
+    }
+    ImportOk(dir, file, sent);
+  }
+}
+
+// Days sent again, whole or corrected, or as part of a folder that keeps growing, leave byte for
+// byte the directory that one import of all the rows gives, its marker included.
+TEST(ImportUpdate, DaysSentAgainGiveTheDirectoryOfOneImport) {
+  struct Case {
+    const char* name;
+    std::vector<Sending> sendings;
+  };
+  const std::vector<Case> cases = {
+      {"the same evening twice", {{0, 419}, {415, 419}, {415, 419}}},
+      {"days before later factors", {{0, 419}, {400, 410}}},
+      {"days between factors", {{0, 419}, {405, 407}, {409, 414}}},
+      {"a growing folder", {{0, 405}, {0, 409}, {0, 414}, {0, 419}}},
+      {"corrected rows", {{0, 419, Wrong::kCloses}, {404, 416}, {417, 419}}},
+      {"a tail sent again with new days", {{0, 411}, {402, 419}}},
+  };
+  TempDir temp;
+  const std::vector<int32_t> dates = testing::Weekdays(20230102, kDays);
+  const std::vector<QuoteRow> rows = ResentMarket(dates);
   const std::string once = temp.path() + "once/";
   ImportOk(once, temp.path() + "all.csv", rows);
-  const std::set<std::string> rounded = {"d/1/d1004", "w/1/w1004", "m/1/m1004", "w/7/w7203",
-                                         "m/7/m7203", "w/9/w9984", "m/9/m9984"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = temp.path() + c.name + "/";
-    for (const Sending& sending : c.sendings) {
-      std::vector<QuoteRow> sent = testing::RowsBetween(rows, dates[sending.first], dates[sending.last]);
-      for (QuoteRow& row : sent) {
-        if (sending.corrupted && row.date >= dates[404] && row.bar.open != 0) row.bar.close = row.bar.high;
+    Send(dir, temp.path() + "sent.csv", rows, dates, c.sendings);
+    EXPECT_EQ(testing::DifferentFiles(dir, once), std::vector<std::string>{});
+  }
+}
+
+// The price files of `dir` whose prices lie further than 4e-7 of their own from those of `once`, or
+// whose volumes or percentages differ.
+std::vector<std::string> FarPriceFiles(const std::string& dir, const std::string& once) {
+  std::vector<std::string> far;
+  for (int code : {kCompositeCode, 1301, 2001, 7203, 8000, 9984}) {
+    for (int16_t timeFrame : {kDaily, kWeekly, kMonthly}) {
+      std::vector<PriceRecord> got = ReadPriceRecords(dir, timeFrame, code);
+      std::vector<PriceRecord> want = ReadPriceRecords(once, timeFrame, code);
+      auto near = [](float x, float y) { return std::abs(x - y) <= 4e-7 * std::abs(y); };
+      for (std::size_t slot = 0; slot < want.size(); ++slot) {
+        const PriceRecord &a = got[slot], &b = want[slot];
+        if (!near(a.open, b.open) || !near(a.high, b.high) || !near(a.low, b.low) || !near(a.close, b.close) ||
+            a.volume != b.volume || a.adjustPct != b.adjustPct) {
+          far.push_back(std::to_string(timeFrame) + "/" + std::to_string(code) + " slot " + std::to_string(slot + 1));
+        }
       }
-      ImportOk(dir, temp.path() + "sent.csv", sent);
     }
-    std::vector<std::string> different;
-    for (const std::string& file : testing::DifferentFiles(dir, once)) {
-      if (!rounded.count(file)) different.push_back(file);
+  }
+  return far;
+}
+
+// Where the directory does not hold what it folded, days sent again come within single precision's
+// rounding of one import, not to the bit: a factor sent anew changes the weeks and months that an
+// earlier import folded its first factor into, and whose prices before that fold it never kept; a
+// directory written before the import kept its folds has only its stored prices, undone by the folds
+// it names or by none.
+TEST(ImportUpdate, FoldsTheDirectoryNeverHeldComeWithinRounding) {
+  TempDir temp;
+  const std::vector<int32_t> dates = testing::Weekdays(20230102, kDays);
+  const std::vector<QuoteRow> rows = ResentMarket(dates);
+  const std::string once = temp.path() + "once/";
+  ImportOk(once, temp.path() + "all.csv", rows);
+
+  const std::string refactored = temp.path() + "refactored/";
+  Send(refactored, temp.path() + "sent.csv", rows, dates, {{0, 419, Wrong::kFactor}, {404, 419}});
+  EXPECT_EQ(FarPriceFiles(refactored, once), std::vector<std::string>{});
+  for (const std::string& file : testing::DifferentFiles(refactored, once)) {
+    EXPECT_TRUE(file == "w/7/w7203" || file == "m/7/m7203") << file;
+  }
+
+  struct OldMarker {
+    const char* name;
+    std::vector<std::string> linesLeft;  // the marker's lines that such a directory holds
+  };
+  for (const OldMarker& old : {OldMarker{"without kept prices", {"index=", "funds=", "factors="}},
+                               OldMarker{"without kept factors", {"index=", "funds="}}}) {
+    SCOPED_TRACE(old.name);
+    const std::string dir = temp.path() + old.name + "/";
+    Send(dir, temp.path() + "sent.csv", rows, dates, {{0, 419}});
+    std::istringstream marker(testing::Snapshot(dir).at(kImportMarkerName));
+    std::string kept;
+    for (std::string line; std::getline(marker, line);) {
+      for (const std::string& start : old.linesLeft) {
+        if (line.rfind(start, 0) == 0) kept += line + "\n";
+      }
     }
-    EXPECT_EQ(different, std::vector<std::string>{});
-    for (int code : {kCompositeCode, 7203, 9984}) {
-      for (int16_t timeFrame : {kWeekly, kMonthly})
-        EXPECT_EQ(FarPrices(dir, once, timeFrame, code), std::vector<std::string>{});
-    }
-    EXPECT_EQ(FarPrices(dir, once, kDaily, kCompositeCode), std::vector<std::string>{});
+    testing::WriteText(dir + kImportMarkerName, kept);
+    Send(dir, temp.path() + "sent.csv", rows, dates, {{400, 419}});
+    EXPECT_EQ(FarPriceFiles(dir, once), std::vector<std::string>{});
   }
 }
 
