@@ -55,8 +55,8 @@ class QuoteSet {
   // Orders every stock's rows by date; two rows of one code and date are an error.
   Status SortByDate();
 
-  // Once sorted: replaces `rows` with the stock's rows from its `from`th row on, by date, up to the
-  // first after `lastDay`.
+  // Once sorted: replaces `rows` with the stock's rows from its `from`th row on, by date, at least as
+  // far as the first after `lastDay` (all when none is after it).
   Status ReadRows(int code, QuoteRows& rows, std::size_t from = 0, uint16_t lastDay = kLastRowDay) const {
     return stocks_.Read(code, from, lastDay, rows);
   }

@@ -48,8 +48,8 @@ class RowStore {
   // its first failure is the answer.
   Status Sort(const std::function<Status(const QuoteRows&)>& check);
 
-  // Once sorted: replaces `rows` with the stock's rows from its `from`th row on, up to the first
-  // after `lastDay`.
+  // Once sorted: replaces `rows` with the stock's rows from its `from`th row on, at least as far as
+  // the first after `lastDay` (all when none is after it): a few more, as they are read in blocks.
   Status Read(int code, std::size_t from, uint16_t lastDay, QuoteRows& rows) const;
   // Once sorted: the day of the stock's first row; the stock has a row.
   uint16_t firstDay(int code) const { return stocks_[code].firstDay; }
