@@ -68,7 +68,7 @@ int TakeFourAtATime([[maybe_unused]] const char* bytes, [[maybe_unused]] int rec
     _mm_storeu_ps(&t.close[slot], fourth);
     for (int pair = 0; pair < 4; pair += 2) {
       const char* volumes = record + pair * kPriceRecordSize + 16;
-      auto volume = _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(volumes)),
+      auto volume = _mm_loadh_pd(_mm_loadl_pd(_mm_setzero_pd(), reinterpret_cast<const double*>(volumes)),
                                  reinterpret_cast<const double*>(volumes + kPriceRecordSize));
       _mm_storeu_pd(&t.volume[slot + pair], volume);
       __m128d magnitude = _mm_and_pd(volume, size);
