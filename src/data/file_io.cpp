@@ -34,17 +34,22 @@ class FileDescriptor {
   int fd_;
 };
 
-// Reads up to `length` bytes at `offset`; stops early at the end of the file or on an error.
-std::string ReadAt(int fd, std::size_t offset, std::size_t length) {
-  std::string bytes(length, '\0');
+// Reads up to `length` bytes at `offset` into `buffer`; stops early at the end of the file or on an
+// error. Returns the number of bytes read.
+std::size_t ReadAtInto(int fd, std::size_t offset, char* buffer, std::size_t length) {
   std::size_t done = 0;
   while (done < length) {
-    ssize_t n = ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+    ssize_t n = ::pread(fd, buffer + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  bytes.resize(done);
+  return done;
+}
+
+std::string ReadAt(int fd, std::size_t offset, std::size_t length) {
+  std::string bytes(length, '\0');
+  bytes.resize(ReadAtInto(fd, offset, bytes.data(), length));
   return bytes;
 }
 
@@ -113,6 +118,13 @@ std::optional<std::string> ReadFileRange(const std::string& path, std::size_t of
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::nullopt;
   return ReadAt(file.get(), offset, length);
+}
+
+std::optional<std::size_t> ReadFileRangeInto(const std::string& path, std::size_t offset, char* buffer,
+                                             std::size_t length) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return std::nullopt;
+  return ReadAtInto(file.get(), offset, buffer, length);
 }
 
 std::optional<std::size_t> ReadableFileSize(const std::string& path) {

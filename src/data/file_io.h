@@ -13,6 +13,9 @@ namespace kestrova {
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // Up to `length` bytes from byte `offset`; fewer when the file is shorter, nullopt when it cannot be opened.
 std::optional<std::string> ReadFileRange(const std::string& path, std::size_t offset, std::size_t length);
+// The same into `buffer`, which has room for `length` bytes, without a copy: the number of bytes read.
+std::optional<std::size_t> ReadFileRangeInto(const std::string& path, std::size_t offset, char* buffer,
+                                             std::size_t length);
 // The size of a regular file that can be opened for reading, or nullopt.
 std::optional<std::size_t> ReadableFileSize(const std::string& path);
 // Creates or replaces a file with `bytes`; false when it cannot be written completely.

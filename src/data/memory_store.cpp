@@ -15,13 +15,28 @@ std::optional<std::string> MemoryStore::Read(const std::string& path) const {
   return ReadRange(path, 0, std::string::npos);
 }
 
-std::optional<std::string> MemoryStore::ReadRange(const std::string& path, std::size_t offset,
-                                                  std::size_t length) const {
-  std::lock_guard lock(mutex_);
+std::optional<std::string_view> MemoryStore::Range(const std::string& path, std::size_t offset,
+                                                   std::size_t length) const {
   const File* file = Find(path);
   if (!file) return errno = ENOENT, std::nullopt;
   std::size_t from = std::min(offset, file->size);
-  return std::string(file->bytes + from, std::min(length, file->size - from));
+  return std::string_view(file->bytes + from, std::min(length, file->size - from));
+}
+
+std::optional<std::string> MemoryStore::ReadRange(const std::string& path, std::size_t offset,
+                                                  std::size_t length) const {
+  std::lock_guard lock(mutex_);
+  std::optional<std::string_view> range = Range(path, offset, length);
+  if (!range) return std::nullopt;
+  return std::string(*range);
+}
+
+std::optional<std::size_t> MemoryStore::ReadRangeInto(const std::string& path, std::size_t offset, char* buffer,
+                                                      std::size_t length) const {
+  std::lock_guard lock(mutex_);
+  std::optional<std::string_view> range = Range(path, offset, length);
+  if (!range) return std::nullopt;
+  return range->copy(buffer, range->size());
 }
 
 std::optional<std::size_t> MemoryStore::Size(const std::string& path) const {

@@ -4,6 +4,7 @@
 // of "" (its daily calendar is "date.day").
 
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,8 @@ class MemoryStore final : public Store {
 
   std::optional<std::string> Read(const std::string& path) const override;
   std::optional<std::string> ReadRange(const std::string& path, std::size_t offset, std::size_t length) const override;
+  std::optional<std::size_t> ReadRangeInto(const std::string& path, std::size_t offset, char* buffer,
+                                           std::size_t length) const override;
   std::optional<std::size_t> Size(const std::string& path) const override;
   bool Write(const std::string& path, const std::string& bytes) override;
   // There are no folders: a file is there once it is written.
@@ -45,6 +48,9 @@ class MemoryStore final : public Store {
 
   // The file at `path`, or null when it is not there; under the lock.
   const File* Find(const std::string& path) const;
+  // Up to `length` bytes of the file at `path` from byte `offset`, or nullopt (errno set) when it is
+  // not there; under the lock.
+  std::optional<std::string_view> Range(const std::string& path, std::size_t offset, std::size_t length) const;
   // Room for `bytes` after the room taken before; under the lock.
   char* Take(std::size_t bytes);
 

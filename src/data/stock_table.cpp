@@ -64,10 +64,11 @@ bool ReadNameRecord(const std::string& dataDir, float code, std::string& field, 
   field.assign(kNameChars, ' ');
   if (!HasNameRecord(code)) return false;
   int whole = static_cast<int>(code);
-  std::optional<std::string> record =
-      store.ReadRange(NameFilePath(dataDir, CodeGroup(whole)), NameRecordOffset(whole), kNameRecordSize);
-  if (!record || record->size() != kNameRecordSize) return false;
-  return TakeNameRecord(*record, code, field);
+  char record[kNameRecordSize];
+  std::optional<std::size_t> size =
+      store.ReadRangeInto(NameFilePath(dataDir, CodeGroup(whole)), NameRecordOffset(whole), record, kNameRecordSize);
+  if (size != kNameRecordSize) return false;
+  return TakeNameRecord(std::string_view(record, kNameRecordSize), code, field);
 }
 
 std::string DecodeNameField(std::string_view field) { return FitToChars(DecodeCp932(field), kNameChars); }

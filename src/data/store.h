@@ -20,6 +20,9 @@ class Store {
   // opened.
   virtual std::optional<std::string> ReadRange(const std::string& path, std::size_t offset,
                                                std::size_t length) const = 0;
+  // The same into `buffer`, which has room for `length` bytes: the number of bytes read, or nullopt.
+  virtual std::optional<std::size_t> ReadRangeInto(const std::string& path, std::size_t offset, char* buffer,
+                                                   std::size_t length) const = 0;
   // The size of a file that can be read, or nullopt.
   virtual std::optional<std::size_t> Size(const std::string& path) const = 0;
   // Creates or replaces a file with `bytes`; false when it cannot be written completely.

@@ -18,10 +18,6 @@ constexpr int kHistoryBars = 100;
 constexpr float kPriceFloor = 50;
 constexpr double kVolumeFloor = 500;
 
-void Show(const std::function<void(const std::string&)>& label, const std::string& text) {
-  if (label) label(text);
-}
-
 std::string StockLabel(int counter, float code, const std::string& name) {
   std::string label = "[";
   return label.append(std::to_string(counter)).append("]").append(FormatShortestFloat(code)).append(name);
@@ -97,7 +93,7 @@ ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress) 
     return outcome;
   }
   outcome.searchDate = ws.calendar.CalendarDate[s];
-  Show(progress.showDate, FormatDateSlashes(outcome.searchDate));
+  if (progress.showDate) progress.showDate(FormatDateSlashes(outcome.searchDate));
   StockTableReader table;
   if (outcome.status = table.Open(ws.DataDir); !outcome.status) return outcome;
   // The name is decoded only where it is shown or kept: most stocks are judged without it.
@@ -114,7 +110,7 @@ ScreeningOutcome ScreeningRun(Workspace& ws, const ScreeningProgress& progress) 
     if (!HasHistoryFor(s, ws.bars) || !StockCriterion(s, ws.bars)) continue;
     int number = static_cast<int>(outcome.passes.size()) + 1;
     std::string name = DecodeNameField(field);
-    Show(progress.showPass, StockLabel(number, ws.bars.CurrentCode, name));
+    if (progress.showPass) progress.showPass(StockLabel(number, ws.bars.CurrentCode, name));
     outcome.passes.push_back({number, static_cast<int>(ws.bars.CurrentCode), std::move(name), ws.bars.AdjClose[s]});
   }
   outcome.status = WriteResultFile(ws.DataDir, outcome.searchDate, outcome.passes);

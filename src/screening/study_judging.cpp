@@ -171,11 +171,13 @@ bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay
     if (!TradedOn(s, bars) || !HasHistoryFor(s, bars)) continue;
     const BarSeries& asOf = judging.On(s);
     std::size_t judged = stretch.judged[d]++;
-    LaterCourse& course = day.judged[stretch.first + judged] = {asOf.AdjClose[s], {}, {}};
+    // Worked out here and stored once: the day's list lies far from the lists of the other days.
+    LaterCourse course{asOf.AdjClose[s], {}, {}};
     if (day.HasLater()) {
       horizon.Follow(s, day.listedSlot, course);
       stretch.successes[d] += course.later.high > course.close;
     }
+    day.judged[stretch.first + judged] = course;
     CourseFigures figures = FiguresOf(day.HasLater(), course, day.listedSlot);
     stretch.baseline.Count(day.phase, figures);
     if (!ClosedUpAboveFloor(s, asOf)) continue;

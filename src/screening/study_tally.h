@@ -34,7 +34,11 @@ class MedianFinder {
   // Adds the values that a copy of this finder kept from other values; after Keep.
   void AddKept(const MedianFinder& other);
   void Keep(double value) {
-    if (value < lowest_ || value > highest_) return;  // most values: no bucket to find
+    // Most values: no bucket to find. Whether a value lies below or above the middle is a toss-up
+    // that the processor cannot foresee, so both sides are told by one sign: outside, both
+    // differences have the same (exact) sign and the product is positive (or infinite); inside it is
+    // not, or it is zero where it underflows, which the bucket then decides.
+    if ((value - lowest_) * (value - highest_) > 0) return;
     std::size_t bucket = Bucket(value);
     if (bucket >= lowBucket_ && bucket <= highBucket_) kept_.push_back(value);
   }

@@ -71,15 +71,26 @@ TEST_F(LoadBarSeriesTest, RepairsEmptyBarsFromTheBarBefore) {
   EXPECT_EQ(empty, (std::vector<std::size_t>{1, 2, 10, 11, 20}));
 }
 
+// Records are taken apart four at a time and the rest one by one: a volume to round, or a
+// percentage, counts wherever it lies.
 TEST_F(LoadBarSeriesTest, RoundsVolumeToOneDecimalAndKeepsThePercentage) {
-  std::vector<PriceRecord> records = FlatSeries(100);
-  records[4].volume = 1234.56;
-  records[5].volume = 1234.54;
-  records[6].adjustPct = -50;
-  BarSeries b = Load(records);
-  EXPECT_EQ(b.Volume[5], 1234.6);
-  EXPECT_EQ(b.Volume[6], 1234.5);
-  EXPECT_EQ(b.AdjustPct[7], -50);
+  for (int records : {100, 103}) {
+    std::vector<PriceRecord> bars = FlatSeries(100);
+    bars.resize(static_cast<std::size_t>(records));  // a file of `records` records
+    bars[4].volume = 1234.56;
+    bars[5].volume = 1234.54;
+    bars[6].adjustPct = -50;
+    bars[records - 1].volume = 0.15;
+    bars[records - 2].adjustPct = 25;
+    BarSeries b = Load(bars);
+    EXPECT_EQ(b.Volume[5], 1234.6) << records;
+    EXPECT_EQ(b.Volume[6], 1234.5) << records;
+    EXPECT_EQ(b.Volume[4], bars[3].volume) << records;
+    EXPECT_EQ(b.Volume[records], std::nearbyint(0.15 * 10.0) / 10.0) << records;
+    EXPECT_EQ(b.AdjustPct[7], -50) << records;
+    EXPECT_EQ(b.AdjustPct[records - 1], 25) << records;
+    EXPECT_EQ(b.HighRaw[records], bars[records - 1].high) << records;
+  }
 }
 
 TEST_F(LoadBarSeriesTest, MissingOrShortFilesReadAsEmptyBars) {

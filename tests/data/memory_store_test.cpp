@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -25,7 +26,12 @@ TEST(MemoryStore, HoldsItsFilesApartFromTheDiskAndFromOtherStores) {
   };
   for (Range range : {Range{4, 3, "456"}, Range{8, 5, "89"}, Range{20, 5, ""}}) {
     EXPECT_EQ(store.ReadRange(path, range.offset, range.length), range.bytes) << range.offset;
+    char buffer[8] = {};
+    EXPECT_EQ(store.ReadRangeInto(path, range.offset, buffer, range.length), std::strlen(range.bytes));
+    EXPECT_STREQ(buffer, range.bytes) << range.offset;
   }
+  char buffer[4];
+  EXPECT_EQ(store.ReadRangeInto(path + "x", 0, buffer, sizeof buffer), std::nullopt);
   EXPECT_EQ(store.Size(path), 10u);
   EXPECT_TRUE(store.Write(path, "new"));
   EXPECT_EQ(store.Read(path), "new");
@@ -36,6 +42,9 @@ TEST(MemoryStore, HoldsItsFilesApartFromTheDiskAndFromOtherStores) {
   // The disk store reaches the disk.
   EXPECT_TRUE(Disk().Write(disk.path() + "file", "on disk"));
   EXPECT_EQ(Disk().Read(disk.path() + "file"), "on disk");
+  EXPECT_EQ(Disk().ReadRangeInto(disk.path() + "file", 3, buffer, sizeof buffer), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "disk");
+  EXPECT_EQ(Disk().ReadRangeInto(disk.path() + "none", 0, buffer, sizeof buffer), std::nullopt);
   EXPECT_EQ(store.Read(disk.path() + "file"), std::nullopt);
 }
 

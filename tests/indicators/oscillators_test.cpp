@@ -50,6 +50,26 @@ TEST(Rci, RanksTheNineClosesAgainstTime) {
   }
 }
 
+// The RCI of a window of distinct closes is read from counted ranks, of one with ties or NaN from the
+// sort: both give what the sort's ranks give, whichever window and length.
+TEST(Rci, CountedRanksAgreeWithTheSort) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> price(100, 200);
+  std::uniform_int_distribution<int> few(1, 4);
+  for (int n : {2, 9, 16, 17, 40}) {
+    for (int round = 0; round < 200; ++round) {
+      std::vector<float> closes(n);
+      for (float& close : closes) close = round % 4 == 1 ? static_cast<float>(few(random)) : price(random);
+      if (round % 4 == 2) closes[round % n] = closes[(round + 1) % n];
+      if (round % 4 == 3) closes[round % n] = nan;
+      double scale = static_cast<double>(n) * (static_cast<double>(n) * n - 1);
+      auto expected = static_cast<float>(-(1 - 6 * static_cast<double>(RankSquares(closes)) / scale) * 100);
+      EXPECT_EQ(RciSlot(n, Closes(closes), n), expected) << n << " " << round;
+    }
+  }
+}
+
 TEST(RankDescending, SortsAndCarriesThePositions) {
   std::mt19937 random(3);
   std::uniform_int_distribution<int> small(1, 6);  // many ties
