@@ -27,6 +27,7 @@ void FillMissingOpens(DayBars& day) {
 // old day did with the bars it held.
 void FoldHeldFactors(const std::vector<bool>& quoted, DayBars& day) {
   for (std::size_t held = 0; held < day.held.size(); ++held) {
+    if (day.held[held] == 1) continue;  // most days: nothing held, nothing left to fold
     double remainder = FactorRemainder(day.held[held], NearestAdjustPct(day.held[held]));
     if (remainder == 1) continue;
     for (std::size_t earlier = 0; earlier < held; ++earlier) {
