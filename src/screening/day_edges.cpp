@@ -4,8 +4,6 @@
 #include <cmath>
 #include <map>
 
-#include "screening/study_tally.h"
-
 namespace kestrova {
 
 namespace {
@@ -19,20 +17,20 @@ double ReachedPct(double gainPct, double pct) {
   return gainPct >= pct ? 100 : 0;
 }
 
-// The measures of `course`, in percent; no number where it has none.
-std::array<double, kDayMeasures> MeasuresOf(const LaterCourse& course) {
+// The measures of a stock from its figures, in percent; no number where it has none.
+std::array<double, kDayMeasures> MeasuresOf(const CourseFigures& figures) {
   std::array<double, kDayMeasures> measures{};
-  for (std::size_t h = 0; h < kHorizons; ++h) measures[h] = ChangePct(course.moves.closeAfter[h], course.close);
-  measures[kNearGainMeasure] = ChangePct(course.moves.nearHigh, course.close);
+  for (std::size_t h = 0; h < kHorizons; ++h) measures[h] = figures.changes[1 + h];
+  measures[kNearGainMeasure] = figures.changes[kNearGainMedian];
   measures[kNearReach5Measure] = ReachedPct(measures[kNearGainMeasure], 5);
   measures[kNearReach10Measure] = ReachedPct(measures[kNearGainMeasure], 10);
   return measures;
 }
 
-// Adds each settled measure of `course` to `sums` and `counts`.
-void AddMeasures(const DayMeans& day, const LaterCourse& course, std::array<double, kDayMeasures>& sums,
+// Adds each settled measure of a stock's `figures` to `sums` and `counts`.
+void AddMeasures(const DayMeans& day, const CourseFigures& figures, std::array<double, kDayMeasures>& sums,
                  std::array<int, kDayMeasures>& counts) {
-  std::array<double, kDayMeasures> measures = MeasuresOf(course);
+  std::array<double, kDayMeasures> measures = MeasuresOf(figures);
   for (std::size_t m = 0; m < kDayMeasures; ++m) {
     if (!day.settled[m] || !std::isfinite(measures[m])) continue;
     sums[m] += measures[m];
@@ -42,20 +40,30 @@ void AddMeasures(const DayMeans& day, const LaterCourse& course, std::array<doub
 
 }  // namespace
 
+DayMeans StartDayMeans(const StudyDay& day) {
+  DayMeans means;
+  means.date = day.date;
+  means.phase = day.phase;
+  for (std::size_t m = 0; m < kDayMeasures; ++m) {
+    means.settled[m] = day.HasLater() && day.listedSlot + kMeasureBars[m] <= kSlots;
+    means.index[m] = means.settled[m] && m < kHorizons ? day.indexChange[m] : LaterMoves::kNoValue;
+  }
+  return means;
+}
+
+void AddJudgedFigures(DayMeans& day, const CourseFigures& figures) {
+  AddMeasures(day, figures, day.judgedSum, day.judged);
+}
+
+void AddPassFigures(DayMeans& day, const CourseFigures& figures) { AddMeasures(day, figures, day.passSum, day.passes); }
+
 std::vector<DayMeans> MeansOfDays(const StudyResult& result, int levelIndex) {
   std::vector<DayMeans> means;
   for (const StudyDay& day : result.days) {
-    DayMeans& sums = means.emplace_back();
-    sums.date = day.date;
-    sums.phase = day.phase;
-    for (std::size_t m = 0; m < kDayMeasures; ++m) {
-      sums.settled[m] = day.HasLater() && day.listedSlot + kMeasureBars[m] <= kSlots;
-      sums.index[m] = sums.settled[m] && m < kHorizons ? day.indexChange[m] : LaterMoves::kNoValue;
-    }
-    for (const LaterCourse& course : day.judged) AddMeasures(sums, course, sums.judgedSum, sums.judged);
-    for (const StudyPass& pass : DayPasses(result, levelIndex, day.slot)) {
-      AddMeasures(sums, {pass.entry.close, pass.later, pass.moves}, sums.passSum, sums.passes);
-    }
+    DayMeans& sums = means.emplace_back(StartDayMeans(day));
+    for (const LaterCourse& course : day.judged)
+      AddJudgedFigures(sums, FiguresOf(day.HasLater(), course, day.listedSlot));
+    for (const StudyPass& pass : DayPasses(result, levelIndex, day.slot)) AddPassFigures(sums, FiguresOf(pass));
   }
   return means;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screening/study.h"
+#include "screening/study_tally.h"
 
 namespace kestrova {
 
@@ -55,6 +56,11 @@ struct DayMeans {
 
 // The sums of every studied day of `result`, of the passes at level `levelIndex`.
 std::vector<DayMeans> MeansOfDays(const StudyResult& result, int levelIndex);
+// A day's means before any stock is summed: the measures it settles and the index's changes.
+DayMeans StartDayMeans(const StudyDay& day);
+// Adds the settled measures of a stock judged on the day, or of a pass, from its figures (FiguresOf).
+void AddJudgedFigures(DayMeans& day, const CourseFigures& figures);
+void AddPassFigures(DayMeans& day, const CourseFigures& figures);
 
 struct EdgeEstimate {
   double passMean = 0;               // over every pass of the settled days

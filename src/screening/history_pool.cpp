@@ -14,11 +14,8 @@ void StretchPool::AddDay(const StudyDay& day) {
   ++days_[PhaseIndex(&day.phase)];
 }
 
-void StretchPool::AddPass(std::size_t lowest, const CourseFigures& figures) {
-  for (std::size_t level = lowest; level < passes_.size(); ++level) passes_[level].Count(figures);
-}
-
 std::vector<HistoryFigures> StretchPool::Figures() {
+  AddLevelsBelow(passes_, passes_.size() - 1);
   baseline_.Aim();
   StudySummary baseline = baseline_.AllDaysSummary(days_);
   std::vector<HistoryFigures> levels;
@@ -28,31 +25,35 @@ std::vector<HistoryFigures> StretchPool::Figures() {
 }
 
 HistoryPool::HistoryPool(const std::vector<float>& levels)
-    : levels_(levels), passes_(levels.size(), PhaseTallies<BinnedMedian>(BinnedMedian{})), baseline_(BinnedMedian{}) {}
+    : levels_(levels),
+      searchLevel_(static_cast<std::size_t>(IndexOfSearchLevel(levels))),
+      passes_(levels.size(), PhaseTallies<BinnedMedian>(BinnedMedian{})),
+      baseline_(BinnedMedian{}) {}
 
+// The window's days are its slots from the first on, so a pass finds its day's means by its slot.
 void HistoryPool::Add(const StudyResult& result) {
+  if (result.days.empty()) return;
+  std::size_t firstMeans = means_.size();
   for (const StudyDay& day : result.days) AddDay(day);
+  int firstSlot = result.days.front().slot;
   int search = result.SearchLevelIndex();
-  std::vector<DayMeans> means = MeansOfDays(result, search);
-  means_.insert(means_.end(), means.begin(), means.end());
   for (const StudyPass& pass : result.passes) {
     CourseFigures figures = FiguresOf(pass);
+    if (result.PassesAt(pass, search))
+      AddPassFigures(means_[firstMeans + static_cast<std::size_t>(pass.slot - firstSlot)], figures);
     std::size_t lowest = result.LowestLevelOf(pass);  // each level adds those below it at the end
     if (lowest >= passes_.size()) continue;
     passes_[lowest].Count(pass.phase, figures);
     YearOf(result.calendar.CalendarDate[pass.slot]).pool.AddPass(lowest, figures);
   }
+  CloseYearsBefore(result.days.back().date / 10000);
 }
 
 void HistoryPool::Finish(HistoryStudy& study) {
   study.levels = levels_;
   study.days = std::move(means_);
-  for (Year& year : years_) baseline_.Merge(year.pool.baseline());
-  auto search = static_cast<std::size_t>(study.SearchLevelIndex());
-  for (Year& year : years_) {
-    std::vector<HistoryFigures> levels = year.pool.Figures();
-    study.years.push_back({year.year, levels[search], levels});
-  }
+  CloseYearsBefore(0);
+  study.years = std::move(closed_);
   baseline_.Aim();
   study.baseline = baseline_.Summaries(days_);
   AddLevelsBelow(passes_, passes_.size() - 1);
@@ -69,12 +70,27 @@ void HistoryPool::Finish(HistoryStudy& study) {
                  all};
 }
 
+// Each judged stock's figures are worked out once, for its year and for its day's means.
 void HistoryPool::AddDay(const StudyDay& day) {
   StretchPool& year = YearOf(day.date).pool;
   year.AddDay(day);
   ++days_[PhaseIndex(&day.phase)];
-  for (const LaterCourse& course : day.judged)
-    year.AddJudged(day.phase, FiguresOf(day.HasLater(), course, day.listedSlot));
+  DayMeans& means = means_.emplace_back(StartDayMeans(day));
+  for (const LaterCourse& course : day.judged) {
+    CourseFigures figures = FiguresOf(day.HasLater(), course, day.listedSlot);
+    year.AddJudged(day.phase, figures);
+    AddJudgedFigures(means, figures);
+  }
+}
+
+void HistoryPool::CloseYearsBefore(int year) {
+  auto open = years_.begin();
+  for (; open != years_.end() && (year == 0 || open->year < year); ++open) {
+    baseline_.Merge(open->pool.baseline());
+    std::vector<HistoryFigures> levels = open->pool.Figures();
+    closed_.push_back({open->year, levels[searchLevel_], levels});
+  }
+  years_.erase(years_.begin(), open);
 }
 
 HistoryPool::Year& HistoryPool::YearOf(int32_t date) {

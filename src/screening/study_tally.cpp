@@ -180,8 +180,8 @@ StudySummary PhaseTallies<Median>::AllDaysSummary(const std::array<int, 2>& days
   return sets_[2].Summary(days[0] + days[1]);
 }
 
-template <typename Median>
-void AddLevelsBelow(std::vector<PhaseTallies<Median>>& levels, std::size_t last) {
+template <typename Tallies>
+void AddLevelsBelow(std::vector<Tallies>& levels, std::size_t last) {
   for (std::size_t l = 1; l <= last; ++l) levels[l].Merge(levels[l - 1]);
 }
 
@@ -191,5 +191,6 @@ template class PhaseTallies<MedianFinder>;
 template class PhaseTallies<BinnedMedian>;
 template void AddLevelsBelow(std::vector<PhaseTallies<MedianFinder>>& levels, std::size_t last);
 template void AddLevelsBelow(std::vector<PhaseTallies<BinnedMedian>>& levels, std::size_t last);
+template void AddLevelsBelow(std::vector<CourseTally<BinnedMedian>>& levels, std::size_t last);
 
 }  // namespace kestrova

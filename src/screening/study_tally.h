@@ -248,8 +248,8 @@ class PhaseTallies {
 
 // Tallies of nested levels, each pass counted at the lowest level it holds at: each level up to
 // `last` adds the counts of the levels below it, so that it counts every pass it holds; before Aim.
-template <typename Median>
-void AddLevelsBelow(std::vector<PhaseTallies<Median>>& levels, std::size_t last);
+template <typename Tallies>
+void AddLevelsBelow(std::vector<Tallies>& levels, std::size_t last);
 
 // The study's tallies take exact medians of a study's own days and binned ones of a pooled history.
 extern template class CourseTally<MedianFinder>;
@@ -258,5 +258,6 @@ extern template class PhaseTallies<MedianFinder>;
 extern template class PhaseTallies<BinnedMedian>;
 extern template void AddLevelsBelow(std::vector<PhaseTallies<MedianFinder>>& levels, std::size_t last);
 extern template void AddLevelsBelow(std::vector<PhaseTallies<BinnedMedian>>& levels, std::size_t last);
+extern template void AddLevelsBelow(std::vector<CourseTally<BinnedMedian>>& levels, std::size_t last);
 
 }  // namespace kestrova

@@ -73,10 +73,11 @@ std::size_t CountUnsettledDays(std::size_t dayCount, std::size_t first, std::siz
   return last >= first ? last - first + 1 : 0;
 }
 
-int HistoryStudy::SearchLevelIndex() const {
-  auto found = std::find(levels.begin(), levels.end(), kOversoldLevel);
-  return static_cast<int>(found - levels.begin());
+int IndexOfSearchLevel(const std::vector<float>& levels) {
+  return static_cast<int>(std::find(levels.begin(), levels.end(), kOversoldLevel) - levels.begin());
 }
+
+int HistoryStudy::SearchLevelIndex() const { return IndexOfSearchLevel(levels); }
 
 HistoryFigures HistoryStudy::WholeAt(int levelIndex) const {
   HistoryFigures figures = whole;

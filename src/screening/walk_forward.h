@@ -50,6 +50,9 @@ struct HistoryYear {
   std::vector<HistoryFigures> levels;  // at each level of HistoryStudy::levels
 };
 
+// The index of the search's own level among `levels`.
+int IndexOfSearchLevel(const std::vector<float>& levels);
+
 struct HistoryStudy {
   std::vector<float> levels;  // ascending; always holds the search's own level
   std::vector<HistoryFigures> windows;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/formats.h"
@@ -215,6 +216,37 @@ TEST_F(HistoryStudyTest, PoolsTheWindowsPerYearAndOverTheWholeHistory) {
     EXPECT_EQ(kept[row == 0 ? 0 : study.years.size() + 1 + row], expected) << row;
   }
   EXPECT_EQ(kept[1][0], "10");
+}
+
+// A year's figures at every level are those of the history studied over that year's days alone: the
+// pool sums a year up once the windows have passed it, from the passes counted at their lowest level.
+TEST_F(HistoryStudyTest, AYearIsTheHistoryStudiedOverItsDaysAlone) {
+  QuoteHistory history;
+  ASSERT_TRUE(history.Read({{QuotesUpTo(dates.size() - 1)}, "", ""}));
+  auto build = [&history](std::size_t last, Store& market) { return history.BuildDaily(last, "", market); };
+  HistoryStudy whole;
+  ASSERT_TRUE(RunHistoryStudy(PlanHistoryWindows(dates.size(), 0, dates.size() - 1), {10, 30}, build, whole));
+  ASSERT_EQ(whole.years.size(), 2u);
+  for (const HistoryYear& year : whole.years) {
+    auto first = std::lower_bound(dates.begin(), dates.end(), year.year * 10000 + 101);
+    auto last = std::upper_bound(dates.begin(), dates.end(), year.year * 10000 + 1231);
+    HistoryStudy alone;
+    ASSERT_TRUE(RunHistoryStudy(PlanHistoryWindows(dates.size(), static_cast<std::size_t>(first - dates.begin()),
+                                                   static_cast<std::size_t>(last - dates.begin()) - 1),
+                                {10, 30}, build, alone));
+    ASSERT_EQ(alone.years.size(), 1u);
+    for (std::size_t level = 0; level < whole.levels.size(); ++level) {
+      const HistoryFigures& pooled = year.levels[level];
+      HistoryFigures studied = alone.WholeAt(static_cast<int>(level));
+      EXPECT_EQ(std::vector<int>({pooled.firstDate, pooled.lastDate, pooled.bottomDays, pooled.reboundDays,
+                                  pooled.passes.count, pooled.baseline.count}),
+                std::vector<int>({studied.firstDate, studied.lastDate, studied.bottomDays, studied.reboundDays,
+                                  studied.passes.count, studied.baseline.count}))
+          << year.year << " level " << whole.levels[level];
+      EXPECT_EQ(StudyFigureTexts(pooled.passes), StudyFigureTexts(studied.passes)) << year.year << " " << level;
+      EXPECT_EQ(StudyFigureTexts(pooled.baseline), StudyFigureTexts(studied.baseline)) << year.year << " " << level;
+    }
+  }
 }
 
 // Moving the windows (as --from does) moves no day's figures: each day is judged on its own earlier
