@@ -27,14 +27,17 @@ std::vector<HistoryFigures> StretchPool::Figures() {
   return levels;
 }
 
-HistoryPool::HistoryPool(const std::vector<float>& levels)
-    : levels_(levels), passes_(levels.size(), PhaseTallies<BinnedMedian>(BinnedMedian{})), baseline_(BinnedMedian{}) {}
+HistoryPool::HistoryPool(const std::vector<float>& levels, bool bySector)
+    : levels_(levels), passes_(levels.size(), PhaseTallies<BinnedMedian>(BinnedMedian{})), baseline_(BinnedMedian{}) {
+  if (bySector) sectors_.emplace();
+}
 
 void HistoryPool::Add(const StudyResult& result) {
   for (const StudyDay& day : result.days) AddDay(day);
   int search = result.SearchLevelIndex();
   std::vector<DayMeans> means = MeansOfDays(result, search);
   means_.insert(means_.end(), means.begin(), means.end());
+  if (sectors_) sectors_->Add(result, search);
   for (const StudyPass& pass : result.passes) {
     CourseFigures figures = FiguresOf(pass);
     std::size_t lowest = result.LowestLevelOf(pass);  // each level adds those below it at the end
@@ -47,6 +50,7 @@ void HistoryPool::Add(const StudyResult& result) {
 void HistoryPool::Finish(HistoryStudy& study) {
   study.levels = levels_;
   study.days = std::move(means_);
+  if (sectors_) study.sectors = sectors_->Estimates();
   for (Year& year : years_) baseline_.Merge(year.pool.baseline());
   auto search = static_cast<std::size_t>(study.SearchLevelIndex());
   for (Year& year : years_) {
