@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/import_command.h"
 #include "cli/quote_input_options.h"
 #include "cli/session.h"
 #include "data/calendar.h"
@@ -223,6 +224,10 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
       << unsettled << " 日（61日後がまだない日。集計に含めません）\n";
   bool named = !options.history->namesFile.empty();
   if (named) out << ListingLine(options.history->namesFile, quotes.listing(), "銘柄名・ETF区分・業種");
+  if (!quotes.repeatedNames().empty()) {
+    out << "# ";
+    PrintRepeatedNames(quotes.repeatedNames(), out);
+  }
   out << RowsText(HistoryWindowTable(study), separator);
   out << "\n# 年ごと\n" << RowsText(HistoryYearTable(study), separator);
   out << "\n# 全期間\n" << RowsText(HistorySummaryTable(study, study.SearchLevelIndex()), separator);

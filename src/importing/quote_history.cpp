@@ -39,6 +39,8 @@ const std::vector<int32_t>& QuoteHistory::dates() const { return quotes_->dates;
 
 const ListingHistory& QuoteHistory::listing() const { return quotes_->listing.history; }
 
+const std::vector<RepeatedCode>& QuoteHistory::repeatedNames() const { return quotes_->listing.repeated; }
+
 bool QuoteHistory::leavesOutFunds() const { return !quotes_->includeFunds; }
 
 Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir, Store& store) const {

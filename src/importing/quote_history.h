@@ -29,6 +29,8 @@ class QuoteHistory {
   const std::vector<int32_t>& dates() const;
   // The names file's listings; empty without one.
   const ListingHistory& listing() const;
+  // The codes it lists twice on one date, whose last row counts.
+  const std::vector<RepeatedCode>& repeatedNames() const;
   // Whether the funds are kept out of the search and the counts (unless the inputs include them).
   bool leavesOutFunds() const;
   // Writes into `dir` (ending in '/', or "" for the top of a memory store) of `store` the daily part

@@ -286,8 +286,8 @@ TEST_F(HistoryStudyTest, ADatedListingLeavesAStockOutFromTheDayItBecomesAFund) {
   EXPECT_GT(listed.sectors[0].passes, 10);
 }
 
-// The output says which listing the names, funds and sectors came from, and breaks the passes down
-// by sector where the listing gives sectors.
+// The output says which listing the names, funds and sectors came from (and which codes it lists
+// twice on one date), and breaks the passes down by sector where the listing gives sectors.
 TEST_F(HistoryStudyTest, TheCommandSaysWhichListingItTookAndItsSectors) {
   struct Case {
     std::string names, listingLine, sectorLine;
@@ -295,6 +295,8 @@ TEST_F(HistoryStudyTest, TheCommandSaysWhichListingItTookAndItsSectors) {
   std::string quotes = QuotesUpTo(dates.size() - 1);
   std::string noSectors = files.path() + "plain.csv";
   testing::WriteText(noSectors, "Code,CoName\n13010,極洋\n");
+  std::string twice = files.path() + "twice.csv";
+  testing::WriteText(twice, "Date,Code,CoName\n2020-01-06,13010,極洋\n2020-01-06,13010,極洋水産\n");
   for (const Case& c :
        {Case{NamesFile({dates[0], dates[300]}, dates[300]),
              " の 2 時点の一覧（2020/01/06〜" + FormatDateSlashes(dates[300]) +
@@ -302,7 +304,10 @@ TEST_F(HistoryStudyTest, TheCommandSaysWhichListingItTookAndItsSectors) {
              "\n0050\t水産・農林業\t20日後\t"},
         Case{NamesFile({dates[0]}), " の 2020/01/06 時点の一覧をすべての日に使っています", "\n3050\t食料品\t60日後\t"},
         Case{noSectors, " の一覧には日付がありません",
-             "# 業種別\n銘柄名ファイルに 33 業種コード (Sector33Code) がないため、業種別には集計していません\n"}}) {
+             "# 業種別\n銘柄名ファイルに 33 業種コード (Sector33Code) がないため、業種別には集計していません\n"},
+        Case{twice, " の 2020/01/06 時点の一覧を",
+             "\n# 銘柄名ファイルに 2 回以上あるコード 1 件は後の行の名前とファンドの別を使いました: 1301 "
+             "(2 行目と 3 行目)\n"}}) {
     testing::CliRun run =
         testing::RunCommand({"study", "--history", "--quotes", quotes, "--names", c.names, "--from", "2021-01-01"});
     ASSERT_EQ(run.code, 0) << run.err;
