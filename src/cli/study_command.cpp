@@ -272,9 +272,10 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   for (const StudyLevel& level : result.levels) levels.push_back(level.oversold);
   out << LevelBlocks(
       levels, [&result](int level) { return StudySummaryTable(result, level); }, separator);
-  out << EdgeBlock(MeansOfDays(result, result.SearchLevelIndex()), kComposedIndexName, separator);
+  std::vector<DayMeans> means = MeansOfDays(result, result.SearchLevelIndex());
+  out << EdgeBlock(means, kComposedIndexName, separator);
   SectorEdges sectors;
-  if (listing.hasSectors()) sectors.Add(result, result.SearchLevelIndex());
+  if (listing.hasSectors()) sectors.Add(result, result.SearchLevelIndex(), means);
   out << SectorBlock(sectors.Estimates(), namesFile ? &listing : nullptr, separator);
   if (options->csv) {
     out << "\n" << RowsText(StudyPassRows(result), ",") << "\n" << RowsText(StudyBaselineDayRows(result), ",");

@@ -37,7 +37,7 @@ void HistoryPool::Add(const StudyResult& result) {
   int search = result.SearchLevelIndex();
   std::vector<DayMeans> means = MeansOfDays(result, search);
   means_.insert(means_.end(), means.begin(), means.end());
-  if (sectors_) sectors_->Add(result, search);
+  if (sectors_) sectors_->Add(result, search, means);
   for (const StudyPass& pass : result.passes) {
     CourseFigures figures = FiguresOf(pass);
     std::size_t lowest = result.LowestLevelOf(pass);  // each level adds those below it at the end

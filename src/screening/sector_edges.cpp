@@ -1,7 +1,7 @@
 #include "screening/sector_edges.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace kestrova {
 
@@ -13,46 +13,55 @@ void SectorEdges::DaySums::Add(const std::array<double, kDayMeasures>& measures)
   }
 }
 
-void SectorEdges::Add(const StudyResult& result, int levelIndex) {
-  for (const StudyDay& day : result.days) AddDay(result, levelIndex, day);
+void SectorEdges::Add(const StudyResult& result, int levelIndex, const std::vector<DayMeans>& means) {
+  for (std::size_t d = 0; d < result.days.size(); ++d) AddDay(result, levelIndex, result.days[d], means[d]);
 }
 
-void SectorEdges::AddDay(const StudyResult& result, int levelIndex, const StudyDay& day) {
-  std::vector<StudyPass> passes = DayPasses(result, levelIndex, day.slot);
-  if (passes.empty()) return;
-  DaySums market;
-  std::unordered_map<int, DaySums> judged, passed;
+// The sectors of the day's passes are few: each judged stock looks its own up among them.
+void SectorEdges::AddDay(const StudyResult& result, int levelIndex, const StudyDay& day, const DayMeans& market) {
+  std::vector<SectorDay> sectors;
+  auto find = [&sectors](int sector) {
+    auto found =
+        std::find_if(sectors.begin(), sectors.end(), [sector](const SectorDay& s) { return s.sector == sector; });
+    return found == sectors.end() ? nullptr : &*found;
+  };
+  for (const StudyPass& pass : DayPasses(result, levelIndex, day.slot)) {
+    SectorDay* of = find(pass.sector);
+    if (!of) of = &sectors.emplace_back(SectorDay{pass.sector, 0, {}, {}});
+    of->passed.Add(MeasuresOf({pass.entry.close, pass.later, pass.moves}));
+    ++of->passes;
+  }
+  if (sectors.empty()) return;
   for (const LaterCourse& course : day.judged) {
-    std::array<double, kDayMeasures> measures = MeasuresOf(course);
-    market.Add(measures);
-    judged[course.sector].Add(measures);
+    if (SectorDay* of = find(course.sector)) of->judged.Add(MeasuresOf(course));
   }
-  std::map<int, long> passCounts;
-  for (const StudyPass& pass : passes) {
-    passed[pass.sector].Add(MeasuresOf({pass.entry.close, pass.later, pass.moves}));
-    ++passCounts[pass.sector];
+  DaySums all;
+  for (std::size_t h = 0; h < kHorizons; ++h) {
+    all.sum[h] = market.judgedSum[h];
+    all.count[h] = market.judged[h];
   }
-  for (const auto& [sector, count] : passCounts) {
-    Sums& sums = sectors_[sector];
-    sums.passes += count;
+  for (const SectorDay& of : sectors) {
+    Sums& sums = sectors_[of.sector];
+    sums.passes += of.passes;
     ++sums.passDays;
-    const DaySums& of = passed[sector];
-    const DaySums& own = judged[sector];
     for (std::size_t h = 0; h < kHorizons; ++h) {
-      for (auto [edges, over] :
-           {std::pair<EdgeSums*, const DaySums*>{&sums.market[h], &market}, {&sums.ownSector[h], &own}}) {
-        if (!SettledAt(day, h)) {
-          edges->AddUnsettled();
-          continue;
-        }
-        edges->AddPasses(of.sum[h], of.count[h]);
-        edges->AddBenchmark(over->sum[h], over->count[h]);
-        if (of.count[h] > 0 && over->count[h] > 0) {
-          edges->AddEdge(day.date, of.sum[h] / static_cast<double>(of.count[h]) -
-                                       over->sum[h] / static_cast<double>(over->count[h]));
-        }
-      }
+      AddEdges(day, of, h, all, sums.market[h]);
+      AddEdges(day, of, h, of.judged, sums.ownSector[h]);
     }
+  }
+}
+
+void SectorEdges::AddEdges(const StudyDay& day, const SectorDay& of, std::size_t h, const DaySums& over,
+                           EdgeSums& edges) {
+  if (!SettledAt(day, h)) {
+    edges.AddUnsettled();
+    return;
+  }
+  edges.AddPasses(of.passed.sum[h], of.passed.count[h]);
+  edges.AddBenchmark(over.sum[h], over.count[h]);
+  if (of.passed.count[h] > 0 && over.count[h] > 0) {
+    edges.AddEdge(day.date, of.passed.sum[h] / static_cast<double>(of.passed.count[h]) -
+                                over.sum[h] / static_cast<double>(over.count[h]));
   }
 }
 

@@ -24,8 +24,9 @@ struct SectorEdge {
 
 class SectorEdges {
  public:
-  // Adds the studied days of `result`, with its passes at level `levelIndex`.
-  void Add(const StudyResult& result, int levelIndex);
+  // Adds the studied days of `result`, with its passes at level `levelIndex` and their sums `means`
+  // (MeansOfDays at that level).
+  void Add(const StudyResult& result, int levelIndex, const std::vector<DayMeans>& means);
   // The sectors with passes, in the order of their codes (kNoSector first, when a pass had none).
   std::vector<SectorEdge> Estimates() const;
 
@@ -35,14 +36,22 @@ class SectorEdges {
     int passDays = 0;
     std::array<EdgeSums, kHorizons> market, ownSector;
   };
-  // The sums of one day's stocks of one sector, or of all.
+  // The sums of one day's passes or judged stocks of one sector.
   struct DaySums {
     std::array<double, kHorizons> sum{};
     std::array<long, kHorizons> count{};
     void Add(const std::array<double, kDayMeasures>& measures);
   };
+  // One sector's passes and judged stocks on one day.
+  struct SectorDay {
+    int sector;
+    long passes = 0;
+    DaySums passed, judged;
+  };
 
-  void AddDay(const StudyResult& result, int levelIndex, const StudyDay& day);
+  void AddDay(const StudyResult& result, int levelIndex, const StudyDay& day, const DayMeans& market);
+  // Adds the edges of one sector's day against `over`.
+  static void AddEdges(const StudyDay& day, const SectorDay& of, std::size_t h, const DaySums& over, EdgeSums& edges);
 
   std::map<int, Sums> sectors_;
 };
