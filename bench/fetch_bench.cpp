@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "bench_market.h"
 #include "fetching/served_market.h"
@@ -34,11 +33,12 @@ class ServedDemo {
     fs::create_directories(files_);
     QuoteExportPaths paths{files_ + "quotes.csv", files_ + "names.csv", files_ + "index.csv"};
     QuoteSet quotes;
-    std::set<int> funds;
+    ListingHistory listing;
     if (!ExportDailyQuotes(market_.dir(), paths) || !QuoteFileReader(quotes).ReadQuotes(paths.quotes) ||
-        !quotes.SortByDate() || !ReadNameFile(paths.names, served_.names, funds)) {
+        !quotes.SortByDate() || !ReadNameFile(paths.names, listing)) {
       std::abort();
     }
+    served_.names = listing.LatestNames();
     std::vector<int32_t> dates = quotes.dates();
     first_ = dates[dates.size() - kDays];
     QuoteRows rows;

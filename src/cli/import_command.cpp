@@ -77,17 +77,6 @@ void PrintFilledOpens(const std::vector<FilledOpen>& filled, std::ostream& out) 
   });
 }
 
-// The codes that the names file lists twice, the first 20 with their lines, then how many there are.
-void PrintRepeatedNames(const std::vector<RepeatedCode>& repeated, std::ostream& out) {
-  if (repeated.empty()) return;
-  out << "銘柄名ファイルに 2 回以上あるコード " << repeated.size() << " 件は後の行の名前とファンドの別を使いました:";
-  for (std::size_t i = 0; i < repeated.size() && i < kShown; ++i) {
-    out << " " << repeated[i].code << " (" << repeated[i].firstLine << " 行目と " << repeated[i].lastLine << " 行目)";
-  }
-  if (repeated.size() > kShown) out << " ほか " << repeated.size() - kShown << " 件";
-  out << "\n";
-}
-
 // A calendar that does not fill its 300 slots, and the first day a search can pass a stock.
 void PrintShortHistory(const ImportSummary& summary, std::ostream& out) {
   const char* frames[3] = {"日足", "週足", "月足"};
@@ -107,6 +96,16 @@ void PrintShortHistory(const ImportSummary& summary, std::ostream& out) {
 }
 
 }  // namespace
+
+void PrintRepeatedNames(const std::vector<RepeatedCode>& repeated, std::ostream& out) {
+  if (repeated.empty()) return;
+  out << "銘柄名ファイルに 2 回以上あるコード " << repeated.size() << " 件は後の行の名前とファンドの別を使いました:";
+  for (std::size_t i = 0; i < repeated.size() && i < kShown; ++i) {
+    out << " " << repeated[i].code << " (" << repeated[i].firstLine << " 行目と " << repeated[i].lastLine << " 行目)";
+  }
+  if (repeated.size() > kShown) out << " ほか " << repeated.size() - kShown << " 件";
+  out << "\n";
+}
 
 std::optional<std::chrono::milliseconds> ReadWaitTimeout(const CliArgs& args, std::ostream& err) {
   std::optional<std::string> text = args.Value("--wait-timeout");

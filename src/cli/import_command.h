@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "importing/import_quotes.h"
@@ -21,6 +22,10 @@ std::string DriverDirectory(const std::string& dataDir);
 // How long an import waits for readers to leave the directory (`--wait-timeout`: whole minutes, or
 // seconds with "s" after them, 30s); nothing after saying why the value is wrong.
 std::optional<std::chrono::milliseconds> ReadWaitTimeout(const CliArgs& args, std::ostream& err);
+
+// The codes that the names file lists twice (on one date), the first 20 with their lines, then how
+// many there are; nothing when there are none.
+void PrintRepeatedNames(const std::vector<RepeatedCode>& repeated, std::ostream& out);
 
 // The stocks and days imported, what was left out, where series 1004 came from and the `driver`
 // line that names the directory.

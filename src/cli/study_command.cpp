@@ -6,18 +6,22 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/import_command.h"
 #include "cli/quote_input_options.h"
 #include "cli/session.h"
 #include "data/calendar.h"
 #include "data/formats.h"
 #include "data/study_files.h"
+#include "importing/name_file.h"
 #include "importing/quote_history.h"
 #include "market/dates.h"
+#include "screening/sector_edges.h"
 #include "screening/study.h"
 #include "screening/study_tables.h"
 #include "screening/walk_forward.h"
@@ -88,8 +92,11 @@ std::optional<StudyOptions> ParseStudyOptions(const CliArgs& args, std::ostream&
   StudyOptions options;
   bool history = args.Has("--history");
   if (!(history ? ParseHistory(args, options, err) : ParseSlots(args, options, err))) return std::nullopt;
-  if (!history && HasQuoteInputOptions(args)) {
-    err << "kestrova-cli: --quotes, --names, --index, --allow-partial-days, --include-funds, --refuse-missing-open は "
+  CliArgs withoutNames = args;  // --names gives a study of one directory its sectors
+  withoutNames.values.erase("--names");
+  withoutNames.allValues.erase("--names");
+  if (!history && HasQuoteInputOptions(withoutNames)) {
+    err << "kestrova-cli: --quotes, --index, --allow-partial-days, --include-funds, --refuse-missing-open は "
            "--history と一緒に指定してください\n";
     return std::nullopt;
   }
@@ -152,6 +159,32 @@ std::string EdgeBlock(const std::vector<DayMeans>& days, const std::string& inde
          verdicts[1] + "\n";
 }
 
+// Which listing of the names file `path` the days took `what` from ("業種").
+std::string ListingLine(const std::string& path, const ListingHistory& listing, const std::string& what) {
+  const std::set<int32_t>& dates = listing.dates();
+  std::string line = "# " + what + ": " + path;
+  if (dates.empty())
+    return line +
+           " の一覧には日付がありません。すべての日に同じ一覧を使っています（その日に知られていた一覧とは限りません）"
+           "\n";
+  if (dates.size() == 1) {
+    return line + " の " + FormatDateSlashes(*dates.begin()) +
+           " 時点の一覧をすべての日に使っています（その日に知られていた一覧とは限りません）\n";
+  }
+  return line + " の " + std::to_string(dates.size()) + " 時点の一覧（" + FormatDateSlashes(*dates.begin()) + "〜" +
+         FormatDateSlashes(*dates.rbegin()) +
+         "）から、各日にその日以前で最新の一覧を使っています（最初の一覧より前の日は最初の一覧）\n";
+}
+
+// The edges of the passes per 33-sector, or the line that says why there are none.
+std::string SectorBlock(const std::vector<SectorEdge>& sectors, const ListingHistory* listing, const char* separator) {
+  std::string text = "\n# 業種別\n";
+  if (!listing) return text + "銘柄名ファイル (--names) がないため、業種別には集計していません\n";
+  if (!listing->hasSectors())
+    return text + "銘柄名ファイルに 33 業種コード (Sector33Code) がないため、業種別には集計していません\n";
+  return text + RowsText(SectorEdgeTable(sectors, *listing), separator);
+}
+
 // Writes the year table where the study window finds it, when a data directory was named.
 void SaveYears(const CliArgs& args, const HistoryStudy& study, std::ostream& err) {
   std::optional<std::string> dir = args.Value("--data-dir");
@@ -177,7 +210,8 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
         [&quotes](std::size_t last, Store& market) { return quotes.BuildDaily(last, "", market); }, study,
         [&](std::size_t window) {
           if (terminal) err << "\r検証中: 窓 " << window + 1 << "/" << windows.size() << std::flush;
-        });
+        },
+        {&quotes.listing(), quotes.leavesOutFunds()});
     if (terminal) err << "\n";
   }
   if (!status) {
@@ -188,9 +222,11 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
   out << "# 全期間検証 " << FormatDateSlashes(study.whole.firstDate) << "〜" << FormatDateSlashes(study.whole.lastDate)
       << "　窓 " << study.windows.size() << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "　未確定 "
       << unsettled << " 日（61日後がまだない日。集計に含めません）\n";
-  if (!options.history->namesFile.empty()) {
-    out << "# 銘柄名と投信の区別はすべての日に " << options.history->namesFile
-        << " の一覧（1 時点のもの）を使っています。その日に知られていた一覧ではありません\n";
+  bool named = !options.history->namesFile.empty();
+  if (named) out << ListingLine(options.history->namesFile, quotes.listing(), "銘柄名・ETF区分・業種");
+  if (!quotes.repeatedNames().empty()) {
+    out << "# ";
+    PrintRepeatedNames(quotes.repeatedNames(), out);
   }
   out << RowsText(HistoryWindowTable(study), separator);
   out << "\n# 年ごと\n" << RowsText(HistoryYearTable(study), separator);
@@ -198,6 +234,7 @@ int RunHistoryStudyCommand(const CliArgs& args, const StudyOptions& options, std
   out << LevelBlocks(
       study.levels, [&study](int level) { return HistorySummaryTable(study, level); }, separator);
   out << EdgeBlock(study.days, options.history->indexFile.empty() ? kComposedIndexName : "TOPIX", separator);
+  out << SectorBlock(study.sectors, named ? &quotes.listing() : nullptr, separator);
   SaveYears(args, study, err);
   return kExitOk;
 }
@@ -208,23 +245,38 @@ int RunStudyCommand(const CliArgs& args, std::ostream& out, std::ostream& err) {
   std::optional<StudyOptions> options = ParseStudyOptions(args, err);
   if (!options) return kExitBadArguments;
   if (options->history) return RunHistoryStudyCommand(args, *options, out, err);
+  std::optional<std::string> namesFile = args.Value("--names");
+  ListingHistory listing;
+  StudyRun run;
+  if (namesFile) {
+    if (Status status = ReadNameFile(*namesFile, listing); !status) {
+      err << "kestrova-cli: " << status.message() << "\n";
+      return kExitFailure;
+    }
+    run.listing = &listing;
+  }
   Workspace ws;
   std::optional<DirectoryLock> reading;
   if (!OpenMarket(args, kDaily, ws, err, reading)) return kExitFailure;
   StudyResult result;
-  if (Status status = RunStudy(ws, options->from, options->to, options->levels, result); !status) {
+  if (Status status = RunStudy(ws, options->from, options->to, options->levels, result, run); !status) {
     err << "kestrova-cli: " << status.message() << "\n";
     return kExitFailure;
   }
   const char* separator = options->csv ? "," : "\t";
   out << "# 検証 " << FormatDateSlashes(result.days.front().date) << "〜" << FormatDateSlashes(result.days.back().date)
       << "　売られ過ぎ水準 " << FormatShortestFloat(kOversoldLevel) << "\n";
+  if (namesFile) out << ListingLine(*namesFile, listing, "業種");
   out << RowsText(StudySummaryTable(result, result.SearchLevelIndex()), separator);
   std::vector<float> levels;
   for (const StudyLevel& level : result.levels) levels.push_back(level.oversold);
   out << LevelBlocks(
       levels, [&result](int level) { return StudySummaryTable(result, level); }, separator);
-  out << EdgeBlock(MeansOfDays(result, result.SearchLevelIndex()), kComposedIndexName, separator);
+  std::vector<DayMeans> means = MeansOfDays(result, result.SearchLevelIndex());
+  out << EdgeBlock(means, kComposedIndexName, separator);
+  SectorEdges sectors;
+  if (listing.hasSectors()) sectors.Add(result, result.SearchLevelIndex(), means);
+  out << SectorBlock(sectors.Estimates(), namesFile ? &listing : nullptr, separator);
   if (options->csv) {
     out << "\n" << RowsText(StudyPassRows(result), ",") << "\n" << RowsText(StudyBaselineDayRows(result), ",");
   }

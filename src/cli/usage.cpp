@@ -54,7 +54,7 @@ const std::map<std::string, Usage>& Usages() {
         "結果一覧をファンドリスト N の FIRST 番目から登録する（作業ディレクトリの INPTMP<N>）",
         {{"N", "ファンド番号 (1-50)"}, {"FIRST", "登録を始める番号 (1-999)"}, kDataDirLine}}},
       {"study",
-       {"study [--from SLOT] [--to SLOT] [--oversold T1,T2,...] [--format table|csv] [--data-dir DIR]\n"
+       {"study [--from SLOT] [--to SLOT] [--oversold T1,T2,...] [--format table|csv] [--names FILE] [--data-dir DIR]\n"
         "       kestrova-cli study --history --quotes FILE [--quotes FILE ...] [--names FILE] [--index FILE]\n"
         "                          [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--oversold T1,T2,...] [--format table|csv]\n"
         "                          [--allow-partial-days] [--include-funds] [--refuse-missing-open] [--data-dir DIR]",
@@ -64,7 +64,9 @@ const std::map<std::string, Usage>& Usages() {
          {"--history",
           "株価 CSV の全期間を、各日に取り込んでいたら作られた300日の市場で順に検証する（窓・年・全期間）"},
          {"--quotes FILE", "--history で読む株価 CSV（import と同じ。フォルダなら中の *.csv）"},
-         {"--names FILE", "--history で読む銘柄名 CSV"},
+         {"--names FILE",
+          "銘柄名 CSV（33業種別の集計に使う。--history では銘柄名と ETF 区分も。Date "
+          "列があれば各日にその日以前で最新の一覧）"},
          {"--index FILE", "--history で読む指数 CSV（1004 の系列）"},
          {"--allow-partial-days", "--history で一部の銘柄しかない日も使う（import と同じ）"},
          {"--include-funds", "--history でファンドも検索対象と騰落数に含める（import と同じ）"},

@@ -5,7 +5,7 @@
 namespace kestrova {
 
 const Endpoint& MasterEndpoint() {
-  static const Endpoint endpoint{"/equities/master", {"Code", "CoName", "Mkt", "S33"}};
+  static const Endpoint endpoint{"/equities/master", {"Date", "Code", "CoName", "Mkt", "S33", "S33Nm"}};
   return endpoint;
 }
 

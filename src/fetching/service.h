@@ -20,7 +20,7 @@ struct Endpoint {
   std::vector<std::string_view> fields;
 };
 
-// Every listed issue with its name, market and sector.
+// Every listed issue with its name, market and sector (code and name), and the listing's date.
 const Endpoint& MasterEndpoint();
 // One day's bars of every stock (date=YYYYMMDD): the import's version 2 columns.
 const Endpoint& DailyBarsEndpoint();

@@ -19,6 +19,7 @@ struct QuoteHistory::Quotes {
   std::vector<int32_t> dates;
   bool indexFromFile = false;
   bool allowPartialDays = false;
+  bool includeFunds = false;
 };
 
 QuoteHistory::QuoteHistory() : quotes_(std::make_unique<Quotes>()) {}
@@ -29,11 +30,18 @@ Status QuoteHistory::Read(const QuoteInputs& inputs) {
   quotes_->dates = quotes_->set.dates();
   quotes_->indexFromFile = !inputs.indexFile.empty();
   quotes_->allowPartialDays = inputs.allowPartialDays;
-  if (!inputs.includeFunds) quotes_->leftOut = quotes_->listing.funds;
+  quotes_->includeFunds = inputs.includeFunds;
+  if (!inputs.includeFunds) quotes_->leftOut = quotes_->listing.history.AlwaysFunds();
   return Status::Ok();
 }
 
 const std::vector<int32_t>& QuoteHistory::dates() const { return quotes_->dates; }
+
+const ListingHistory& QuoteHistory::listing() const { return quotes_->listing.history; }
+
+const std::vector<RepeatedCode>& QuoteHistory::repeatedNames() const { return quotes_->listing.repeated; }
+
+bool QuoteHistory::leavesOutFunds() const { return !quotes_->includeFunds; }
 
 Status QuoteHistory::BuildDaily(std::size_t last, const std::string& dir, Store& store) const {
   std::lock_guard<std::mutex> building(quotes_->building);

@@ -55,8 +55,10 @@ Status ReadQuoteInputs(const QuoteInputs& inputs, const std::function<void(const
   reader.progress.totalFiles = static_cast<int>(files.size());
   reader.rules.refuseMissingOpen = inputs.refuseMissingOpen;
   if (!inputs.namesFile.empty()) {
-    if (Status status = ReadNameFile(inputs.namesFile, listing.names, listing.funds, &listing.repeated); !status)
+    if (Status status = ReadNameFile(inputs.namesFile, listing.history, &listing.repeated); !status)
       return status.AtFile(inputs.namesFile);
+    listing.names = listing.history.LatestNames();
+    listing.funds = listing.history.LatestFunds();
   }
   if (!inputs.indexFile.empty()) {
     if (Status status = reader.ReadIndex(inputs.indexFile); !status) return status.AtFile(inputs.indexFile);

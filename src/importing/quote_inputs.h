@@ -26,11 +26,13 @@ struct QuoteInputs {
   bool refuseMissingOpen = false;       // refuses a row without its open instead of filling it in
 };
 
-// What the names file says of the listed issues.
+// What the names file says of the listed issues: each code's names, funds and sectors over the
+// listing's dates, and its latest name and fund status, which a directory imported from it takes.
 struct Listing {
+  ListingHistory history;
   std::map<int, std::string> names;
   std::set<int> funds;
-  std::vector<RepeatedCode> repeated;  // codes listed twice: the last row counts
+  std::vector<RepeatedCode> repeated;  // codes listed twice on one date: the last row counts
 };
 
 // Reads the names file, the index file and the quote files, in that order, and sorts each stock's

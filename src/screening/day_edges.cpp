@@ -17,16 +17,6 @@ double ReachedPct(double gainPct, double pct) {
   return gainPct >= pct ? 100 : 0;
 }
 
-// The measures of a stock from its figures, in percent; no number where it has none.
-std::array<double, kDayMeasures> MeasuresOf(const CourseFigures& figures) {
-  std::array<double, kDayMeasures> measures{};
-  for (std::size_t h = 0; h < kHorizons; ++h) measures[h] = figures.changes[1 + h];
-  measures[kNearGainMeasure] = figures.changes[kNearGainMedian];
-  measures[kNearReach5Measure] = ReachedPct(measures[kNearGainMeasure], 5);
-  measures[kNearReach10Measure] = ReachedPct(measures[kNearGainMeasure], 10);
-  return measures;
-}
-
 // Adds each settled measure of a stock's `figures` to `sums` and `counts`.
 void AddMeasures(const DayMeans& day, const CourseFigures& figures, std::array<double, kDayMeasures>& sums,
                  std::array<int, kDayMeasures>& counts) {
@@ -40,12 +30,25 @@ void AddMeasures(const DayMeans& day, const CourseFigures& figures, std::array<d
 
 }  // namespace
 
+bool SettledAt(const StudyDay& day, std::size_t m) {
+  return day.HasLater() && day.listedSlot + kMeasureBars[m] <= kSlots;
+}
+
+std::array<double, kDayMeasures> MeasuresOf(const CourseFigures& figures) {
+  std::array<double, kDayMeasures> measures{};
+  for (std::size_t h = 0; h < kHorizons; ++h) measures[h] = figures.changes[1 + h];
+  measures[kNearGainMeasure] = figures.changes[kNearGainMedian];
+  measures[kNearReach5Measure] = ReachedPct(measures[kNearGainMeasure], 5);
+  measures[kNearReach10Measure] = ReachedPct(measures[kNearGainMeasure], 10);
+  return measures;
+}
+
 DayMeans StartDayMeans(const StudyDay& day) {
   DayMeans means;
   means.date = day.date;
   means.phase = day.phase;
   for (std::size_t m = 0; m < kDayMeasures; ++m) {
-    means.settled[m] = day.HasLater() && day.listedSlot + kMeasureBars[m] <= kSlots;
+    means.settled[m] = SettledAt(day, m);
     means.index[m] = means.settled[m] && m < kHorizons ? day.indexChange[m] : LaterMoves::kNoValue;
   }
   return means;
@@ -68,43 +71,46 @@ std::vector<DayMeans> MeansOfDays(const StudyResult& result, int levelIndex) {
   return means;
 }
 
-EdgeEstimate EstimateEdge(const std::vector<DayMeans>& days, std::size_t h, Benchmark against,
-                          const MarketPhase* phase) {
+void EdgeSums::AddEdge(int32_t date, double edge) {
+  edgeSum_ += edge;
+  squares_ += edge * edge;
+  ++days_;
+  years_[date / 10000] += edge;
+}
+
+EdgeEstimate EdgeSums::Estimate() const {
   EdgeEstimate estimate;
-  double passSum = 0, benchmarkSum = 0, edgeSum = 0, squares = 0;
-  long passes = 0, benchmarks = 0;
-  std::map<int, double> years;  // the sum of the edges per year
-  for (const DayMeans& day : days) {
-    if (phase && day.phase != *phase) continue;
-    estimate.unsettled += !day.settled[h];
-    passSum += day.passSum[h];
-    passes += day.passes[h];
-    if (against == Benchmark::kMarket) {
-      benchmarkSum += day.judgedSum[h];
-      benchmarks += day.judged[h];
-    } else if (std::optional<double> index = day.Benchmarked(h, against)) {
-      benchmarkSum += *index;
-      ++benchmarks;
-    }
-    std::optional<double> edge = day.Edge(h, against);
-    if (!edge) continue;
-    edgeSum += *edge;
-    squares += *edge * *edge;
-    ++estimate.days;
-    years[day.date / 10000] += *edge;
-  }
-  estimate.passMean = passes > 0 ? passSum / static_cast<double>(passes) : 0;
-  estimate.benchmarkMean = benchmarks > 0 ? benchmarkSum / static_cast<double>(benchmarks) : 0;
-  if (estimate.days == 0) return estimate;
-  double n = estimate.days;
-  estimate.edge = edgeSum / n;
-  double variance = estimate.days > 1 ? std::max(0.0, (squares - n * estimate.edge * estimate.edge) / (n - 1)) : 0;
+  estimate.unsettled = unsettled_;
+  estimate.days = days_;
+  estimate.passMean = passes_ > 0 ? passSum_ / static_cast<double>(passes_) : 0;
+  estimate.benchmarkMean = benchmarks_ > 0 ? benchmarkSum_ / static_cast<double>(benchmarks_) : 0;
+  if (days_ == 0) return estimate;
+  double n = days_;
+  estimate.edge = edgeSum_ / n;
+  double variance = days_ > 1 ? std::max(0.0, (squares_ - n * estimate.edge * estimate.edge) / (n - 1)) : 0;
   double margin = kInterval95 * std::sqrt(variance / n);
   estimate.low = estimate.edge - margin;
   estimate.high = estimate.edge + margin;
-  estimate.years = static_cast<int>(years.size());
-  for (const auto& [year, sum] : years) estimate.positiveYears += sum > 0;
+  estimate.years = static_cast<int>(years_.size());
+  for (const auto& [year, sum] : years_) estimate.positiveYears += sum > 0;
   return estimate;
+}
+
+EdgeEstimate EstimateEdge(const std::vector<DayMeans>& days, std::size_t h, Benchmark against,
+                          const MarketPhase* phase) {
+  EdgeSums sums;
+  for (const DayMeans& day : days) {
+    if (phase && day.phase != *phase) continue;
+    if (!day.settled[h]) sums.AddUnsettled();
+    sums.AddPasses(day.passSum[h], day.passes[h]);
+    if (against == Benchmark::kMarket) {
+      sums.AddBenchmark(day.judgedSum[h], day.judged[h]);
+    } else if (std::optional<double> index = day.Benchmarked(h, against)) {
+      sums.AddBenchmark(*index, 1);
+    }
+    if (std::optional<double> edge = day.Edge(h, against)) sums.AddEdge(day.date, *edge);
+  }
+  return sums.Estimate();
 }
 
 }  // namespace kestrova

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,11 @@ constexpr std::size_t kDayMeasures = kHorizons + 3;
 // The bars after the day that each measure needs.
 constexpr std::array<int, kDayMeasures> kMeasureBars = {kHorizonBars[0], kHorizonBars[1], kHorizonBars[2],
                                                         kNearHighBars,   kNearHighBars,   kNearHighBars};
+
+// Whether the day has the bars that measure `m` needs after it.
+bool SettledAt(const StudyDay& day, std::size_t m);
+// The measures of a stock from its figures (FiguresOf), in percent; no number where it has none.
+std::array<double, kDayMeasures> MeasuresOf(const CourseFigures& figures);
 
 // The sums of each measure of one day's passes and judged stocks, and the index's change. A measure
 // whose bars run past the calendar's end leaves the day unsettled at it, with nothing summed.
@@ -70,6 +76,29 @@ struct EdgeEstimate {
   int days = 0;                      // the days with an edge
   int unsettled = 0;                 // the days whose horizon runs past the calendar's end (未確定)
   int years = 0, positiveYears = 0;  // calendar years with an edge; those whose mean edge is above 0
+};
+
+// An edge's figures summed day by day, in the order of the days: the passes and what they are
+// measured against pooled, and the daily edges with their squares and their sums per calendar year.
+class EdgeSums {
+ public:
+  void AddUnsettled() { ++unsettled_; }
+  void AddPasses(double sum, long count) {
+    passSum_ += sum;
+    passes_ += count;
+  }
+  void AddBenchmark(double sum, long count) {
+    benchmarkSum_ += sum;
+    benchmarks_ += count;
+  }
+  void AddEdge(int32_t date, double edge);
+  EdgeEstimate Estimate() const;
+
+ private:
+  double passSum_ = 0, benchmarkSum_ = 0, edgeSum_ = 0, squares_ = 0;
+  long passes_ = 0, benchmarks_ = 0;
+  int days_ = 0, unsettled_ = 0;
+  std::map<int, double> years_;  // the sum of the edges per year
 };
 
 // The estimate of measure `h` over those of `days` in `phase` (all when null).

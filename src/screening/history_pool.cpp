@@ -1,6 +1,7 @@
 #include "screening/history_pool.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace kestrova {
@@ -24,11 +25,13 @@ std::vector<HistoryFigures> StretchPool::Figures() {
   return levels;
 }
 
-HistoryPool::HistoryPool(const std::vector<float>& levels)
+HistoryPool::HistoryPool(const std::vector<float>& levels, bool bySector)
     : levels_(levels),
       searchLevel_(static_cast<std::size_t>(IndexOfSearchLevel(levels))),
       passes_(levels.size(), PhaseTallies<BinnedMedian>(BinnedMedian{})),
-      baseline_(BinnedMedian{}) {}
+      baseline_(BinnedMedian{}) {
+  if (bySector) sectors_.emplace();
+}
 
 // The window's days are its slots from the first on, so a pass finds its day's means by its slot.
 void HistoryPool::Add(const StudyResult& result) {
@@ -46,12 +49,14 @@ void HistoryPool::Add(const StudyResult& result) {
     passes_[lowest].Count(pass.phase, figures);
     YearOf(result.calendar.CalendarDate[pass.slot]).pool.AddPass(lowest, figures);
   }
+  if (sectors_) sectors_->Add(result, search, std::span(means_).subspan(firstMeans));
   CloseYearsBefore(result.days.back().date / 10000);
 }
 
 void HistoryPool::Finish(HistoryStudy& study) {
   study.levels = levels_;
   study.days = std::move(means_);
+  if (sectors_) study.sectors = sectors_->Estimates();
   CloseYearsBefore(0);
   study.years = std::move(closed_);
   baseline_.Aim();

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "screening/day_edges.h"
+#include "screening/sector_edges.h"
 #include "screening/study.h"
 #include "screening/study_tally.h"
 #include "screening/walk_forward.h"
@@ -41,8 +43,8 @@ class StretchPool {
 // and level.
 class HistoryPool {
  public:
-  // `levels` as the studies take them (StudiedLevels).
-  explicit HistoryPool(const std::vector<float>& levels);
+  // `levels` as the studies take them (StudiedLevels); `bySector` breaks the passes down by sector.
+  HistoryPool(const std::vector<float>& levels, bool bySector);
 
   // The days and passes of one window's study, once they are complete; the windows come in the order
   // of their days.
@@ -70,6 +72,7 @@ class HistoryPool {
   std::vector<Year> years_;          // open: the last window's years
   std::vector<HistoryYear> closed_;  // summed up
   std::vector<DayMeans> means_;
+  std::optional<SectorEdges> sectors_;
 };
 
 }  // namespace kestrova

@@ -12,6 +12,7 @@
 
 #include "data/bar_series.h"
 #include "data/workspace.h"
+#include "market/listing_history.h"
 #include "screening/result_list.h"
 
 namespace kestrova {
@@ -34,11 +35,12 @@ struct LaterMoves {
 };
 
 // How a stock went on after a day: its close on the day, the later high after the day's listed slot
-// and the moves up to it.
+// and the moves up to it; and its 33-sector on the day, where the study was given a listing.
 struct LaterCourse {
   float close = 0;
   LaterHigh later;
   LaterMoves moves;
+  int sector = kNoSector;
 };
 
 // The later high after every slot first..299 of the loaded bars (index = slot), as FindLaterHigh gives

@@ -37,12 +37,13 @@ std::vector<float> StudiedLevels(const std::vector<float>& oversold);
 struct StudyPass {
   int slot = 0;
   MarketPhase phase = MarketPhase::kTechnicalRebound;
-  ResultEntry entry;     // as the result file of that day would hold it, but for the name
-  int stock = -1;        // the index of the name in StudyResult::names
-  int listedSlot = -1;   // the slot the result list finds for the day's date; -1 or 300: no later high
-  LaterHigh later;       // the later high after listedSlot
-  LaterMoves moves;      // the moves after listedSlot
-  float oscillator = 0;  // the combined oscillator on the day: the pass holds at every level from it up
+  ResultEntry entry;       // as the result file of that day would hold it, but for the name
+  int stock = -1;          // the index of the name in StudyResult::names
+  int listedSlot = -1;     // the slot the result list finds for the day's date; -1 or 300: no later high
+  LaterHigh later;         // the later high after listedSlot
+  LaterMoves moves;        // the moves after listedSlot
+  float oscillator = 0;    // the combined oscillator on the day: the pass holds at every level from it up
+  int sector = kNoSector;  // its 33-sector on the day
 
   bool HasLater() const { return listedSlot != -1 && listedSlot != kSlots; }
   int BarsToHigh() const { return later.slot - listedSlot - 1; }
@@ -146,6 +147,10 @@ struct StudyRun {
   // Where the result's lists are kept. When none is given: where the result's lists were kept before
   // (a result studied again takes the room its last study gave back), or a memory of its own.
   std::shared_ptr<StudyMemory> memory;
+  // The listing each day takes its 33-sectors from (the latest on or before it), and with
+  // `leaveOutFunds` its funds, which are not judged on the days it gives them as funds.
+  const ListingHistory* listing = nullptr;
+  bool leaveOutFunds = false;
 };
 
 // Judges the days from..to (within 101..299) on the daily calendar and daily price files, whatever time

@@ -95,6 +95,7 @@ void FillPass(StudyPass& pass, const StudyDay& day, const FoundPass& found, int 
   pass.entry = {number, static_cast<int>(found.code), {}, course.close};
   pass.listedSlot = day.listedSlot;
   pass.oscillator = found.oscillator;
+  pass.sector = course.sector;
   if (pass.HasLater()) {
     pass.later = course.later;
     pass.moves = course.moves;
@@ -158,21 +159,26 @@ class HorizonBars {
 // Judges the loaded stock on every day on which it traded, with its bars as they stood that day: each
 // day whose search would judge it gains its course, which the baseline counts, and the stock is found
 // to pass on the days it passes at the highest level. The criterion's tests run cheapest rejection
-// first: few days are oversold, most stocks trade enough. Tells whether the stock passed on a day.
+// first: few days are oversold, most stocks trade enough. A day whose listing gives the stock as a
+// fund left out judges it not; each course takes the day's sector. Tells whether the stock passed on
+// a day.
 bool JudgeStockOnEveryDay(const BarSeries& bars, int stock, std::vector<StudyDay>& days, int firstListed,
-                          StockStretch& stretch) {
+                          const StudyRun& run, StockStretch& stretch) {
   bool passed = false;
   BarsAsOf judging(bars);
   HorizonBars horizon(bars, firstListed);
+  IssueCursor listed(run.listing, static_cast<int>(bars.CurrentCode));
   float ceiling = stretch.levels.back().oversold;
   for (std::size_t d = 0; d < days.size(); ++d) {
     StudyDay& day = days[d];
     int s = day.slot;
     if (!TradedOn(s, bars) || !HasHistoryFor(s, bars)) continue;
+    const ListedIssue* issue = listed.On(day.date);
+    if (issue && issue->fund && run.leaveOutFunds) continue;
     const BarSeries& asOf = judging.On(s);
     std::size_t judged = stretch.judged[d]++;
     // Worked out here and stored once: the day's list lies far from the lists of the other days.
-    LaterCourse course{asOf.AdjClose[s], {}, {}};
+    LaterCourse course{asOf.AdjClose[s], {}, {}, issue ? issue->sector : kNoSector};
     if (day.HasLater()) {
       horizon.Follow(s, day.listedSlot, course);
       stretch.successes[d] += course.later.high > course.close;
@@ -202,8 +208,8 @@ int FirstListedSlot(const std::vector<StudyDay>& days) {
 // Judges the stocks `count` codes from the stretch's first, each read once; `onItem` learns of every
 // code as it is read. Stops at a name file that a listed code needs but that is missing or cut short.
 void JudgeStretch(const std::string& dataDir, const Store& store, BarSeries& bars, const float* codes,
-                  std::size_t count, std::vector<StudyDay>& days, int firstListed, StockStretch& stretch,
-                  const std::function<void(float code)>& onItem) {
+                  std::size_t count, std::vector<StudyDay>& days, int firstListed, const StudyRun& run,
+                  StockStretch& stretch, const std::function<void(float code)>& onItem) {
   NameFileCheck nameFiles;
   NameBook names;
   std::string name;
@@ -218,7 +224,7 @@ void JudgeStretch(const std::string& dataDir, const Store& store, BarSeries& bar
     if (!names.Lookup(dataDir, *code, name, store)) continue;
     LoadBarSeries(dataDir, kDaily, bars, store);
     AdjustBarSeries(bars);
-    if (JudgeStockOnEveryDay(bars, static_cast<int>(stretch.names.size()), days, firstListed, stretch)) {
+    if (JudgeStockOnEveryDay(bars, static_cast<int>(stretch.names.size()), days, firstListed, run, stretch)) {
       stretch.names.push_back(name);
     }
   }
@@ -259,7 +265,7 @@ std::vector<StockStretch> JudgeStretches(Workspace& daily, const Store& store, c
     stretch.passes = MakePassTallies(result.levels.size());
     stretch.found = StudyList<FoundPass>(StudyAllocator<FoundPass>(memory));
     JudgeStretch(daily.DataDir, store, bars[i], codes.data() + stretch.first, end - stretch.first, result.days,
-                 firstListed, stretch, i == 0 ? showRead : countRead);
+                 firstListed, run, stretch, i == 0 ? showRead : countRead);
   });
   return stretches;
 }

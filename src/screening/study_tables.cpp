@@ -66,6 +66,15 @@ std::vector<std::string> HistoryFiguresHeader(const char* label) {
   return header;
 }
 
+// A 33-sector code as the listing writes it: four digits ("0050").
+std::string SectorCodeText(int sector) {
+  std::string digits = std::to_string(sector);
+  return std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
+}
+
+// The mark of a pass or a day whose horizon runs past the data's end.
+constexpr const char* kUnsettledMark = "未確定";
+
 // The measure's label in the table of daily edges: "20日後" of a later close, "20日高値" of the near high's
 // gain, "20日+5%到達" of the share that reached it.
 std::string MeasureName(std::size_t measure) {
@@ -158,13 +167,16 @@ std::vector<std::vector<std::string>> StudyPassRows(const StudyResult& result) {
   for (int bars : kHorizonBars) rows[0].push_back("Return" + std::to_string(bars));
   rows[0].push_back("Drop");
   rows[0].push_back("High" + std::to_string(kNearHighBars));
+  rows[0].push_back("Unsettled");
   for (const StudyDay& day : result.days) {
+    bool settled = day.HasLater() && day.listedSlot + kLaterHighBars <= kSlots;
     for (const StudyPass& pass : DayPasses(result, result.SearchLevelIndex(), day.slot)) {
       ResultRow list = StudyPassRow(pass, result.calendar);
       std::vector<std::string>& row = rows.emplace_back(std::vector<std::string>{
           std::to_string(pass.slot), FormatDateSlashes(result.calendar.CalendarDate[pass.slot]), PhaseName(pass.phase),
           list[1], "\"" + list[2] + "\"", list[3], list[4], list[5], list[6], list[7]});
       for (std::string& move : StudyPassMoveTexts(pass)) row.push_back(std::move(move));
+      row.push_back(settled ? "" : kUnsettledMark);
     }
   }
   return rows;
@@ -223,6 +235,30 @@ std::vector<std::vector<std::string>> HistoryYearLevelsTable(const HistoryStudy&
 
 std::vector<std::vector<std::string>> HistorySummaryTable(const HistoryStudy& study, int levelIndex) {
   return PhaseSummaryTable(study.passes[static_cast<std::size_t>(levelIndex)], study.baseline);
+}
+
+std::vector<std::vector<std::string>> SectorEdgeTable(const std::vector<SectorEdge>& sectors,
+                                                      const ListingHistory& listing) {
+  std::vector<std::vector<std::string>> table = {{"業種コード", "業種", "期間", "合格数", "合格日数", "合格平均(%)",
+                                                  "市場平均(%)", "市場との差(%)", "95%下限", "95%上限", "業種平均(%)",
+                                                  "業種内の差(%)", "業種内95%下限", "業種内95%上限", "日数",
+                                                  "未確定日数", "年数", "プラスの年"}};
+  for (const SectorEdge& sector : sectors) {
+    bool named = sector.sector != kNoSector;
+    std::string code = named ? SectorCodeText(sector.sector) : "";
+    std::string name = named ? listing.SectorName(sector.sector) : "業種なし";
+    for (std::size_t h = 0; h < kHorizons; ++h) {
+      const EdgeEstimate& market = sector.market[h];
+      const EdgeEstimate& own = sector.ownSector[h];
+      table.push_back({code, name, MeasureName(h), std::to_string(sector.passes), std::to_string(sector.passDays),
+                       FormatFixed(market.passMean, 2), FormatFixed(market.benchmarkMean, 2), Signed(market.edge, 2),
+                       Signed(market.low, 2), Signed(market.high, 2), FormatFixed(own.benchmarkMean, 2),
+                       Signed(own.edge, 2), Signed(own.low, 2), Signed(own.high, 2), std::to_string(market.days),
+                       std::to_string(market.unsettled), std::to_string(market.years),
+                       std::to_string(market.positiveYears)});
+    }
+  }
+  return table;
 }
 
 std::string EdgeVerdict(const EdgeEstimate& estimate, int bars, const std::string& against) {

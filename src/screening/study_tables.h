@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "data/calendar.h"
+#include "market/listing_history.h"
 #include "screening/day_edges.h"
 #include "screening/market_phase.h"
 #include "screening/result_list.h"
+#include "screening/sector_edges.h"
 #include "screening/study.h"
 #include "screening/walk_forward.h"
 
@@ -44,7 +46,8 @@ std::vector<std::vector<std::string>> PhaseSummaryTable(const PhaseSummaries& pa
 // gain, and the baseline's later closes and lowest low;
 std::vector<std::vector<std::string>> StudyBaselineDayRows(const StudyResult& result);
 // one row per pass at the search's own level, by day: its day, its result list row without the
-// number (the name in double quotes), its later closes, lowest low and near high.
+// number (the name in double quotes), its later closes, lowest low and near high, and 未確定 where
+// the bars of its later high run past the calendar's end (the walk-forward would not count it yet).
 std::vector<std::vector<std::string>> StudyPassRows(const StudyResult& result);
 
 // The eight cell texts that the result list of the pass's day shows for it; the name is the pass's
@@ -54,6 +57,14 @@ ResultRow StudyPassRow(const StudyPass& pass, const Calendar& calendar);
 // kNearHighBars bars, as changes from the day's close in percent with two decimals; empty where the
 // pass has no bar after the day.
 std::vector<std::string> StudyPassMoveTexts(const StudyPass& pass);
+
+// The edge of each sector's passes (SectorEdges) after each horizon, against the market and against
+// the sector's own stocks: a header row, then per sector and horizon its code and name as `listing`
+// gives them, its passes and the days with any, the means of the passes, of the market and of the
+// sector, both mean daily edges with their 95 % intervals, the days behind them, the days left
+// 未確定, the years with an edge and those in which it was positive against the market.
+std::vector<std::vector<std::string>> SectorEdgeTable(const std::vector<SectorEdge>& sectors,
+                                                      const ListingHistory& listing);
 
 // The label of the whole history's row after the windows or the years.
 constexpr const char* kWholeHistoryRow = "全期間";

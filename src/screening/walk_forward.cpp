@@ -35,11 +35,13 @@ HistoryFigures WindowFigures(const StudyResult& result) {
 // Studies a window's market, whose files lie at the top of its store (a data directory of ""), with
 // its lists in `memory`, and pools its figures while its summaries are taken.
 Status StudyWindow(const HistoryWindow& window, const Store& market, const std::vector<float>& levels,
-                   const std::shared_ptr<StudyMemory>& memory, HistoryPool& pool,
+                   const std::shared_ptr<StudyMemory>& memory, const HistoryListing& listing, HistoryPool& pool,
                    std::vector<HistoryFigures>& figures) {
   Workspace ws;
   StudyResult result;
   StudyRun run;
+  run.listing = listing.listing;
+  run.leaveOutFunds = listing.leaveOutFunds;
   run.beside = [&pool](const StudyResult& judged) { pool.Add(judged); };
   run.allDaysAtSearchLevelOnly = true;  // all that a window's line shows
   run.memory = memory;
@@ -90,7 +92,7 @@ HistoryFigures HistoryStudy::WholeAt(int levelIndex) const {
 // first market is built.
 Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vector<float>& levels,
                        const HistoryMarketBuilder& buildMarket, HistoryStudy& study,
-                       const std::function<void(std::size_t window)>& progress) {
+                       const std::function<void(std::size_t window)>& progress, const HistoryListing& listing) {
   study = HistoryStudy{};
   if (windows.empty()) return Status::Fail("検証できる日がありません（300日以上の相場が必要です）");
   std::array<MemoryStore, 2> markets;
@@ -104,7 +106,7 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
   if (progress) progress(0);
   ParallelFor(2, [&](std::size_t part) {
     if (part == 0) {
-      pool.emplace(StudiedLevels(levels));
+      pool.emplace(StudiedLevels(levels), listing.listing && listing.listing->hasSectors());
     } else {
       build(0);
     }
@@ -115,7 +117,7 @@ Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vec
     Status studied = Status::Ok();
     ParallelFor(more ? 2 : 1, [&](std::size_t part) {
       if (part == 0) {
-        studied = StudyWindow(windows[i], markets[i % 2], levels, memory, *pool, study.windows);
+        studied = StudyWindow(windows[i], markets[i % 2], levels, memory, listing, *pool, study.windows);
       } else {
         build(i + 1);
       }

@@ -15,6 +15,7 @@
 #include "data/status.h"
 #include "data/store.h"
 #include "screening/day_edges.h"
+#include "screening/sector_edges.h"
 #include "screening/study.h"
 
 namespace kestrova {
@@ -61,6 +62,7 @@ struct HistoryStudy {
   std::vector<PhaseSummaries> passes;  // per level, over the whole history per phase
   PhaseSummaries baseline;             // over the whole history per phase
   std::vector<DayMeans> days;          // every studied day's means at the search's level
+  std::vector<SectorEdge> sectors;     // at the search's level, when the listing gives sectors
 
   int SearchLevelIndex() const;
   // The whole history's figures with the passes at level `levelIndex`.
@@ -71,6 +73,13 @@ struct HistoryStudy {
 // data directory "" of the store.
 using HistoryMarketBuilder = std::function<Status(std::size_t last, Store& market)>;
 
+// The listing the days are judged by, as StudyRun takes it: each day's sectors, and its funds left
+// out when `leaveOutFunds`. The sectors are broken down when it gives any.
+struct HistoryListing {
+  const ListingHistory* listing = nullptr;
+  bool leaveOutFunds = false;
+};
+
 // Builds each window's market in a memory store, studies it at the levels `levels` and the search's
 // own, and pools the windows' figures. The next window's market is built on a thread of its own
 // meanwhile, so `buildMarket` must allow that; `progress` is called on the caller's thread. A window's
@@ -78,6 +87,7 @@ using HistoryMarketBuilder = std::function<Status(std::size_t last, Store& marke
 // medians to within the 0.01 that they show.
 Status RunHistoryStudy(const std::vector<HistoryWindow>& windows, const std::vector<float>& levels,
                        const HistoryMarketBuilder& buildMarket, HistoryStudy& study,
-                       const std::function<void(std::size_t window)>& progress = {});
+                       const std::function<void(std::size_t window)>& progress = {},
+                       const HistoryListing& listing = {});
 
 }  // namespace kestrova

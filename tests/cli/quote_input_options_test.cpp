@@ -58,8 +58,8 @@ TEST(QuoteInputOptions, WithoutAQuoteFileTellTheCommandThatNeedsOne) {
 
 TEST(QuoteInputOptions, EachOneCountsAsGiven) {
   const std::vector<std::string> cases[] = {
-      {"--quotes", "q.csv"},    {"--names", "n.csv"}, {"--index", "i.csv"},
-      {"--allow-partial-days"}, {"--include-funds"},  {"--refuse-missing-open"},
+      {"--quotes", "q.csv"}, {"--index", "i.csv"},      {"--allow-partial-days"},
+      {"--include-funds"},   {"--refuse-missing-open"},
   };
   for (const std::vector<std::string>& words : cases) {
     std::vector<std::string> line = {"study"};
@@ -70,6 +70,9 @@ TEST(QuoteInputOptions, EachOneCountsAsGiven) {
     EXPECT_NE(run.err.find("は --history と一緒に指定してください"), std::string::npos) << run.err;
   }
   EXPECT_FALSE(HasQuoteInputOptions(Args({"study", "--history"})));
+  // A study of one directory takes --names alone, for its sectors.
+  testing::CliRun named = testing::RunCommand({"study", "--names", "n.csv"});
+  EXPECT_EQ(named.err.find("--history と一緒に"), std::string::npos) << named.err;
 }
 
 }  // namespace

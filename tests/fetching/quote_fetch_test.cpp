@@ -114,7 +114,9 @@ TEST_F(QuoteFetchTest, FollowsThePagesOfEveryDayIntoOneQuoteFile) {
   EXPECT_EQ(lines[2], "2025-01-07,13080,,,,,,1");
   EXPECT_EQ(CacheFiles(), (std::vector<std::string>{"daily_quotes_20250106.csv", "daily_quotes_20250107.csv",
                                                     "daily_quotes_20250108.csv", "listed_issues.csv", "topix.csv"}));
-  EXPECT_EQ(testing::Split(ReadWholeFile(result.namesFile).value())[1], "13010,銘柄0株式会社,0111,0050");
+  std::vector<std::string> names = testing::Split(ReadWholeFile(result.namesFile).value());
+  EXPECT_EQ(names[0], "Date,Code,CoName,Mkt,S33,S33Nm");  // the listing's date and its sectors' names too
+  EXPECT_EQ(names[1], "2026-01-05,13010,銘柄0株式会社,0111,0050,水産・農林業");
   EXPECT_EQ(testing::Split(ReadWholeFile(result.indexFile).value())[0], "Date,O,H,L,C");
 }
 
@@ -446,8 +448,8 @@ TEST_F(QuoteFetchTest, TextsFromTheServiceAreCleanedBeforeTheyAreWritten) {
   market.names[1308] = "改行\\r\\nと\\u001b[31m色";
   ASSERT_TRUE(Fetch());
   std::vector<std::string> lines = testing::Split(ReadWholeFile(result.namesFile).value());
-  EXPECT_EQ(lines[1], "13010,鍵は…WXYZです,0111,0050");
-  EXPECT_EQ(lines[2], "13080,改行  と [31m色,0111,0050");
+  EXPECT_EQ(lines[1], "2026-01-05,13010,鍵は…WXYZです,0111,0050,水産・農林業");
+  EXPECT_EQ(lines[2], "2026-01-05,13080,改行  と [31m色,0111,0050,水産・農林業");
 }
 
 TEST(ApiBase, OnlyHttpsOrThisMachine) {

@@ -82,8 +82,9 @@ HttpAnswer ServedMarket::Answer(const HttpRequest& request) const {
     }
   } else if (path == "/equities/master") {
     for (const auto& [code, name] : names) {
-      objects.push_back("{\"Date\":\"2026-01-05\",\"Code\":\"" + std::to_string(code) + "0\",\"CoName\":\"" + name +
-                        "\",\"CoNameEn\":\"Co\",\"S17\":\"1\",\"S33\":\"0050\",\"Mkt\":\"0111\"}");
+      objects.push_back(
+          "{\"Date\":\"2026-01-05\",\"Code\":\"" + std::to_string(code) + "0\",\"CoName\":\"" + name +
+          "\",\"CoNameEn\":\"Co\",\"S17\":\"1\",\"S33\":\"0050\",\"S33Nm\":\"水産・農林業\",\"Mkt\":\"0111\"}");
     }
   } else if (path == "/indices/bars/daily/topix") {
     for (int32_t date : Dates()) {

@@ -87,6 +87,25 @@ class HistoryStudyTest : public ::testing::Test {
     return path;
   }
 
+  // A names file with sectors: 1301..1306 in 0050, 1307..1312 in 3050, listed on each of `listed`
+  // (no Date column when it is empty); from `fundFrom` on, 1301 is a fund.
+  std::string NamesFile(const std::vector<int32_t>& listed, int32_t fundFrom = 0) {
+    std::string text =
+        std::string(listed.empty() ? "" : "Date,") + "Code,CompanyName,Sector33Code,Sector33CodeName,MarketCode\n";
+    for (int32_t date : listed.empty() ? std::vector<int32_t>{0} : listed) {
+      for (int i = 0; i < 12; ++i) {
+        std::string day = std::to_string(date);
+        if (date != 0) text += day.substr(0, 4) + "-" + day.substr(4, 2) + "-" + day.substr(6) + ",";
+        bool fund = i == 0 && fundFrom != 0 && date >= fundFrom;
+        text += std::to_string(13010 + 10 * i) + ",銘柄" + std::to_string(i) +
+                (i < 6 ? ",0050,水産・農林業" : ",3050,食料品") + (fund ? ",0109\n" : ",0111\n");
+      }
+    }
+    std::string path = files.path() + "names" + std::to_string(listed.size()) + ".csv";
+    testing::WriteText(path, text);
+    return path;
+  }
+
   std::vector<int32_t> dates;
   std::vector<QuoteRow> rows;
   testing::TempDir files;
@@ -274,6 +293,62 @@ TEST_F(HistoryStudyTest, JudgesADayAlikeInWhicheverWindowHoldsIt) {
   EXPECT_GT(passes, 50);
 }
 
+// Each day takes the latest listing on or before it: 1301 becomes a fund on day 300 and is judged on
+// every day before it and on none after; the passes break down by the sectors the listing gives.
+TEST_F(HistoryStudyTest, ADatedListingLeavesAStockOutFromTheDayItBecomesAFund) {
+  int32_t fundFrom = dates[300];
+  QuoteHistory history;
+  ASSERT_TRUE(
+      history.Read({{QuotesUpTo(dates.size() - 1)}, NamesFile({dates[0], dates[200], fundFrom}, fundFrom), ""}));
+  auto build = [&history](std::size_t last, Store& market) { return history.BuildDaily(last, "", market); };
+  std::vector<HistoryWindow> windows = PlanHistoryWindows(dates.size(), 0, dates.size() - 1);
+  HistoryStudy listed, unlisted;
+  ASSERT_TRUE(RunHistoryStudy(windows, {}, build, listed, {}, {&history.listing(), true}));
+  ASSERT_TRUE(RunHistoryStudy(windows, {}, build, unlisted));
+  ASSERT_EQ(listed.days.size(), unlisted.days.size());
+  for (std::size_t i = 0; i < listed.days.size(); ++i) {
+    ASSERT_EQ(unlisted.days[i].judged[0], 12) << unlisted.days[i].date;
+    EXPECT_EQ(listed.days[i].judged[0], listed.days[i].date < fundFrom ? 12 : 11) << listed.days[i].date;
+  }
+  EXPECT_TRUE(unlisted.sectors.empty());
+  ASSERT_EQ(listed.sectors.size(), 2u);
+  EXPECT_EQ(listed.sectors[0].sector, 50);
+  EXPECT_EQ(listed.sectors[1].sector, 3050);
+  EXPECT_EQ(listed.sectors[0].passes + listed.sectors[1].passes, listed.whole.passes.count);
+  EXPECT_GT(listed.sectors[0].passes, 10);
+}
+
+// The output says which listing the names, funds and sectors came from (and which codes it lists
+// twice on one date), and breaks the passes down by sector where the listing gives sectors.
+TEST_F(HistoryStudyTest, TheCommandSaysWhichListingItTookAndItsSectors) {
+  struct Case {
+    std::string names, listingLine, sectorLine;
+  };
+  std::string quotes = QuotesUpTo(dates.size() - 1);
+  std::string noSectors = files.path() + "plain.csv";
+  testing::WriteText(noSectors, "Code,CoName\n13010,極洋\n");
+  std::string twice = files.path() + "twice.csv";
+  testing::WriteText(twice, "Date,Code,CoName\n2020-01-06,13010,極洋\n2020-01-06,13010,極洋水産\n");
+  for (const Case& c :
+       {Case{NamesFile({dates[0], dates[300]}, dates[300]),
+             " の 2 時点の一覧（2020/01/06〜" + FormatDateSlashes(dates[300]) +
+                 "）から、各日にその日以前で最新の一覧を使っています（最初の一覧より前の日は最初の一覧）",
+             "\n0050\t水産・農林業\t20日後\t"},
+        Case{NamesFile({dates[0]}), " の 2020/01/06 時点の一覧をすべての日に使っています", "\n3050\t食料品\t60日後\t"},
+        Case{noSectors, " の一覧には日付がありません",
+             "# 業種別\n銘柄名ファイルに 33 業種コード (Sector33Code) がないため、業種別には集計していません\n"},
+        Case{twice, " の 2020/01/06 時点の一覧を",
+             "\n# 銘柄名ファイルに 2 回以上あるコード 1 件は後の行の名前とファンドの別を使いました: 1301 "
+             "(2 行目と 3 行目)\n"}}) {
+    testing::CliRun run =
+        testing::RunCommand({"study", "--history", "--quotes", quotes, "--names", c.names, "--from", "2021-01-01"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::string> lines = testing::Split(run.out);
+    EXPECT_EQ(lines[1].rfind("# 銘柄名・ETF区分・業種: " + c.names + c.listingLine, 0), 0u) << lines[1];
+    EXPECT_NE(run.out.find(c.sectorLine), std::string::npos) << c.names;
+  }
+}
+
 TEST_F(HistoryStudyTest, TheCommandPrintsWindowsYearsAndTheWholeHistoryAndSavesTheYears) {
   testing::TempDir dir;
   testing::CliRun run = testing::RunCommand({"study", "--history", "--quotes", QuotesUpTo(dates.size() - 1), "--from",
@@ -290,7 +365,9 @@ TEST_F(HistoryStudyTest, TheCommandPrintsWindowsYearsAndTheWholeHistoryAndSavesT
     EXPECT_NE(run.out.find(std::string("\n") + block + "\n"), std::string::npos) << block;
   }
   EXPECT_EQ(ReadHistoryYearFile(dir.path()).at(1).at(1), "2020");
-  EXPECT_EQ(lines.back().rfind("20日後の指数1004に対する差 ", 0), 0u) << lines.back();
+  EXPECT_NE(run.out.find("\n# 判定\n20日後の差 "), std::string::npos);
+  EXPECT_NE(run.out.find("\n20日後の指数1004に対する差 "), std::string::npos);
+  EXPECT_EQ(lines.back(), "銘柄名ファイル (--names) がないため、業種別には集計していません");
 
   for (std::vector<std::string> args : {std::vector<std::string>{"study", "--history"},
                                         {"study", "--history", "--quotes", "q.csv", "--from", "2020/07/01"},

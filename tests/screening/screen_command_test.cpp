@@ -150,11 +150,14 @@ TEST_F(ScreenCommandTest, StudyListsEveryDaysPassesAfterItsSummary) {
           baseline + "技術的反発,差,,," + edge + "全体,合格," + passes + "全体,市場全体," + baseline + "全体,差,,," +
           edge + "\n# 売られ過ぎ水準 10\n" + passesAndEdge + "\n# 売られ過ぎ水準 20\n" + passesAndEdge +
           "\n"
-          "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars,Return5,Return20,Return60,Drop,High20\n"
+          "Slot,Date,Phase,Code,Name,Close,LaterHigh,Gain,HighDate,Bars,Return5,Return20,Return60,Drop,High20,"
+          "Unsettled\n"
           "259,2005/12/29,技術的反発,1301,\"極洋              "
-          "\",710,1105,395,06/02/24,40,4.93,26.06,55.63,-0.70,26.06\n"
-          "260,2005/12/30,技術的反発,1301,\"極洋              \",705,1105,400,06/02/24,39,7.09,28.37,56.74,1.42,28.37\n"
-          "261,2006/01/02,技術的反発,1301,\"極洋              \",715,1105,390,06/02/24,38,6.99,27.97,54.55,1.40,27.97\n"
+          "\",710,1105,395,06/02/24,40,4.93,26.06,55.63,-0.70,26.06,未確定\n"
+          "260,2005/12/30,技術的反発,1301,\"極洋              \",705,1105,400,06/02/24,39,7.09,28.37,56.74,1.42,28.37,"
+          "未確定\n"
+          "261,2006/01/02,技術的反発,1301,\"極洋              \",715,1105,390,06/02/24,38,6.99,27.97,54.55,1.40,27.97,"
+          "未確定\n"
           "\n"
           "Slot,Date,Phase,Judged,BaselineSuccess,BaselineMedianGain,BaselineMedianReturn5,BaselineAbove5,"
           "BaselineMedianReturn20,BaselineAbove20,BaselineMedianReturn60,BaselineAbove60,BaselineMedianDrop\n"
@@ -168,6 +171,36 @@ TEST_F(ScreenCommandTest, StudyListsEveryDaysPassesAfterItsSummary) {
     EXPECT_NE(table.find(std::string("# 売られ過ぎ水準 ") + level + "\n"), std::string::npos) << level;
   }
   EXPECT_EQ(table.find("Slot,"), std::string::npos);
+}
+
+// A dated listing moves 1301 into another sector on 2005/12/30: its pass of 12/29 counts in the
+// first sector, those of 12/30 and 1/2 in the second. Alone in its sector on its days, it is its
+// sector's market: its edge over its own sector is nil, over the market that of the daily edges.
+TEST_F(ScreenCommandTest, StudyBreaksThePassesDownByTheSectorOfTheirDay) {
+  testing::TempDir dir;
+  std::string names = dir.path() + "names.csv";
+  WriteWholeFile(names,
+                 "Date,Code,CompanyName,Sector33Code,Sector33CodeName,MarketCode\n"
+                 "2005-12-01,13010,極洋,0050,水産・農林業,0111\n"
+                 "2005-12-01,13020,上昇建設,2050,建設業,0111\n"
+                 "2005-12-30,13010,極洋,3050,食料品,0111\n");
+  CliRun run =
+      RunCli({"study", "--from", "259", "--to", "261", "--oversold", "10", "--format", "csv", "--names", names});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("\n# 業種: " + names + " の 2 時点の一覧（2005/12/01〜2005/12/30）から"), std::string::npos)
+      << run.out;
+  // 20 bars after 12/29 1301 gained 26.06 % and 1302 5.59 %; after 12/30 and 1/2, 28.37 and 27.97 %
+  // against 5.57 and 5.56 %.
+  for (const char* line :
+       {"\n# 業種別\n業種コード,業種,期間,合格数,合格日数,合格平均(%),市場平均(%),市場との差(%),"
+        "95%下限,95%上限,業種平均(%),業種内の差(%),業種内95%下限,業種内95%上限,日数,未確定日数,"
+        "年数,プラスの年\n",
+        "\n0050,水産・農林業,20日後,1,1,26.06,15.82,+10.23,+10.23,+10.23,26.06,0.00,0.00,0.00,1,0,1,1\n",
+        "\n3050,食料品,20日後,2,2,28.17,16.87,+11.30,",
+        "\n3050,食料品,60日後,2,2,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0,2,0,0\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  }
+  EXPECT_EQ(run.out.find("\n2050,"), std::string::npos);  // no passes in 1302's sector
 }
 
 TEST_F(ScreenCommandTest, StudyRefusesBadSlotsLevelsAndFormats) {

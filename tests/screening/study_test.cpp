@@ -371,6 +371,23 @@ TEST_F(StudyTest, LeavesDaysWhoseHorizonRunsPastTheEndUnsettled) {
   EXPECT_GT(settledDays, 10);
 }
 
+// The CSV marks 未確定 every pass whose later high runs past the calendar's end, which the
+// walk-forward would not count yet: the passes after slot 239.
+TEST_F(StudyTest, MarksPassesWhoseHorizonRunsPastTheEndUnsettled) {
+  StudyResult study;
+  ASSERT_TRUE(RunStudy(market.StartUp(), 101, 299, {}, study));
+  std::vector<std::vector<std::string>> rows = StudyPassRows(study);
+  ASSERT_EQ(rows[0].back(), "Unsettled");
+  int settled = 0, unsettled = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    bool past = std::stoi(rows[i][0]) > kSlots - kLaterHighBars;
+    EXPECT_EQ(rows[i].back(), past ? "未確定" : "") << rows[i][0];
+    ++(past ? unsettled : settled);
+  }
+  EXPECT_GT(settled, 0);
+  EXPECT_GT(unsettled, 0);
+}
+
 // However many stretches of the stock table are judged at once, every day lists the same courses in
 // stock table order, and the passes, names and figures are the same.
 TEST_F(StudyTest, IsTheSameJudgedInStretches) {
